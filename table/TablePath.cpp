@@ -1,0 +1,3 @@
+#include "TablePath.h"
+
+std::string g_strTablePath;

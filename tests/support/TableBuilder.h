@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tabulon::test {
+
+// Builds table files byte by byte: a valid classic table from fields and rows,
+// then deliberate damage as named patches on those bytes.
+class TableBuilder {
+public:
+    TableBuilder();
+
+    TableBuilder& version(std::uint8_t version);
+    TableBuilder& date(std::uint8_t year, std::uint8_t month, std::uint8_t day);
+    TableBuilder& languageDriver(std::uint8_t code);
+    // name is written into the 11 name bytes, cut or NUL-padded.
+    TableBuilder& field(const std::string& name, char type, std::uint8_t length,
+                        std::uint8_t decimals = 0);
+    // One cell text per field, each padded with blanks or cut to its length.
+    TableBuilder& row(const std::vector<std::string>& cells);
+    TableBuilder& deletedRow(const std::vector<std::string>& cells);
+    // A record given whole, deletion flag included, for records the fields do not describe.
+    TableBuilder& rawRecord(const std::string& bytes);
+
+    // The file: header, descriptors, terminator, records, end-of-file mark.
+    std::string bytes() const;
+
+    // Damage, applied in this order to the bytes of the valid table.
+    TableBuilder& withRecordCount(std::int32_t count);
+    TableBuilder& withHeaderLength(std::uint16_t length);
+    TableBuilder& withRecordLength(std::uint16_t length);
+    TableBuilder& truncatedAt(std::size_t size);
+    TableBuilder& withoutEndMark();
+
+private:
+    struct Field {
+        std::string name;
+        char type;
+        std::uint8_t length;
+        std::uint8_t decimals;
+    };
+
+    std::size_t recordLength() const;
+    std::string record(char flag, const std::vector<std::string>& cells) const;
+
+    std::uint8_t m_version = 0x03;
+    std::uint8_t m_year = 124, m_month = 5, m_day = 17;
+    std::uint8_t m_languageDriver = 0x03;
+    std::vector<Field> m_fields;
+    std::vector<std::string> m_records;
+    bool m_endMark = true;
+    bool m_hasRecordCount = false, m_hasHeaderLength = false, m_hasRecordLength = false;
+    std::int32_t m_recordCount = 0;
+    std::uint16_t m_headerLength = 0, m_recordLength = 0;
+    std::size_t m_truncatedAt = std::string::npos;
+};
+
+}  // namespace tabulon::test

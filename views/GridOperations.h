@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DbfFieldDescriptor.h"
+#include "Grid.h"
+#include "RecordScan.h"
+#include "Reporter.h"
+
+namespace tabulon {
+
+// Removes every row, then every column from the highest index down.
+void ClearGrid(Grid& grid);
+// Exactly grid lines and full-row select, so headers cannot be dragged while
+// a listing is built; pale yellow behind the texts.
+void PrepareGrid(Grid& grid);
+// "RecNo", 50 pixels, then one column per field, 10 pixels per byte of length.
+void SetupRecordColumns(Grid& grid, const std::vector<DbfFieldDescriptor>& fields);
+// Every row goes in at the top, so rows show in the reverse of the order added.
+void InsertRowAtTop(Grid& grid, const std::string& text);
+// Adds grid lines, header drag-and-drop and full-row select.
+void FinishGrid(Grid& grid);
+void ShowSortHint(Reporter& reporter);
+
+// A record row of the listings: the label in column 0, the record's cells in
+// the columns after it, cut from the record in the buffer.
+void InsertRecordRowAtTop(Grid& grid, const std::string& label, const RecordBuffer& record,
+                          const std::vector<DbfFieldDescriptor>& fields, CellSlots& cells);
+
+}  // namespace tabulon

@@ -1,0 +1,53 @@
+#include "CellFormat.h"
+#include "DisplayCommands.h"
+#include "GridOperations.h"
+#include "TableLayout.h"
+
+namespace tabulon {
+
+namespace {
+
+constexpr int kColumnWidth = 120;
+
+}  // namespace
+
+bool ListTableInformation(Grid& grid, const std::string& path, Reporter& reporter) {
+    WaitCursor waitCursor(reporter);
+    if (!CheckTablePath(path, reporter)) {
+        return false;
+    }
+    ClearGrid(grid);
+    TableFile file = OpenTableFile(path, reporter);
+    if (!file) {
+        return false;
+    }
+    const std::optional<DbfHeader> header = ReadTableHeader(file.get(), reporter);
+    if (!header) {
+        return false;
+    }
+    CheckTableVersion(*header, reporter);
+
+    PrepareGrid(grid);
+    const char* headings[] = {"dBase Version", "Date Created", "Total Records", "Total Columns",
+                              "Record Length"};
+    for (int column = 0; column < 5; ++column) {
+        grid.InsertColumn(column, headings[column]);
+        grid.SetColumnWidth(column, kColumnWidth);
+    }
+
+    const std::string version = FormatCell("%d", header->VersionNumber());
+    const std::string date = FormatCell("%d/%d/19%d", header->day, header->month, header->year);
+    const std::string records = FormatCell("%ld", static_cast<long>(header->recordCount));
+    const std::string columns = FormatCell("%u", LocateFieldArea(file.get(), *header).fieldCount);
+    const std::string recordLength = FormatCell("%d", header->recordLength);
+
+    InsertRowAtTop(grid, version);
+    grid.SetItemText(0, 1, date);
+    grid.SetItemText(0, 2, records);
+    grid.SetItemText(0, 3, columns);
+    grid.SetItemText(0, 4, recordLength);
+    FinishGrid(grid);
+    return true;
+}
+
+}  // namespace tabulon
