@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tabulon::test {
+
+struct CorpusTable {
+    std::string path;          // the table file
+    std::string expectedPath;  // the reference reading of its first records
+    std::string name;          // file name, for messages
+    bool accepted;             // version 3 or 4 in the low 7 bits
+};
+
+// Every table of the corpus, in a fixed order; empty when the corpus is not here.
+std::vector<CorpusTable> CorpusTables();
+
+}  // namespace tabulon::test
