@@ -32,7 +32,9 @@ struct DbfHeader {
 
     // Records are read with the record length as the unsigned 16-bit value, so a
     // length of 32768 and more still reads whole records.
-    std::uint16_t RecordLengthForReading() const { return static_cast<std::uint16_t>(recordLength); }
+    std::uint16_t RecordLengthForReading() const {
+        return static_cast<std::uint16_t>(recordLength);
+    }
 };
 
 }  // namespace tabulon

@@ -44,8 +44,8 @@ void SplitRecordCells(const RecordBuffer& buffer, const std::vector<DbfFieldDesc
     const char* at = buffer.Data() + 1;
     for (const DbfFieldDescriptor& field : fields) {
         const void* nul = std::memchr(at, '\0', field.length);
-        cells.emplace_back(at, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at)
-                                   : field.length);
+        cells.emplace_back(
+            at, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : field.length);
         at += field.length;
     }
 }

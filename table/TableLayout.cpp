@@ -69,9 +69,9 @@ FieldArea LocateFieldArea(std::FILE* file, const DbfHeader& header) {
     if (!found) {
         return classic;
     }
-    return FieldArea{DescriptorLayout::Level7, static_cast<std::uint32_t>(
-                                                   (terminatorAt - kLevel7FieldsAt) /
-                                                   DbfFieldDescriptor::kLevel7Size)};
+    return FieldArea{DescriptorLayout::Level7,
+                     static_cast<std::uint32_t>((terminatorAt - kLevel7FieldsAt) /
+                                                DbfFieldDescriptor::kLevel7Size)};
 }
 
 std::optional<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(std::FILE* file,
@@ -93,10 +93,9 @@ std::optional<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(std::FILE* f
         std::fseek(file, kLevel7FieldsAt, SEEK_SET);
     }
     if (std::fread(bytes.data(), itemSize, area.fieldCount, file) != area.fieldCount) {
-        reporter.ShowMessage(std::feof(file) ? std::string(
-                                                   "ERROR: Unexpected end of file (Column definations).")
-                                             : "ERROR: File '" + path +
-                                                   "', read error (Column definations).");
+        reporter.ShowMessage(
+            std::feof(file) ? std::string("ERROR: Unexpected end of file (Column definations).")
+                            : "ERROR: File '" + path + "', read error (Column definations).");
         return std::nullopt;
     }
     std::vector<DbfFieldDescriptor> fields;

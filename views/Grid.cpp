@@ -9,7 +9,9 @@ GridObserver g_noObserver;
 
 }  // namespace
 
-GridObserver& Grid::Observer() const { return m_observer ? *m_observer : g_noObserver; }
+GridObserver& Grid::Observer() const {
+    return m_observer ? *m_observer : g_noObserver;
+}
 
 void Grid::DeleteAllItems() {
     GridObserver& observer = Observer();

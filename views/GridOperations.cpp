@@ -31,7 +31,9 @@ void SetupRecordColumns(Grid& grid, const std::vector<DbfFieldDescriptor>& field
     }
 }
 
-void InsertRowAtTop(Grid& grid, const std::string& text) { grid.InsertItem(0, text); }
+void InsertRowAtTop(Grid& grid, const std::string& text) {
+    grid.InsertItem(0, text);
+}
 
 void FinishGrid(Grid& grid) {
     grid.SetExtendedStyle(grid.ExtendedStyle() | kGridLines | kHeaderDragDrop | kFullRowSelect);

@@ -62,11 +62,10 @@ TEST(ColumnDefinitionsTest, FailuresAfterThePathCheckLeaveAnEmptyGrid) {
         std::string bytes;
         std::string message;
     };
-    for (const Case& c :
-         {Case{TableBuilder(table).truncatedAt(50).bytes(),
-               "ERROR: Unexpected end of file (Column definations)."},
-          Case{TableBuilder(table).version(0x8B).bytes(),
-               "The version of dBASE may not be compatable."}}) {
+    for (const Case& c : {Case{TableBuilder(table).truncatedAt(50).bytes(),
+                               "ERROR: Unexpected end of file (Column definations)."},
+                          Case{TableBuilder(table).version(0x8B).bytes(),
+                               "The version of dBASE may not be compatable."}}) {
         SCOPED_TRACE(c.message);
         Grid grid;
         grid.InsertColumn(0, "old");

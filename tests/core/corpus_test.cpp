@@ -1,9 +1,10 @@
+#include "Corpus.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "CellFormat.h"
-#include "Corpus.h"
 #include "DisplayCommands.h"
 #include "ExpectedReading.h"
 #include "GridContents.h"
@@ -18,7 +19,9 @@ using namespace test;
 const char kVersionWarning[] = "The version of dBASE may not be compatable.";
 
 // The reference reader keeps a cell's bytes after a NUL; the viewer's cell ends there.
-std::string UpToNul(const std::string& text) { return text.substr(0, std::strlen(text.c_str())); }
+std::string UpToNul(const std::string& text) {
+    return text.substr(0, std::strlen(text.c_str()));
+}
 
 // Its record length is one byte shorter than its fields: stepped by the
 // header's record length, as the viewer reads, the first record's last field

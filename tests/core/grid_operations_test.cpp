@@ -46,8 +46,8 @@ TEST(GridOperationsTest, RecordColumnsAreRecNoThenTenPixelsPerFieldByte) {
     Grid grid;
     SetupRecordColumns(grid, fields);
     ASSERT_EQ(grid.ColumnCount(), 4);
-    const std::pair<const char*, int> expected[] = {{"RecNo", 50}, {"NAME", 200}, {"AGE", 30},
-                                                    {"Z", 0}};
+    const std::pair<const char*, int> expected[] = {
+        {"RecNo", 50}, {"NAME", 200}, {"AGE", 30}, {"Z", 0}};
     for (int column = 0; column < 4; ++column) {
         EXPECT_EQ(grid.Column(column).heading, expected[column].first);
         EXPECT_EQ(grid.Column(column).width, expected[column].second);

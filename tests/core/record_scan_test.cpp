@@ -51,13 +51,10 @@ TEST(RecordScanTest, CellsAreTheFieldBytesUntrimmed) {
 }
 
 TEST(RecordScanTest, DeletedRecordsAreReadLikeAnyOther) {
-    EXPECT_EQ(ScanAll(TableBuilder()
-                          .field("A", 'C', 2)
-                          .row({"x1"})
-                          .deletedRow({"x2"})
-                          .row({"x3"})
-                          .bytes()),
-              (Records{{"x1"}, {"x2"}, {"x3"}}));
+    EXPECT_EQ(
+        ScanAll(
+            TableBuilder().field("A", 'C', 2).row({"x1"}).deletedRow({"x2"}).row({"x3"}).bytes()),
+        (Records{{"x1"}, {"x2"}, {"x3"}}));
 }
 
 TEST(RecordScanTest, FieldsAreCutAtTheirOffsetsFromTheLengths) {
@@ -100,8 +97,8 @@ TEST(RecordScanTest, FieldsPastTheRecordEndStopAtItsEnd) {
                                   .rawRecord(" aaaaaaaaaaaaaaabbbbb")
                                   .withRecordLength(21)
                                   .bytes();
-    EXPECT_EQ(ScanAll(bytes), (Records{{"AAAAAAAAAAAAAAA", "BBBBB", ""},
-                                       {"aaaaaaaaaaaaaaa", "bbbbb", ""}}));
+    EXPECT_EQ(ScanAll(bytes),
+              (Records{{"AAAAAAAAAAAAAAA", "BBBBB", ""}, {"aaaaaaaaaaaaaaa", "bbbbb", ""}}));
 }
 
 TEST(RecordScanTest, StorageIsSizedFromTheHeader) {
@@ -110,8 +107,9 @@ TEST(RecordScanTest, StorageIsSizedFromTheHeader) {
         int fields;
         int length;
     };
-    for (const Case& c : {Case{"255-byte fields", 3, 255}, Case{"150 fields", 150, 2},
-                          Case{"5000-byte records", 20, 250}, Case{"40000-byte records", 160, 250}}) {
+    for (const Case& c :
+         {Case{"255-byte fields", 3, 255}, Case{"150 fields", 150, 2},
+          Case{"5000-byte records", 20, 250}, Case{"40000-byte records", 160, 250}}) {
         SCOPED_TRACE(c.name);
         TableBuilder table;
         std::vector<std::string> first, second;
@@ -168,8 +166,8 @@ TEST(RecordScanTest, RecordCountLimitsTheScan) {
 }
 
 TEST(RecordScanTest, ZeroRecordLengthHoldsNoRecords) {
-    EXPECT_TRUE(ScanAll(TableBuilder().field("A", 'C', 1).row({"a"}).withRecordLength(0).bytes())
-                    .empty());
+    EXPECT_TRUE(
+        ScanAll(TableBuilder().field("A", 'C', 1).row({"a"}).withRecordLength(0).bytes()).empty());
 }
 
 TEST(RecordScanTest, RecordTextRunsFromTheFlagToTheFirstNul) {

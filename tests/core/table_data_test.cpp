@@ -12,7 +12,9 @@ namespace {
 
 using namespace test;
 
-std::string Label(int index) { return FormatCell("%5ld", static_cast<long>(index)); }
+std::string Label(int index) {
+    return FormatCell("%5ld", static_cast<long>(index));
+}
 
 TableBuilder Numbered(int records) {
     TableBuilder table;
@@ -37,9 +39,9 @@ TEST(TableDataTest, ListsRecordsLastReadOnTop) {
     EXPECT_TRUE(ListTableData(grid, path, reporter));
     EXPECT_EQ(Headings(grid), (std::vector<std::string>{"RecNo", "NAME", "AGE"}));
     EXPECT_EQ(Widths(grid), (std::vector<int>{50, 60, 30}));
-    EXPECT_EQ(Cells(grid), (Rows{{"    2", "Cy    ", "100"},
-                                 {"    1", "Bob   ", "  7"},
-                                 {"    0", "Ann   ", " 42"}}));
+    EXPECT_EQ(
+        Cells(grid),
+        (Rows{{"    2", "Cy    ", "100"}, {"    1", "Bob   ", "  7"}, {"    0", "Ann   ", " 42"}}));
     EXPECT_EQ(grid.ExtendedStyle(), 0x31u);
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].rfind("INFO: Click on any column header", 0), 0u);
@@ -51,21 +53,22 @@ TEST(TableDataTest, ListsAtMostTheFirstThousandRecords) {
         int records;
         int rows;
     };
-    for (const Case& c : {Case{0, 0}, Case{999, 999}, Case{1000, 1000}, Case{1001, 1000},
-                          Case{1500, 1000}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{999, 999}, Case{1000, 1000}, Case{1001, 1000}, Case{1500, 1000}}) {
         SCOPED_TRACE(c.records);
         TempFolder folder;
         Grid grid;
         RecordingReporter reporter;
-        EXPECT_TRUE(ListTableData(grid, folder.write("t.dbf", Numbered(c.records).bytes()),
-                                  reporter));
+        EXPECT_TRUE(
+            ListTableData(grid, folder.write("t.dbf", Numbered(c.records).bytes()), reporter));
         ASSERT_EQ(grid.RowCount(), c.rows);
         EXPECT_EQ(grid.ColumnCount(), 2);
         if (c.rows > 0) {
             EXPECT_EQ(grid.GetItemText(0, 0), Label(c.rows - 1));
             EXPECT_EQ(grid.GetItemText(c.rows - 1, 0), Label(0));
-            EXPECT_EQ(grid.GetItemText(0, 1), std::to_string(c.rows - 1) +
-                                                  std::string(5 - std::to_string(c.rows - 1).size(), ' '));
+            EXPECT_EQ(grid.GetItemText(0, 1),
+                      std::to_string(c.rows - 1) +
+                          std::string(5 - std::to_string(c.rows - 1).size(), ' '));
         }
         EXPECT_EQ(reporter.messages.size(), 1u);
     }
@@ -75,8 +78,8 @@ TEST(TableDataTest, TableWithoutFieldsListsRecNoOnly) {
     TempFolder folder;
     Grid grid;
     RecordingReporter reporter;
-    EXPECT_TRUE(ListTableData(
-        grid, folder.write("t.dbf", TableBuilder().row({}).row({}).bytes()), reporter));
+    EXPECT_TRUE(ListTableData(grid, folder.write("t.dbf", TableBuilder().row({}).row({}).bytes()),
+                              reporter));
     EXPECT_EQ(Cells(grid), (Rows{{"    1"}, {"    0"}}));
 }
 

@@ -38,9 +38,9 @@ TEST_P(TableInformationTest, ShowsTheHeaderInOneRow) {
     Grid grid = EarlierListing();
     RecordingReporter reporter;
     EXPECT_TRUE(ListTableInformation(grid, path, reporter));
-    EXPECT_EQ(Headings(grid), (std::vector<std::string>{"dBase Version", "Date Created",
-                                                        "Total Records", "Total Columns",
-                                                        "Record Length"}));
+    EXPECT_EQ(Headings(grid),
+              (std::vector<std::string>{"dBase Version", "Date Created", "Total Records",
+                                        "Total Columns", "Record Length"}));
     EXPECT_EQ(Widths(grid), (std::vector<int>(5, 120)));
     EXPECT_EQ(Cells(grid), Rows{GetParam().row});
     EXPECT_EQ(grid.ExtendedStyle(), 0x31u);
@@ -48,27 +48,41 @@ TEST_P(TableInformationTest, ShowsTheHeaderInOneRow) {
     EXPECT_EQ(reporter.waitDepth, 0);
 }
 
-TableBuilder Fields() { return TableBuilder().field("NAME", 'C', 20).field("AGE", 'N', 20); }
+TableBuilder Fields() {
+    return TableBuilder().field("NAME", 'C', 20).field("AGE", 'N', 20);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TableInformationTest,
-    testing::Values(
-        InformationCase{"Plain", Fields().date(95, 7, 4).row({}).row({}).row({}),
-                        {"3", "4/7/1995", "3", "2", "41"}, {}},
-        InformationCase{"Version83", Fields().version(0x83).date(102, 7, 4),
-                        {"3", "4/7/19102", "0", "2", "41"}, {}},
-        InformationCase{"YearByte5", Fields().version(0x04).date(5, 7, 4),
-                        {"4", "4/7/195", "0", "2", "41"}, {}},
-        InformationCase{"Version30WarnsAndGoesOn", Fields().version(0x30),
-                        {"48", "17/5/19124", "0", "2", "41"}, {kVersionWarning}},
-        InformationCase{"WrappedHeaderLength", Fields().withHeaderLength(20),
-                        {"3", "17/5/19124", "0", "134217727", "41"}, {}},
-        InformationCase{"NegativeCounts",
-                        Fields().withRecordCount(-5).withRecordLength(0x8001),
-                        {"3", "17/5/19124", "-5", "2", "-32767"}, {}},
-        // Only the header is read, so cut descriptors do not matter here.
-        InformationCase{"DescriptorsCutShort", Fields().truncatedAt(40),
-                        {"3", "17/5/19124", "0", "2", "41"}, {}}),
+    testing::Values(InformationCase{"Plain",
+                                    Fields().date(95, 7, 4).row({}).row({}).row({}),
+                                    {"3", "4/7/1995", "3", "2", "41"},
+                                    {}},
+                    InformationCase{"Version83",
+                                    Fields().version(0x83).date(102, 7, 4),
+                                    {"3", "4/7/19102", "0", "2", "41"},
+                                    {}},
+                    InformationCase{"YearByte5",
+                                    Fields().version(0x04).date(5, 7, 4),
+                                    {"4", "4/7/195", "0", "2", "41"},
+                                    {}},
+                    InformationCase{"Version30WarnsAndGoesOn",
+                                    Fields().version(0x30),
+                                    {"48", "17/5/19124", "0", "2", "41"},
+                                    {kVersionWarning}},
+                    InformationCase{"WrappedHeaderLength",
+                                    Fields().withHeaderLength(20),
+                                    {"3", "17/5/19124", "0", "134217727", "41"},
+                                    {}},
+                    InformationCase{"NegativeCounts",
+                                    Fields().withRecordCount(-5).withRecordLength(0x8001),
+                                    {"3", "17/5/19124", "-5", "2", "-32767"},
+                                    {}},
+                    // Only the header is read, so cut descriptors do not matter here.
+                    InformationCase{"DescriptorsCutShort",
+                                    Fields().truncatedAt(40),
+                                    {"3", "17/5/19124", "0", "2", "41"},
+                                    {}}),
     [](const testing::TestParamInfo<InformationCase>& info) { return info.param.name; });
 
 TEST(TableInformationFailureTest, PathCheckLeavesTheGridAsItWas) {

@@ -36,36 +36,37 @@ TEST_P(LoadFailureTest, ShowsItsOneMessageAndCloses) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, LoadFailureTest,
-    testing::Values(
-        LoadFailure{"EmptyFile", "", "Unexpected end of database file.\n"},
-        LoadFailure{"HeaderCutShort", TwoFields().truncatedAt(31).bytes(),
-                    "Unexpected end of database file.\n"},
-        LoadFailure{"Version8B", TwoFields().version(0x8B).bytes(),
-                    "The version of dBASE may not be compatable."},
-        LoadFailure{"Version02", TwoFields().version(0x02).bytes(),
-                    "The version of dBASE may not be compatable."},
-        LoadFailure{"Version30", TwoFields().version(0x30).bytes(),
-                    "The version of dBASE may not be compatable."},
-        LoadFailure{"VersionF5", TwoFields().version(0xF5).bytes(),
-                    "The version of dBASE may not be compatable."},
-        LoadFailure{"HeaderLengthBelow32", TwoFields().withHeaderLength(20).bytes(),
-                    "Couldn't allocate memory for the column definations."},
-        LoadFailure{"HeaderLengthNegative", TwoFields().withHeaderLength(0x8000).bytes(),
-                    "Couldn't allocate memory for the column definations."},
-        LoadFailure{"HeaderLengthFFFF", TwoFields().withHeaderLength(0xFFFF).bytes(),
-                    "Couldn't allocate memory for the column definations."},
-        LoadFailure{"DescriptorsCutShort", TwoFields().truncatedAt(32 + 40).bytes(),
-                    "ERROR: Unexpected end of file (Column definations)."},
-        LoadFailure{"MoreDescriptorsThanFile", TwoFields().withHeaderLength(32 * 40 + 1).bytes(),
-                    "ERROR: Unexpected end of file (Column definations)."}),
+    testing::Values(LoadFailure{"EmptyFile", "", "Unexpected end of database file.\n"},
+                    LoadFailure{"HeaderCutShort", TwoFields().truncatedAt(31).bytes(),
+                                "Unexpected end of database file.\n"},
+                    LoadFailure{"Version8B", TwoFields().version(0x8B).bytes(),
+                                "The version of dBASE may not be compatable."},
+                    LoadFailure{"Version02", TwoFields().version(0x02).bytes(),
+                                "The version of dBASE may not be compatable."},
+                    LoadFailure{"Version30", TwoFields().version(0x30).bytes(),
+                                "The version of dBASE may not be compatable."},
+                    LoadFailure{"VersionF5", TwoFields().version(0xF5).bytes(),
+                                "The version of dBASE may not be compatable."},
+                    LoadFailure{"HeaderLengthBelow32", TwoFields().withHeaderLength(20).bytes(),
+                                "Couldn't allocate memory for the column definations."},
+                    LoadFailure{"HeaderLengthNegative",
+                                TwoFields().withHeaderLength(0x8000).bytes(),
+                                "Couldn't allocate memory for the column definations."},
+                    LoadFailure{"HeaderLengthFFFF", TwoFields().withHeaderLength(0xFFFF).bytes(),
+                                "Couldn't allocate memory for the column definations."},
+                    LoadFailure{"DescriptorsCutShort", TwoFields().truncatedAt(32 + 40).bytes(),
+                                "ERROR: Unexpected end of file (Column definations)."},
+                    LoadFailure{"MoreDescriptorsThanFile",
+                                TwoFields().withHeaderLength(32 * 40 + 1).bytes(),
+                                "ERROR: Unexpected end of file (Column definations)."}),
     [](const testing::TestParamInfo<LoadFailure>& info) { return info.param.name; });
 
 TEST(LoadTableLayoutTest, EmptyPathIsRefusedBeforeAnythingIsOpened) {
     RecordingReporter reporter;
     EXPECT_FALSE(LoadTableLayout("", reporter).has_value());
-    EXPECT_EQ(reporter.messages, std::vector<std::string>{
-                                     "You must select a dBase file name first,\n click on Open "
-                                     "DB icon."});
+    EXPECT_EQ(reporter.messages,
+              std::vector<std::string>{"You must select a dBase file name first,\n click on Open "
+                                       "DB icon."});
 }
 
 TEST(LoadTableLayoutTest, MissingFileCannotBeOpened) {
@@ -146,11 +147,10 @@ TEST(LoadTableLayoutTest, NoFieldsIsNoFailure) {
 
 TEST(LoadTableLayoutTest, FieldNamesEndAtTheirFirstNulOrAfterElevenBytes) {
     TempFolder folder;
-    const std::string path = folder.write(
-        "t.dbf", TableBuilder()
-                     .field("ABCDEFGHIJKLMN", 'C', 1)
-                     .field(std::string("AB\0CD", 5), 'C', 1)
-                     .bytes());
+    const std::string path = folder.write("t.dbf", TableBuilder()
+                                                       .field("ABCDEFGHIJKLMN", 'C', 1)
+                                                       .field(std::string("AB\0CD", 5), 'C', 1)
+                                                       .bytes());
     RecordingReporter reporter;
     std::optional<TableLayout> table = LoadTableLayout(path, reporter);
     ASSERT_TRUE(table.has_value());
