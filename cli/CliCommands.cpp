@@ -1,5 +1,8 @@
 #include "CliCommand.h"
 #include "DisplayCommands.h"
+#include "GotoRecord.h"
+#include "Query.h"
+#include "TableLayout.h"
 
 namespace tabulon {
 
@@ -17,16 +20,47 @@ bool RunData(const Invocation& invocation, Grid& grid, Reporter& reporter) {
     return ListTableData(grid, invocation.operands.back(), reporter);
 }
 
+// The path is checked before the number, as the viewer checks it before its dialog.
+bool RunGoto(const Invocation& invocation, Grid& grid, Reporter& reporter) {
+    const std::string& path = invocation.operands.back();
+    if (!CheckTablePath(path, reporter)) {
+        return false;
+    }
+    const std::int32_t number = ConvertRecordNumber(invocation.operands.front());
+    if (!IsAcceptedRecordNumber(number)) {
+        reporter.ShowMessage(kRecordNumberRefusal);
+        return false;
+    }
+    return ListRecordsFrom(grid, path, number, reporter);
+}
+
+bool RunQuery(const Invocation& invocation, Grid& grid, Reporter& reporter) {
+    const std::string& path = invocation.operands.back();
+    if (!CheckTablePath(path, reporter)) {
+        return false;
+    }
+    const std::string& criteria = invocation.operands.front();
+    if (!IsAcceptedCriteria(criteria)) {
+        reporter.ShowMessage(kEmptyCriteriaRefusal);
+        return false;
+    }
+    return ListMatchingRecords(grid, path, criteria, reporter);
+}
+
 }  // namespace
 
 const std::vector<CliCommand>& CliCommands() {
     static const std::vector<CliCommand> commands = {
-        {"info", "TABLE", "the table's header: version, date, records, columns, record length",
-         1, RunInfo},
+        {"info", "TABLE", "the table's header: version, date, records, columns, record length", 1,
+         RunInfo},
         {"columns", "TABLE", "the column definitions: number, name, type, length, precision", 1,
          RunColumns},
-        {"data", "TABLE", "the first 1000 records, the last one first, as the viewer lists them",
-         1, RunData},
+        {"data", "TABLE", "the first 1000 records, the last one first, as the viewer lists them", 1,
+         RunData},
+        {"goto", "N TABLE", "25 records from record N on (N 1 or more), the last one first", 2,
+         RunGoto},
+        {"query", "TEXT TABLE",
+         "the first 25 records holding TEXT in any letter case, the last one first", 2, RunQuery},
     };
     return commands;
 }
