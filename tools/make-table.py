@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Writes dBase III tables for Tabulon's samples and benchmarks.
+
+  make-table.py samples DIR           the bundled samples: customers.dbf (+ .dbt), inventory.dbf
+  make-table.py big PATH RECORDS      a large table of several field types, for timing
+
+Everything is deterministic: the same command writes the same bytes.
+"""
+import random
+import struct
+import sys
+from pathlib import Path
+
+FIRST = ["José", "Zoë", "François", "Ángel", "Björn", "Chloé", "Mónica", "Jürgen", "Anaïs",
+         "Søren", "Agnès", "Renée", "Mary", "John", "Ana", "Peter", "Grace", "Omar",
+         "Li", "Élodie", "Noël", "Íñigo", "Ruth"]
+LAST = ["García", "Müller", "Dubois", "Öztürk", "Hernández", "Smith", "Brontë", "Jäger",
+        "Lefèvre", "Núñez", "O'Brien", "Nørgaard", "Coleman", "Weiß", "Peña", "Kowalski",
+        "Fernández", "Gómez", "Laurent", "Young"]
+CITIES = ["Zürich", "São Paulo", "Málaga", "Köln", "Genève", "Montréal", "Reykjavík", "Kraków",
+          "Lisboa", "Oslo", "Nîmes", "Bogotá", "Dublin", "Austin", "Perth"]
+NOTES = ["Prefers delivery before noon.", "Pays by transfer; invoice in €.",
+         "Ask for the café order form.", "Account reviewed, no change.",
+         "Moved office in spring; new address on file.", "Wants the catalogue in print."]
+PRODUCTS = ["Crème brûlée mould", "Piñata, large", "Café au lait bowl", "Smörgåsbord tray",
+            "Jalapeño sauce", "Façade paint", "Pâté terrine", "Müsli jar", "Garlic press",
+            "Tea towel", "Bread knife", "Water jug"]
+
+
+def encode(text):
+    return text.encode("cp1252")
+
+
+def dbf_bytes(version, fields, records, date=(124, 11, 5), language_driver=0x03):
+    """fields: (name, type, length, decimals); records: (deleted, [cell bytes]) in field order."""
+    header_length = 32 + 32 * len(fields) + 1
+    record_length = 1 + sum(f[2] for f in fields)
+    out = bytearray(struct.pack("<BBBBIHH", version, *date, len(records), header_length,
+                                record_length))
+    out += bytes(17) + bytes([language_driver]) + bytes(2)
+    for name, kind, length, decimals in fields:
+        out += name.encode("ascii").ljust(11, b"\0") + kind.encode("ascii") + bytes(4)
+        out += bytes([length, decimals]) + bytes(14)
+    out += b"\r"
+    for deleted, cells in records:
+        out += b"*" if deleted else b" "
+        for (name, kind, length, _), cell in zip(fields, cells):
+            assert len(cell) <= length, (name, cell)
+            out += cell.rjust(length) if kind in "NM" else cell.ljust(length)
+    out += b"\x1a"
+    return bytes(out)
+
+
+def memo_file(texts):
+    """A dBase III memo file: 512-byte blocks, block 0 holding the next free block."""
+    blocks = bytearray()
+    numbers = []
+    for text in texts:
+        numbers.append(1 + len(blocks) // 512)
+        body = encode(text) + b"\x1a\x1a"
+        blocks += body.ljust((len(body) + 511) // 512 * 512, b"\0")
+    head = struct.pack("<I", 1 + len(blocks) // 512).ljust(512, b"\0")
+    return head + bytes(blocks), numbers
+
+
+def customers():
+    rng = random.Random(1995)
+    fields = [("CUST_ID", "N", 6, 0), ("NAME", "C", 24, 0), ("CITY", "C", 16, 0),
+              ("BALANCE", "N", 10, 2), ("JOINED", "D", 8, 0), ("ACTIVE", "L", 1, 0),
+              ("NOTES", "M", 10, 0)]
+    notes = [rng.choice(NOTES) for _ in range(40)]
+    dbt, blocks = memo_file(notes)
+    records = []
+    for i in range(320):
+        name = f"{rng.choice(FIRST)} {rng.choice(LAST)}"
+        balance = rng.uniform(-500, 25000)
+        joined = f"{rng.randint(1988, 2024)}{rng.randint(1, 12):02d}{rng.randint(1, 28):02d}"
+        memo = str(blocks[i % len(blocks)]).encode() if i % 8 == 0 else b""
+        records.append((i % 37 == 5, [str(1000 + i).encode(), encode(name),
+                                      encode(rng.choice(CITIES)), f"{balance:.2f}".encode(),
+                                      joined.encode(), rng.choice(b"TTTF?").to_bytes(1, "big"),
+                                      memo]))
+    return dbf_bytes(0x83, fields, records), dbt
+
+
+def inventory():
+    rng = random.Random(2024)
+    fields = [("SKU", "C", 8, 0), ("PRODUCT", "C", 20, 0), ("QTY", "N", 5, 0),
+              ("PRICE", "N", 8, 2), ("RESTOCKED", "D", 8, 0), ("DISCONT", "L", 1, 0)]
+    records = []
+    for i in range(1200):
+        records.append((i % 97 == 13, [f"SK{i:06d}".encode(), encode(rng.choice(PRODUCTS)),
+                                       str(rng.randint(0, 900)).encode(),
+                                       f"{rng.uniform(0.5, 300):.2f}".encode(),
+                                       f"2024{rng.randint(1, 12):02d}{rng.randint(1, 28):02d}".encode(),
+                                       b"F" if rng.random() < 0.9 else b"T"]))
+    return dbf_bytes(0x03, fields, records)
+
+
+def write_big(path, count):
+    """count records of 100 bytes, written in chunks so memory stays small."""
+    fields = [("ID", "N", 9, 0), ("NAME", "C", 30, 0), ("CITY", "C", 20, 0),
+              ("AMOUNT", "N", 12, 2), ("BORN", "D", 8, 0), ("ACTIVE", "L", 1, 0),
+              ("CODE", "C", 19, 0)]
+    head = dbf_bytes(0x03, fields, [])[:-1]
+    head = head[:4] + struct.pack("<I", count) + head[8:]
+    rng = random.Random(7)
+    names = [encode(f"{a} {b}").ljust(30) for a in FIRST for b in LAST]
+    cities = [encode(c).ljust(20) for c in CITIES]
+    with open(path, "wb") as out:
+        out.write(head)
+        chunk = bytearray()
+        for i in range(count):
+            chunk += b" " + str(i).encode().rjust(9) + names[i % len(names)] + \
+                cities[i % len(cities)] + f"{(i * 37) % 100000 / 100:.2f}".encode().rjust(12) + \
+                f"{1950 + i % 60}{1 + i % 12:02d}{1 + i % 28:02d}".encode() + b"TF"[i % 2:i % 2 + 1] + \
+                f"Q{rng.randrange(10**17):017d}X".encode()
+            if len(chunk) >= 1 << 20:
+                out.write(chunk)
+                chunk.clear()
+        out.write(chunk + b"\x1a")
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "samples":
+        folder = Path(argv[2])
+        table, memo = customers()
+        (folder / "customers.dbf").write_bytes(table)
+        (folder / "customers.dbt").write_bytes(memo)
+        (folder / "inventory.dbf").write_bytes(inventory())
+    elif len(argv) == 4 and argv[1] == "big":
+        write_big(argv[2], int(argv[3]))
+    else:
+        sys.stderr.write(__doc__)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
