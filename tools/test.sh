@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds Tabulon and runs every test: the core, the command-line tool and the
+# desktop program (on Qt's offscreen platform, so no display is needed).
+#   tools/test.sh              the normal build, in build/
+#   tools/test.sh --sanitize   a build with address and undefined-behaviour checks, in build-asan/
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+if [[ ${1:-} == --sanitize ]]; then
+  bash "$here/tools/build.sh" "$here/build-asan" -DTABULON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  ctest --test-dir "$here/build-asan" --output-on-failure -j "$(nproc)"
+else
+  bash "$here/tools/build.sh" "$here/build"
+  ctest --test-dir "$here/build" --output-on-failure -j "$(nproc)"
+fi
