@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "DisplayCommands.h"
+#include "ExportCommand.h"
 #include "GotoRecord.h"
 #include "Query.h"
 #include "TableLayout.h"
@@ -61,6 +62,8 @@ const std::vector<CliCommand>& CliCommands() {
          RunGoto},
         {"query", "TEXT TABLE",
          "the first 25 records holding TEXT in any letter case, the last one first", 2, RunQuery},
+        {"export", "html|csv|xlsx TABLE OUT", "all records into OUT as a web page, CSV or .xlsx",
+         3, RunExport},
     };
     return commands;
 }

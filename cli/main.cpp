@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
         }
         tabulon::SortRows(grid, sort->column, sort->ascending ? 1 : 0, 0, -1, reporter);
     }
-    tabulon::PrintGrid(grid, stdout);
+    // A command that fills no grid, such as export, prints nothing.
+    if (grid.ColumnCount() > 0) {
+        tabulon::PrintGrid(grid, stdout);
+    }
     return std::fflush(stdout) == 0 ? 0 : kExitFailed;
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "CliCommand.h"
+
+namespace tabulon {
+
+// export html|csv|xlsx TABLE OUT: writes the table to OUT with the export
+// writer of that format, replacing an earlier OUT without asking, as cp does,
+// and only once the whole export succeeded. Prints nothing on success.
+bool RunExport(const Invocation& invocation, Grid& grid, Reporter& reporter);
+
+}  // namespace tabulon

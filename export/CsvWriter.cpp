@@ -1,0 +1,53 @@
+#include "CellTrim.h"
+#include "ExportRun.h"
+#include "ExportWriters.h"
+#include "TextModeOutput.h"
+
+namespace tabulon::writers {
+
+namespace {
+
+constexpr OutputMessages kCsvMessages{"ERROR: CSV File couldn't be created.",
+                                      "ERROR: CSV File couldn't be written."};
+
+// Every item is quoted and carries its comma, the last of a line included. A
+// quotation mark inside is doubled, so standard readers read the text back.
+void WriteItem(TextModeOutput& out, std::string_view text) {
+    out.Write("\"");
+    for (std::size_t quote = text.find('"'); quote != std::string_view::npos;
+         quote = text.find('"')) {
+        out.Write(text.substr(0, quote + 1));
+        out.Write("\"");
+        text.remove_prefix(quote + 1);
+    }
+    out.Write(text);
+    out.Write("\",");
+}
+
+}  // namespace
+
+bool ExportToCsv(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
+                 const RowSelection& rows) {
+    WaitCursor waitCursor(reporter);
+    StagedFile output(outputPath);
+    std::optional<TableLayout> table = OpenExportTable(tablePath, output, kCsvMessages, reporter);
+    if (!table) {
+        return false;
+    }
+    TextModeOutput out(output.Descriptor());
+    for (const DbfFieldDescriptor& field : table->fields) {
+        WriteItem(out, field.Name());
+    }
+    out.Write("\n");
+    ScanSelectedRecords(*table, rows, [&](const CellSlots& cells) {
+        for (std::string_view cell : cells) {
+            WriteItem(out, TrimWhiteSpace(cell));
+        }
+        out.Write("\n");
+        return true;
+    });
+    table->file.reset();
+    return FinishExport(out.Flush(), output, kCsvMessages, reporter);
+}
+
+}  // namespace tabulon::writers

@@ -1,0 +1,137 @@
+#include <locale.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+#include "Cp1252.h"
+#include "ExportRun.h"
+#include "ExportWriters.h"
+#include "SheetName.h"
+#include "SpreadsheetCell.h"
+
+namespace tabulon::writers {
+
+namespace {
+
+constexpr OutputMessages kExcelMessages{"ERROR: Excel File couldn't be created.",
+                                        "ERROR: Excel File couldn't be written."};
+constexpr std::size_t kDateWidth = 10;  // yyyy-mm-dd
+constexpr std::size_t kMaxColumnWidth = 255;
+
+// libxlsxwriter formats numbers with the C library's printf, which follows the
+// locale: where the decimal mark is a comma the sheet would read "1,5" and the
+// workbook be damaged. The thread runs under the C locale while it writes.
+class ClassicLocaleScope {
+public:
+    ClassicLocaleScope()
+        : m_classic(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))),
+          m_previous(m_classic ? uselocale(m_classic) : static_cast<locale_t>(0)) {}
+    ~ClassicLocaleScope() {
+        if (m_classic) {
+            uselocale(m_previous);
+            freelocale(m_classic);
+        }
+    }
+    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
+    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
+
+private:
+    locale_t m_classic;
+    locale_t m_previous;
+};
+
+// Wide enough for the field's longest value or its name, whichever is longer.
+double ColumnWidth(const DbfFieldDescriptor& field) {
+    const std::size_t valueWidth = field.type == 'D' ? kDateWidth : field.length;
+    return static_cast<double>(
+        std::min(std::max(valueWidth, field.Name().size()) + 1, kMaxColumnWidth));
+}
+
+lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
+                    const SpreadsheetCell& cell, lxw_format* dateFormat, std::string& utf8) {
+    switch (cell.kind) {
+        case SpreadsheetCell::Kind::Number:
+            return worksheet_write_number(sheet, row, column, cell.number, nullptr);
+        case SpreadsheetCell::Kind::Date: {
+            lxw_datetime date{cell.year, cell.month, cell.day, 0, 0, 0.0};
+            return worksheet_write_datetime(sheet, row, column, &date, dateFormat);
+        }
+        case SpreadsheetCell::Kind::Boolean:
+            return worksheet_write_boolean(sheet, row, column, cell.boolean, nullptr);
+        case SpreadsheetCell::Kind::Text:
+            utf8.clear();
+            AppendCp1252AsUtf8(cell.text, utf8);
+            return worksheet_write_string(sheet, row, column, utf8.c_str(), nullptr);
+        case SpreadsheetCell::Kind::Empty: break;
+    }
+    return LXW_NO_ERROR;
+}
+
+// Rows go out in order, as the workbook's constant-memory mode needs them. A
+// table with more records than a sheet has rows fails rather than lose some.
+bool WriteSheet(lxw_workbook* workbook, TableLayout& table, const RowSelection& rows,
+                const std::string& sheetName) {
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.c_str());
+    lxw_format* bold = workbook_add_format(workbook);
+    lxw_format* dateFormat = workbook_add_format(workbook);
+    if (!sheet || !bold || !dateFormat) {
+        return false;
+    }
+    format_set_bold(bold);
+    format_set_num_format(dateFormat, "yyyy-mm-dd");
+
+    const std::vector<DbfFieldDescriptor>& fields = table.fields;
+    std::string utf8;
+    for (lxw_col_t column = 0; column < fields.size(); ++column) {
+        utf8.clear();
+        AppendCp1252AsUtf8(fields[column].Name(), utf8);
+        if (worksheet_set_column(sheet, column, column, ColumnWidth(fields[column]), nullptr) !=
+                LXW_NO_ERROR ||
+            worksheet_write_string(sheet, 0, column, utf8.c_str(), bold) != LXW_NO_ERROR) {
+            return false;
+        }
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+
+    lxw_row_t row = 1;
+    return ScanSelectedRecords(table, rows, [&](const CellSlots& cells) {
+        if (row >= LXW_ROW_MAX) {
+            return false;
+        }
+        for (lxw_col_t column = 0; column < fields.size(); ++column) {
+            if (WriteCell(sheet, row, column, ToSpreadsheetCell(fields[column], cells[column]),
+                          dateFormat, utf8) != LXW_NO_ERROR) {
+                return false;
+            }
+        }
+        ++row;
+        return true;
+    });
+}
+
+}  // namespace
+
+bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
+                   const RowSelection& rows) {
+    WaitCursor waitCursor(reporter);
+    StagedFile output(outputPath);
+    std::optional<TableLayout> table = OpenExportTable(tablePath, output, kExcelMessages, reporter);
+    if (!table) {
+        return false;
+    }
+    ClassicLocaleScope classicLocale;
+    // The sheet's rows wait in temporary files until the workbook is packed;
+    // beside the target they use the space the workbook will need anyway, not
+    // a /tmp that may live in memory.
+    std::string temporaryFolder = output.Folder();
+    lxw_workbook_options options{};
+    options.constant_memory = 1;
+    options.tmpdir = temporaryFolder.data();
+    lxw_workbook* workbook = workbook_new_opt(output.TemporaryPath().c_str(), &options);
+    bool written = workbook && WriteSheet(workbook, *table, rows, SheetNameForTable(tablePath));
+    written = workbook && workbook_close(workbook) == LXW_NO_ERROR && written;
+    table->file.reset();
+    return FinishExport(written, output, kExcelMessages, reporter);
+}
+
+}  // namespace tabulon::writers

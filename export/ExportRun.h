@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "RecordScan.h"
+#include "Reporter.h"
+#include "RowSelection.h"
+#include "StagedFile.h"
+#include "TableLayout.h"
+
+namespace tabulon::writers {
+
+// The steps every writer shares, in their order: the wait cursor goes on, the
+// output is created, the table is checked and opened, then the output checked,
+// then the table's header and descriptors read; the records are written; the
+// output is put in place.
+
+struct OutputMessages {
+    const char* notCreated;
+    const char* notWritten;
+};
+
+// From the path check to the descriptors, with the check of the output (created
+// before, so a missing folder is found) between the open and the header. Every
+// failure has shown its one message.
+std::optional<TableLayout> OpenExportTable(const std::string& tablePath, const StagedFile& output,
+                                           const OutputMessages& messages, Reporter& reporter);
+
+// Puts a fully written output in place; written is whether every write worked.
+// A failure shows notWritten and leaves the target as it was.
+bool FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
+                  Reporter& reporter);
+
+// Hands the cells of each selected record to consume, in file order, until the
+// header's record count (a signed count: 0 or less selects none), the end of
+// the file or the selection's limit. Deleted records are selected like any
+// other. consume returns false to stop; so then does the scan.
+template <typename Consume>
+bool ScanSelectedRecords(TableLayout& table, const RowSelection& rows, Consume&& consume) {
+    RecordBuffer record(table.header, table.fields);
+    CellSlots cells;
+    std::FILE* file = table.file.get();
+    if (!PositionAtFirstRecord(file, table.header)) {
+        return true;
+    }
+    std::int32_t written = 0;
+    for (std::int32_t i = 0; i < table.header.recordCount && !rows.IsFull(written); ++i) {
+        if (!ReadNextRecord(file, record)) {
+            break;
+        }
+        if (!rows.Matches(record.RecordText())) {
+            continue;
+        }
+        SplitRecordCells(record, table.fields, cells);
+        if (!consume(cells)) {
+            return false;
+        }
+        ++written;
+    }
+    return true;
+}
+
+}  // namespace tabulon::writers

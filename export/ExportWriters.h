@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "Reporter.h"
+#include "RowSelection.h"
+
+namespace tabulon::writers {
+
+// The three export writers, shared by the Export dialog and tabulon-cli. Each
+// reads the table at tablePath afresh, writes the selected records to
+// outputPath, replacing a file there only once the whole export succeeded,
+// reports each failure itself in one message, and returns whether it
+// succeeded. A failed export leaves an earlier file at outputPath as it was.
+
+// One HTML page on one line: a heading, a header row of field names, one row
+// per record in alternating colours; markup characters escaped.
+bool ExportToHtml(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
+                  const RowSelection& rows = RowSelection::AllRows());
+
+// Comma-delimited lines, CR LF ended: the field names, then one line per record
+// of trimmed cells; every item quoted and followed by a comma.
+bool ExportToCsv(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
+                 const RowSelection& rows = RowSelection::AllRows());
+
+// An .xlsx workbook of one sheet named after the table: a bold, frozen header
+// row of field names, then one row per record with numbers, dates and
+// logicals as such and texts in UTF-8.
+bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
+                   const RowSelection& rows = RowSelection::AllRows());
+
+}  // namespace tabulon::writers

@@ -1,0 +1,86 @@
+#include "CellTrim.h"
+#include "ExportRun.h"
+#include "ExportWriters.h"
+#include "TextModeOutput.h"
+
+namespace tabulon::writers {
+
+namespace {
+
+constexpr OutputMessages kHtmlMessages{"ERROR: HTML File couldn't be created.",
+                                       "ERROR: HTML File couldn't be written."};
+
+// A table's text is never read as markup: the four characters that could end
+// an element, an attribute or an entity are written as entities.
+void WriteEscaped(TextModeOutput& out, std::string_view text) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+            case '&': entity = "&amp;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            case '"': entity = "&quot;"; break;
+            default: continue;
+        }
+        out.Write(text.substr(start, i - start));
+        out.Write(entity);
+        start = i + 1;
+    }
+    out.Write(text.substr(start));
+}
+
+void WriteHeaderRow(TextModeOutput& out, const std::vector<DbfFieldDescriptor>& fields) {
+    out.Write("<tr bgcolor=\"#FDE7A2\">");
+    for (const DbfFieldDescriptor& field : fields) {
+        out.Write("<td><B>");
+        WriteEscaped(out, field.Name());
+        out.Write("</B></td>");
+    }
+    out.Write("</tr>");
+}
+
+// A cell of white space only shows as a space; any other keeps its blanks.
+void WriteRecordRow(TextModeOutput& out, const CellSlots& cells, std::int32_t rowCounter) {
+    out.Write(rowCounter % 2 == 0 ? "<tr bgcolor=\"#FFFFCC\">" : "<tr bgcolor=\"#FFCCCC\">");
+    for (std::string_view cell : cells) {
+        if (TrimWhiteSpace(cell).empty()) {
+            out.Write("<td>&nbsp;</td>");
+        } else {
+            out.Write("<td>");
+            WriteEscaped(out, cell);
+            out.Write("</td>");
+        }
+    }
+    out.Write("</tr>");
+}
+
+}  // namespace
+
+bool ExportToHtml(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
+                  const RowSelection& rows) {
+    WaitCursor waitCursor(reporter);
+    StagedFile output(outputPath);
+    std::optional<TableLayout> table = OpenExportTable(tablePath, output, kHtmlMessages, reporter);
+    if (!table) {
+        return false;
+    }
+    TextModeOutput out(output.Descriptor());
+    out.Write(
+        "<html><head><title>Table Data</title></head><body><h1><font color=\"#008080\">Table "
+        "Data</font></h1><table border=\"0\">");
+    WriteHeaderRow(out, table->fields);
+    // Counts down from the header's record count once per row written, so the
+    // last row of a whole table is always the odd colour.
+    std::int32_t rowCounter = table->header.recordCount;
+    ScanSelectedRecords(*table, rows, [&](const CellSlots& cells) {
+        WriteRecordRow(out, cells, rowCounter);
+        --rowCounter;
+        return true;
+    });
+    out.Write("</table></body></html>");
+    table->file.reset();
+    return FinishExport(out.Flush(), output, kHtmlMessages, reporter);
+}
+
+}  // namespace tabulon::writers

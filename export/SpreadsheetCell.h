@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "DbfFieldDescriptor.h"
+
+namespace tabulon::writers {
+
+// What a cell of the table becomes in a spreadsheet, by its field's type.
+struct SpreadsheetCell {
+    enum class Kind { Empty, Number, Date, Boolean, Text };
+
+    Kind kind = Kind::Empty;
+    double number = 0;
+    int year = 0, month = 0, day = 0;
+    bool boolean = false;
+    std::string_view text;  // Windows-1252 bytes of the cell, trimmed at the end
+};
+
+// N and F cells become numbers, D cells dates (stored yyyymmdd, 1900 and later,
+// as a spreadsheet counts days), L cells booleans (T, Y true; F, N false; either
+// case), where their text parses: a blank or malformed value becomes an empty
+// cell, never a wrong number. A number with more significant digits than a
+// spreadsheet keeps (15) stays text, so its digits are not changed. Cells of
+// every other type are text without their trailing white space.
+SpreadsheetCell ToSpreadsheetCell(const DbfFieldDescriptor& field, std::string_view cell);
+
+}  // namespace tabulon::writers
