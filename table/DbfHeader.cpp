@@ -24,6 +24,7 @@ DbfHeader DbfHeader::FromBytes(const unsigned char (&bytes)[kSize]) {
     header.recordCount = static_cast<std::int32_t>(LittleEndian32(bytes + 4));
     header.headerLength = static_cast<std::int16_t>(LittleEndian16(bytes + 8));
     header.recordLength = static_cast<std::int16_t>(LittleEndian16(bytes + 10));
+    header.languageDriver = bytes[29];
     return header;
 }
 

@@ -17,6 +17,7 @@ struct DbfHeader {
     std::int32_t recordCount = 0;
     std::int16_t headerLength = 0;
     std::int16_t recordLength = 0;
+    std::uint8_t languageDriver = 0;  // at offset 29: the code page of the texts, where set
 
     static DbfHeader FromBytes(const unsigned char (&bytes)[kSize]);
 

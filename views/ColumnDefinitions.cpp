@@ -16,6 +16,7 @@ bool ListColumnDefinitions(Grid& grid, const std::string& path, Reporter& report
         return false;
     }
 
+    RecordGridSource(grid, path, table->header);
     PrepareGrid(grid);
     const char* headings[] = {"No", "Column Name", "Column Type", "Column Length", "Precision"};
     const int widths[] = {40, 120, 120, 120, 120};

@@ -68,6 +68,7 @@ bool ListRecordsFrom(Grid& grid, const std::string& path, std::int32_t target, R
             return false;
         }
         ClearGrid(grid);
+        RecordGridSource(grid, path, table->header);
         PrepareGrid(grid);
         SetupRecordColumns(grid, table->fields);
 

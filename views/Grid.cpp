@@ -124,4 +124,9 @@ void Grid::SetTextBackgroundColor(std::uint32_t color) {
     Observer().StyleChanged();
 }
 
+void Grid::SetSource(GridSource source) {
+    m_source = std::move(source);
+    Observer().SourceChanged();
+}
+
 }  // namespace tabulon

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "CodePage.h"
+
 namespace tabulon {
 
 // Extended style bits of the grid.
@@ -35,6 +37,13 @@ struct GridRowAttributes {
     }
 };
 
+// The table a listing was read from and the code page of its texts, recorded
+// when the listing is filled: a later Open changes the selected table, not this.
+struct GridSource {
+    std::string tablePath;
+    CodePage codePage;
+};
+
 // Told of every change, before and after, so a widget model can follow the grid.
 class GridObserver {
 public:
@@ -51,6 +60,7 @@ public:
     virtual void ColumnWidthChanged(int /*column*/) {}
     virtual void RowAttributesChanged(int /*row*/) {}
     virtual void StyleChanged() {}
+    virtual void SourceChanged() {}
 };
 
 // The result grid as the commands see it: columns with heading and width, and
@@ -81,6 +91,9 @@ public:
     std::uint32_t TextBackgroundColor() const { return m_textBackgroundColor; }
     void SetTextBackgroundColor(std::uint32_t color);
 
+    const GridSource& Source() const { return m_source; }
+    void SetSource(GridSource source);
+
 private:
     struct Row {
         std::vector<std::string> cells;
@@ -94,6 +107,7 @@ private:
     std::vector<Row> m_rows;
     std::uint32_t m_extendedStyle = 0;
     std::uint32_t m_textBackgroundColor = 0x00FFFFFF;
+    GridSource m_source;
     GridObserver* m_observer = nullptr;
 };
 

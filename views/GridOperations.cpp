@@ -45,6 +45,10 @@ void ShowSortHint(Reporter& reporter) {
                          "one column header, and drop it on other column header.");
 }
 
+void RecordGridSource(Grid& grid, const std::string& tablePath, const DbfHeader& header) {
+    grid.SetSource({tablePath, DetectCodePage(tablePath, header.languageDriver)});
+}
+
 void InsertRecordRowAtTop(Grid& grid, const std::string& label, const RecordBuffer& record,
                           const std::vector<DbfFieldDescriptor>& fields, CellSlots& cells) {
     InsertRowAtTop(grid, label);

@@ -23,6 +23,10 @@ void InsertRowAtTop(Grid& grid, const std::string& text);
 void FinishGrid(Grid& grid);
 void ShowSortHint(Reporter& reporter);
 
+// Notes with the grid which table its listing comes from and the code page of
+// its texts, so the screen and the printout decode what was read.
+void RecordGridSource(Grid& grid, const std::string& tablePath, const DbfHeader& header);
+
 // A record row of the listings: the label in column 0, the record's cells in
 // the columns after it, cut from the record in the buffer.
 void InsertRecordRowAtTop(Grid& grid, const std::string& label, const RecordBuffer& record,

@@ -41,6 +41,7 @@ bool ListMatchingRecords(Grid& grid, const std::string& path, std::string_view c
             return false;
         }
         ClearGrid(grid);
+        RecordGridSource(grid, path, table->header);
         PrepareGrid(grid);
         SetupRecordColumns(grid, table->fields);
 

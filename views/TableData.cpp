@@ -19,6 +19,7 @@ bool ListTableData(Grid& grid, const std::string& path, Reporter& reporter) {
         return false;
     }
     ClearGrid(grid);
+    RecordGridSource(grid, path, table->header);
     SetupRecordColumns(grid, table->fields);
     PrepareGrid(grid);
 

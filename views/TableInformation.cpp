@@ -27,6 +27,7 @@ bool ListTableInformation(Grid& grid, const std::string& path, Reporter& reporte
     }
     CheckTableVersion(*header, reporter);
 
+    RecordGridSource(grid, path, *header);
     PrepareGrid(grid);
     const char* headings[] = {"dBase Version", "Date Created", "Total Records", "Total Columns",
                               "Record Length"};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabulon {
+
+// A character set a table's texts may be stored in.
+struct CodePageInfo {
+    const char* menuName;  // as the Encoding menu lists it: "Windows-1252", "CP850", "UTF-8"
+    const char* label;     // as the status bar names it: "1252", "850", "UTF-8"
+    const char* iconvName;
+};
+
+// Every code page the viewer can decode, in the Encoding menu's order.
+const std::vector<CodePageInfo>& KnownCodePages();
+const CodePageInfo* FindCodePage(std::string_view menuName);
+
+enum class CodePageSource { TableHeader, CpgFile, Chosen, Default };
+
+struct CodePage {
+    const CodePageInfo* info = nullptr;
+    CodePageSource source = CodePageSource::Default;
+};
+
+// The xBase language-driver byte at header offset 29, by the published table;
+// none for 0 and for drivers whose code page cannot be decoded.
+const CodePageInfo* CodePageOfLanguageDriver(std::uint8_t driver);
+// The text of a .cpg file, as GIS programs write it ("UTF-8", "1252", "ANSI 1251",
+// "ISO-8859-1", "88591"); none when it names nothing the viewer knows.
+const CodePageInfo* CodePageOfCpgText(std::string_view text);
+
+// A .cpg file beside the table first, then the header's language driver, else
+// Windows-1252.
+CodePage DetectCodePage(const std::string& tablePath, std::uint8_t languageDriver);
+
+// "Code page 850 (from the table header)", for the status bar.
+std::string DescribeCodePage(const CodePage& codePage);
+
+// Turns a table's bytes into UTF-8. Bytes that do not decode become U+FFFD;
+// nothing is dropped and the rest of the text is still decoded.
+class TextDecoder {
+public:
+    explicit TextDecoder(const CodePageInfo& codePage);
+    ~TextDecoder();
+    TextDecoder(const TextDecoder&) = delete;
+    TextDecoder& operator=(const TextDecoder&) = delete;
+
+    std::string ToUtf8(std::string_view bytes) const;
+
+private:
+    // Single-byte code pages decode through a table of the 256 bytes;
+    // the others through iconv.
+    std::vector<std::string> m_byteTable;
+    void* m_iconv = nullptr;
+};
+
+// Turns UTF-8 text into a code page's bytes; none when a character has no
+// byte form there (or the text is not UTF-8).
+std::optional<std::string> EncodeFromUtf8(std::string_view utf8, const CodePageInfo& codePage);
+
+}  // namespace tabulon
