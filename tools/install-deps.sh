@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev
   xvfb xauth
+  unzip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ExportWriters.h"
+#include "FolderEntries.h"
+#include "RecordingReporter.h"
+#include "TableBuilder.h"
+#include "TempFolder.h"
+
+namespace tabulon {
+namespace {
+
+using namespace test;
+
+// One member of the workbook's zip container, read with unzip.
+std::string Member(const std::string& workbook, const std::string& member) {
+    const std::string command = "unzip -p '" + workbook + "' '" + member + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string text;
+    char chunk[4096];
+    for (std::size_t got; pipe && (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+        text.append(chunk, got);
+    }
+    if (pipe) {
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The XML of the cell at ref ("B2"), or "" when the sheet has no such cell.
+std::string CellXml(const std::string& sheet, const std::string& ref) {
+    const std::size_t start = sheet.find("<c r=\"" + ref + "\"");
+    if (start == std::string::npos) {
+        return "";
+    }
+    const std::size_t close = sheet.find('>', start);
+    const std::size_t end = sheet[close - 1] == '/' ? close + 1 : sheet.find("</c>", start) + 4;
+    return sheet.substr(start, end - start);
+}
+
+std::string Text(const std::string& ref, const std::string& text, const char* style = "") {
+    const bool spaced = text.front() == ' ' || text.back() == ' ';
+    return "<c r=\"" + ref + "\"" + style + " t=\"inlineStr\"><is><t" +
+           (spaced ? " xml:space=\"preserve\"" : "") + ">" + text + "</t></is></c>";
+}
+
+std::string Value(const std::string& ref, const std::string& value, const char* attributes = "") {
+    return "<c r=\"" + ref + "\"" + attributes + "><v>" + value + "</v></c>";
+}
+
+class ExcelWriterTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string table = folder.write(
+            "clients.dbf",
+            TableBuilder()
+                .field("NAME", 'C', 8)
+                .field("AMOUNT", 'N', 8, 2)
+                .field("RATE", 'F', 10)
+                .field("JOINED", 'D', 8)
+                .field("ACTIVE", 'L', 1)
+                .field("NOT\xc9", 'M', 10)
+                .row({"Ren\xe9  ", "   12.50", "  1.5e3", "20000101", "T", "         7"})
+                .row({"  Bo", "   *****", "", "20230231", "?", ""})
+                .deletedRow({"Zo\xeb & <", "-3", "0.25", "        ", "n", "\x80"})
+                .bytes());
+        workbook = folder.path() + "/out.xlsx";
+        ASSERT_TRUE(writers::ExportToExcel(table, workbook, reporter));
+        sheet = Member(workbook, "xl/worksheets/sheet1.xml");
+        ASSERT_FALSE(sheet.empty());
+    }
+
+    TempFolder folder;
+    RecordingReporter reporter;
+    std::string workbook;
+    std::string sheet;
+};
+
+TEST_F(ExcelWriterTest, CellsKeepTheirTypes) {
+    const std::pair<const char*, std::string> cells[] = {
+        {"A1", Text("A1", "NAME", " s=\"1\"")},
+        {"F1", Text("F1", "NOT\xc3\x89", " s=\"1\"")},
+        {"A2", Text("A2", "Ren\xc3\xa9")},
+        {"B2", Value("B2", "12.5")},
+        {"C2", Value("C2", "1500")},
+        {"D2", Value("D2", "36526", " s=\"2\"")},
+        {"E2", Value("E2", "1", " t=\"b\"")},
+        {"F2", Text("F2", "         7")},
+        {"A3", Text("A3", "  Bo")},
+        {"B3", ""},
+        {"C3", ""},
+        {"D3", ""},
+        {"E3", ""},
+        {"F3", ""},
+        {"A4", Text("A4", "Zo\xc3\xab &amp; &lt;")},
+        {"B4", Value("B4", "-3")},
+        {"C4", Value("C4", "0.25")},
+        {"D4", ""},
+        {"E4", Value("E4", "0", " t=\"b\"")},
+        {"F4", Text("F4", "\xe2\x82\xac")},
+        {"A5", ""},
+    };
+    for (const auto& [ref, xml] : cells) {
+        EXPECT_EQ(CellXml(sheet, ref), xml) << ref;
+    }
+    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_EQ(reporter.waitDepth, 0);
+    EXPECT_EQ(FolderEntries(folder.path()), (std::set<std::string>{"clients.dbf", "out.xlsx"}));
+}
+
+TEST_F(ExcelWriterTest, SheetNamedAfterTheTableWithABoldFrozenHeader) {
+    EXPECT_NE(Member(workbook, "xl/workbook.xml").find("<sheet name=\"clients\" sheetId=\"1\""),
+              std::string::npos);
+    EXPECT_NE(
+        sheet.find(
+            "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"),
+        std::string::npos);
+    const std::string styles = Member(workbook, "xl/styles.xml");
+    EXPECT_NE(styles.find("<font><b/>"), std::string::npos);
+    EXPECT_NE(styles.find("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+                          "<xf numFmtId=\"0\" fontId=\"1\""),
+              std::string::npos)
+        << "style 1, the header's, is the bold font";
+    EXPECT_NE(styles.find("<numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"),
+              std::string::npos);
+    EXPECT_NE(styles.find("<xf numFmtId=\"164\""), std::string::npos)
+        << "style 2, the dates', is yyyy-mm-dd";
+}
+
+TEST_F(ExcelWriterTest, ColumnsAsWideAsTheFieldOrItsName) {
+    const char* widths[] = {"9", "9", "11", "11", "7", "11"};
+    for (int column = 0; column < 6; ++column) {
+        const std::string n = std::to_string(column + 1);
+        EXPECT_NE(sheet.find("<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + widths[column] +
+                             ".7109375\""),
+                  std::string::npos)
+            << "column " << n;
+    }
+}
+
+}  // namespace
+}  // namespace tabulon
