@@ -246,6 +246,9 @@ TextDecoder::TextDecoder(const CodePageInfo& codePage) {
         char* to = buffer;
         std::size_t toLeft = sizeof buffer;
         if (iconv(handle, &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1)) {
+            // Some converters (Windows-1255's) hold a letter back for a
+            // combining mark that may follow; the flush gives it out.
+            iconv(handle, nullptr, nullptr, &to, &toLeft);
             table[byte].assign(buffer, static_cast<std::size_t>(to - buffer));
         } else if (errno == EILSEQ) {
             table[byte] = kReplacement;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,7 @@ private:
     GridObserver& Observer() const;
 
     std::vector<GridColumn> m_columns;
-    std::vector<Row> m_rows;
+    std::deque<Row> m_rows;  // rows go in at the top, one at a time
     std::uint32_t m_extendedStyle = 0;
     std::uint32_t m_textBackgroundColor = 0x00FFFFFF;
     GridSource m_source;

@@ -72,6 +72,7 @@ TEST(TextDecoderTest, DecodesEachCodePagesBytes) {
         {"CP866", "\x8F\xE0\xA8", "\xD0\x9F\xD1\x80\xD0\xB8"},         // При
         {"Windows-1251", "\xCF\xF0\xE8", "\xD0\x9F\xD1\x80\xD0\xB8"},  // При
         {"Windows-1252", "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},  // café €
+        {"Windows-1255", "\xE0\xE1", "\xD7\x90\xD7\x91"},           // אב
         {"UTF-8", "\xC3\xA9", "\xC3\xA9"},
     };
     for (const auto& c : cases) {

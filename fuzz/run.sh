@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the fuzz harnesses with clang and runs each for a while.
+#   fuzz/run.sh [SECONDS_EACH]        default 60
+#   FUZZ_RUNS=10000000 fuzz/run.sh    a fixed number of executions instead
+# Seeds: the bundled samples, the third-party corpus when it is beside the
+# project, and small tables of the project's own generator.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build=$here/build-fuzz
+work=${FUZZ_WORK:-$build/work}
+command -v clang++ >/dev/null || { echo "fuzz/run.sh: clang++ is needed" >&2; exit 2; }
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DTABULON_FUZZ=ON -DTABULON_GUI=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target fuzz_table_scan fuzz_code_page
+
+mkdir -p "$work/seeds/table" "$work/seeds/code_page"
+cp "$here"/samples/*.dbf "$work/seeds/table/"
+python3 "$here/tools/make-table.py" big "$work/seeds/table/generated.dbf" 40
+for corpus in "$here/../shared/corpus" /work/shared/corpus; do
+  if [[ -d $corpus ]]; then
+    find "$corpus" -iname '*.dbf' -size -200k -exec cp {} "$work/seeds/table/" \;
+    break
+  fi
+done
+printf '\x57\x05UTF-8caf\xc3\xa9' >"$work/seeds/code_page/utf8"
+printf '\x65\x00\x8f\xe0\xa8' >"$work/seeds/code_page/cp866"
+printf '\x00\x09ANSI 1251\xcf\xf0' >"$work/seeds/code_page/cpg1251"
+printf '\x13\x00x\x82\xa0y' >"$work/seeds/code_page/sjis"
+
+limit=(-max_total_time="$seconds")
+[[ -n ${FUZZ_RUNS:-} ]] && limit=(-runs="$FUZZ_RUNS")
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+status=0
+for harness in table_scan code_page; do
+  mkdir -p "$work/corpus/$harness" "$work/crashes/$harness"
+  echo "== fuzz_$harness"
+  "$build/fuzz/fuzz_$harness" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    -artifact_prefix="$work/crashes/$harness/" -print_final_stats=1 \
+    "$work/corpus/$harness" "$work/seeds/$harness" 2>"$work/$harness.log" || status=1
+  grep -E "^stat::|ERROR|SUMMARY|Test unit written" "$work/$harness.log" || true
+done
+exit $status
