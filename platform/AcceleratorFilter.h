@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <vector>
+
+#include "Accelerators.h"
+
+class QWidget;
+
+namespace tabulon::platform {
+
+// Translates a window's accelerator keys into commands before any control of
+// that window sees them, so a focused edit box never gets Ctrl+C or Shift+Insert.
+// A key of the table is always taken, whether or not its command has a handler.
+// Dialogs are windows of their own and keep their keys.
+class AcceleratorFilter : public QObject {
+public:
+    AcceleratorFilter(QWidget* window, std::vector<res::Accelerator> table,
+                      std::function<void(unsigned id)> dispatch);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_window;
+    std::vector<res::Accelerator> m_table;
+    std::function<void(unsigned id)> m_dispatch;
+};
+
+}  // namespace tabulon::platform

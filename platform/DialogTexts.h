@@ -1,0 +1,13 @@
+#pragma once
+
+class QDialog;
+
+namespace tabulon::platform {
+
+// Dialog forms are laid out in units of an 8-point system font that this
+// platform may not have. Gives the dialog the nearest font there is and, where
+// that one runs wider, widens each static text that would cut its words off,
+// and the dialog with it, keeping every position.
+void FitStaticTexts(QDialog& dialog);
+
+}  // namespace tabulon::platform

@@ -1,0 +1,62 @@
+#include "FileDialog.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include "MainWindow.h"
+
+namespace tabulon::platform {
+
+namespace {
+
+FileDialogStub& Stub() {
+    static FileDialogStub stub;
+    return stub;
+}
+
+}  // namespace
+
+void SetFileDialogStub(FileDialogStub stub) {
+    Stub() = std::move(stub);
+}
+
+QString QtFilterFromFrameworkFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& name = parts[i];
+        if (name.isEmpty()) {
+            break;
+        }
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString suffix = QLatin1Char('(') + patterns + QLatin1Char(')');
+        entries << (name.endsWith(suffix) ? name : name + QLatin1Char(' ') + suffix);
+    }
+    return entries.join(QLatin1String(";;"));
+}
+
+std::unique_ptr<QFileDialog> CreateOpenFileDialog(QWidget* owner, const QString& frameworkFilter,
+                                                  FileMustExist mustExist) {
+    auto dialog = std::make_unique<QFileDialog>(OwnerWindow(owner));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(mustExist == FileMustExist::Yes ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+    // Native open dialogs refuse names of files that do not exist.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(QtFilterFromFrameworkFilter(frameworkFilter));
+    return dialog;
+}
+
+std::optional<QString> ChooseFileToOpen(QWidget* owner, const QString& frameworkFilter,
+                                        FileMustExist mustExist) {
+    if (Stub()) {
+        return Stub()({QtFilterFromFrameworkFilter(frameworkFilter), mustExist});
+    }
+    std::unique_ptr<QFileDialog> dialog = CreateOpenFileDialog(owner, frameworkFilter, mustExist);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog->selectedFiles().constFirst();
+}
+
+}  // namespace tabulon::platform

@@ -1,0 +1,9 @@
+#include "CAboutDlg.h"
+
+#include "DialogTexts.h"
+#include "MainWindow.h"
+
+CAboutDlg::CAboutDlg() : QDialog(tabulon::platform::MainWindow()) {
+    m_ui.setupUi(this);
+    tabulon::platform::FitStaticTexts(*this);
+}

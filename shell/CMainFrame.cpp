@@ -1,0 +1,282 @@
+#include "CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "AcceleratorFilter.h"
+#include "Accelerators.h"
+#include "CTabulonDoc.h"
+#include "CTabulonView.h"
+#include "CommandToolTips.h"
+#include "FileDialog.h"
+#include "Images.h"
+#include "KeyboardLocks.h"
+#include "MainMenu.h"
+#include "StringTable.h"
+#include "SystemFont.h"
+#include "TablePath.h"
+#include "Toolbar.h"
+#include "resource.h"
+
+using namespace tabulon::res;
+
+namespace {
+
+// Buttons as the toolbar's pictures first give them (the picture plus 7
+// pixels each way), and as the frame then sets them, with the text below.
+constexpr QSize kLoadedButtonSize(kToolbarImageWidth + 7, kToolbarImageHeight + 7);
+constexpr QSize kButtonSize(42, 40);
+constexpr int kPathBoxSlotWidth = 200;
+constexpr QPoint kPathBoxTopLeft(60, 8);
+
+const QString kTableFilter = QStringLiteral("dBase,FoxPro,xBase Files (*.dbf)|*.dbf||");
+
+}  // namespace
+
+CMainFrame::CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& application)
+    : m_pView(new CTabulonView(this)), m_router{m_pView, &document, this, &application} {
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowIcon(ApplicationIcon());
+    setCentralWidget(m_pView);
+    resize(QGuiApplication::primaryScreen()->availableSize() * 3 / 4);
+
+    MapCommand(ID_OPEN_TABLE, [this] { OnOpenTable(); });
+    MapCommand(ID_PRINT_BUTTON, [this] { OnPrintButton(); });
+    MapCommand(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setHidden(!m_wndToolBar->isHidden()); });
+    MapCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setHidden(!statusBar()->isHidden()); });
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+
+    connect(&document, &CTabulonDoc::titleChanged, this, &CMainFrame::UpdateFrameTitle);
+    UpdateFrameTitle(document.GetTitle());
+    UpdateCommandUI();
+}
+
+QAction* CMainFrame::CommandAction(unsigned id, const QString& text) {
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    action->setStatusTip(StatusPrompt(id));
+    const QString toolTip = ToolTipText(id);
+    if (!toolTip.isEmpty()) {
+        action->setToolTip(toolTip);
+    }
+    connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+    return action;
+}
+
+bool CMainFrame::RouteCommand(unsigned id) {
+    const bool handled = m_router.Route(id);
+    UpdateCommandUI();
+    return handled;
+}
+
+void CMainFrame::UpdateCommandUI() {
+    for (QAction* action : findChildren<QAction*>()) {
+        if (!action->data().isValid()) {
+            continue;
+        }
+        const unsigned id = action->data().toUInt();
+        action->setEnabled(action != m_recentFilePlaceholder && m_router.CanRoute(id));
+        if (id == ID_VIEW_TOOLBAR) {
+            action->setChecked(!m_wndToolBar->isHidden());
+        } else if (id == ID_VIEW_STATUS_BAR) {
+            action->setChecked(!statusBar()->isHidden());
+        }
+    }
+}
+
+// Accelerators are taken from the keyboard before any control of the frame
+// sees them; the menus show their keys in their texts.
+void CMainFrame::createActions() {
+    qApp->installEventFilter(new tabulon::platform::AcceleratorFilter(
+        this, MainFrameAccelerators(), [this](unsigned id) { RouteCommand(id); }));
+    m_keyboardLocks = new tabulon::platform::KeyboardLocks(this);
+    qApp->installEventFilter(m_keyboardLocks);
+}
+
+void CMainFrame::createMenus() {
+    for (const Menu& menuResource : MainFrameMenu()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(menuResource.title));
+        menu->setSeparatorsCollapsible(false);
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+        for (const MenuItem& item : menuResource.items) {
+            if (!item.text) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = CommandAction(item.id, QString::fromLatin1(item.text));
+            action->setCheckable(item.id == ID_VIEW_TOOLBAR || item.id == ID_VIEW_STATUS_BAR);
+            menu->addAction(action);
+            if (item.grayed && item.id == ID_FILE_MRU_FIRST) {
+                m_recentFilePlaceholder = action;
+            }
+        }
+    }
+}
+
+void CMainFrame::createToolBar() {
+    m_wndToolBar = new QToolBar(this);
+    m_wndToolBar->setObjectName(QStringLiteral("toolBar"));
+    m_wndToolBar->setAccessibleName(QStringLiteral("Toolbar"));
+    m_wndToolBar->setMovable(true);
+    m_wndToolBar->setFloatable(true);
+    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_wndToolBar->setIconSize(QSize(kToolbarImageWidth, kToolbarImageHeight));
+    m_wndToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto* toolTips = new tabulon::platform::CommandToolTips(m_wndToolBar);
+    for (const ToolbarItem& item : MainToolbar()) {
+        if (item.id == 0) {
+            m_wndToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = CommandAction(item.id, QString());
+        action->setIcon(ToolbarImage(item.image));
+        m_wndToolBar->addAction(action);
+        m_wndToolBar->widgetForAction(action)->installEventFilter(toolTips);
+    }
+    SetButtonSizes(kLoadedButtonSize);
+
+    createPathBox();
+
+    for (const ToolbarItem& item : MainToolbar()) {
+        if (item.text) {
+            ToolbarAction(item.id)->setText(QString::fromLatin1(item.text));
+        }
+    }
+    m_wndToolBar->setFont(tabulon::platform::SystemFont());
+    m_wndToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    SetButtonSizes(kButtonSize);
+
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+}
+
+// The path box's button becomes a 200-pixel gap. The box is placed once, in
+// the toolbar's first layout: left 60 and top 8, its right and bottom edges
+// those of the gap while the buttons still have their first size. Nothing
+// lays it out again, also when the buttons grow or the toolbar floats or
+// docks elsewhere; it only hides and shows with the toolbar.
+void CMainFrame::createPathBox() {
+    QAction* placeholder = ToolbarAction(IDC_PATH_BOX);
+    auto* slot = new QWidget;
+    slot->setObjectName(QStringLiteral("pathBoxSlot"));
+    slot->setAccessibleName(QStringLiteral("Path box slot"));
+    slot->setFixedSize(kPathBoxSlotWidth, kLoadedButtonSize.height());
+    m_wndToolBar->insertWidget(placeholder, slot);
+    m_wndToolBar->removeAction(placeholder);
+    delete placeholder;
+
+    m_wndToolBar->adjustSize();
+    m_wndToolBar->layout()->activate();
+    QRect box = slot->geometry();
+    box.setTopLeft(kPathBoxTopLeft);
+
+    m_wndPathBox = new QLineEdit(m_wndToolBar);
+    m_wndPathBox->setObjectName(QStringLiteral("pathBox"));
+    m_wndPathBox->setAccessibleName(QStringLiteral("Table path"));
+    m_wndPathBox->setFrame(false);
+    m_wndPathBox->setGeometry(box);
+    m_wndPathBox->setFont(tabulon::platform::SystemFont());
+}
+
+void CMainFrame::SetButtonSizes(QSize size) {
+    for (QAction* action : m_wndToolBar->actions()) {
+        QWidget* widget = m_wndToolBar->widgetForAction(action);
+        if (qobject_cast<QToolButton*>(widget)) {
+            widget->setFixedSize(size);
+        } else if (widget && widget->objectName() == QLatin1String("pathBoxSlot")) {
+            widget->setFixedHeight(size.height());
+        }
+    }
+}
+
+void CMainFrame::createStatusBar() {
+    auto* messagePane = new QLabel(LoadString(IDS_IDLE_MESSAGE));
+    messagePane->setObjectName(QStringLiteral("messagePane"));
+    statusBar()->addWidget(messagePane, 1);
+    const std::array<unsigned, 3> indicators = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                                ID_INDICATOR_SCRL};
+    for (std::size_t i = 0; i < indicators.size(); ++i) {
+        const QString text = LoadString(indicators[i]);
+        auto* pane = new QLabel;
+        pane->setAccessibleName(text);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(text) + 12);
+        statusBar()->addPermanentWidget(pane);
+        m_lockPanes[i] = pane;
+    }
+    connect(m_keyboardLocks, &tabulon::platform::KeyboardLocks::changed, this,
+            &CMainFrame::UpdateLockPanes);
+    UpdateLockPanes();
+}
+
+void CMainFrame::UpdateLockPanes() {
+    const std::array<bool, 3> on = {m_keyboardLocks->CapsLock(), m_keyboardLocks->NumLock(),
+                                    m_keyboardLocks->ScrollLock()};
+    for (std::size_t i = 0; i < m_lockPanes.size(); ++i) {
+        m_lockPanes[i]->setText(on[i] ? m_lockPanes[i]->accessibleName() : QString());
+    }
+}
+
+// The caption is the document's title, a separator, and the window title of
+// the document template, which is empty.
+void CMainFrame::UpdateFrameTitle(const QString& documentTitle) {
+    const QString windowTitle = LoadString(IDR_MAINFRAME).section(QLatin1Char('\n'), 0, 0);
+    setWindowTitle(documentTitle + QStringLiteral(" - ") + windowTitle);
+}
+
+QAction* CMainFrame::ToolbarAction(unsigned id) const {
+    for (QAction* action : m_wndToolBar->actions()) {
+        if (action->data().isValid() && action->data().toUInt() == id) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void CMainFrame::ShowRecentFiles(const QStringList& paths) {
+    qDeleteAll(m_recentFileActions);
+    m_recentFileActions.clear();
+    QMenu* fileMenu = menuBar()->actions().constFirst()->menu();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString text =
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(paths[i]));
+        QAction* action = CommandAction(ID_FILE_MRU_FIRST + i, text);
+        fileMenu->insertAction(m_recentFilePlaceholder, action);
+        m_recentFileActions << action;
+    }
+    m_recentFilePlaceholder->setVisible(paths.isEmpty());
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnOpenTable() {
+    const std::optional<QString> path = tabulon::platform::ChooseFileToOpen(
+        nullptr, kTableFilter, tabulon::platform::FileMustExist::No);
+    if (path) {
+        SelectTable(*path);
+    }
+}
+
+// What Print prints is not decided yet; until it is, the button is there and
+// pressing it changes nothing.
+void CMainFrame::OnPrintButton() {}
+
+void CMainFrame::SelectTable(const QString& path) {
+    g_strTablePath = QFile::encodeName(path).toStdString();
+    m_wndPathBox->setText(QFile::decodeName(g_strTablePath.c_str()));
+    // Like the platform's edit box, it shows the start of a long path.
+    m_wndPathBox->setCursorPosition(0);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QSize>
+#include <QStringList>
+#include <array>
+
+#include "CommandRouter.h"
+#include "CommandTarget.h"
+
+class CTabulonDoc;
+class CTabulonView;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+
+namespace tabulon::platform {
+class KeyboardLocks;
+}
+
+// The main window: the result grid as its client, the toolbar with the path
+// box, the status bar, the menu bar and the accelerators. Every command id of
+// these goes to the view, the document, this frame and the application, in
+// that order. The frame itself handles Open (choosing the table), Print and
+// the View menu's toggles.
+class CMainFrame : public QMainWindow, public tabulon::platform::CommandTarget {
+    Q_OBJECT
+
+public:
+    CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& application);
+
+    CTabulonView* GetActiveView() const { return m_pView; }
+    QToolBar* ToolBar() const { return m_wndToolBar; }
+    QLineEdit* PathBox() const { return m_wndPathBox; }
+    // The toolbar button's action of a command, or none.
+    QAction* ToolbarAction(unsigned id) const;
+
+    // Runs the command as if its button, menu item or key had been used.
+    bool RouteCommand(unsigned id);
+    // Enables each command that has a handler and checks the View items.
+    void UpdateCommandUI();
+    void ShowRecentFiles(const QStringList& paths);
+
+    void OnOpenTable();
+    void OnPrintButton();
+    // What Open does with a chosen path: it becomes the table every display
+    // command reads, and the path box shows it. Nothing is read yet.
+    void SelectTable(const QString& path);
+
+protected:
+    // The bars are shown and hidden from the View menu only.
+    QMenu* createPopupMenu() override { return nullptr; }
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createPathBox();
+    void createStatusBar();
+    void SetButtonSizes(QSize size);
+    void UpdateLockPanes();
+    void UpdateFrameTitle(const QString& documentTitle);
+    QAction* CommandAction(unsigned id, const QString& text);
+
+    CTabulonView* m_pView;
+    tabulon::platform::CommandRouter m_router;
+    QToolBar* m_wndToolBar = nullptr;
+    QLineEdit* m_wndPathBox = nullptr;
+    QAction* m_recentFilePlaceholder = nullptr;
+    QList<QAction*> m_recentFileActions;
+    std::array<QLabel*, 3> m_lockPanes{};
+    tabulon::platform::KeyboardLocks* m_keyboardLocks = nullptr;
+};

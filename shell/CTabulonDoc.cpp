@@ -1,0 +1,43 @@
+#include "CTabulonDoc.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "StringTable.h"
+#include "resource.h"
+
+namespace {
+
+// The document name, the second field of the document template string.
+QString DocumentName() {
+    return tabulon::res::LoadString(tabulon::res::IDR_MAINFRAME).section(QLatin1Char('\n'), 1, 1);
+}
+
+}  // namespace
+
+CTabulonDoc::CTabulonDoc() {
+    // Nothing is ever modified, so there is nothing to save and no file is
+    // written; Save is taken here so that it never reaches a save dialog.
+    MapCommand(tabulon::res::ID_FILE_SAVE, [] {});
+}
+
+bool CTabulonDoc::OnNewDocument() {
+    m_strPathName.clear();
+    SetTitle(DocumentName());
+    return true;
+}
+
+bool CTabulonDoc::OnOpenDocument(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    m_strPathName = QFileInfo(path).absoluteFilePath();
+    SetTitle(QFileInfo(path).fileName());
+    return true;
+}
+
+void CTabulonDoc::SetTitle(const QString& title) {
+    m_strTitle = title;
+    emit titleChanged(m_strTitle);
+}

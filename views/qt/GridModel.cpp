@@ -1,0 +1,127 @@
+#include "GridModel.h"
+
+#include <QColor>
+
+#include "Cp1252.h"
+
+namespace tabulon {
+
+namespace {
+
+QColor FromColorRef(std::uint32_t color) {
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+// Table bytes are shown as Windows-1252 text.
+QString FromTableBytes(const std::string& bytes) {
+    std::string utf8;
+    writers::AppendCp1252AsUtf8(bytes, utf8);
+    return QString::fromUtf8(utf8);
+}
+
+constexpr Qt::Alignment kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
+
+}  // namespace
+
+GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent), m_grid(grid) {
+    m_grid.SetObserver(this);
+}
+
+GridModel::~GridModel() {
+    m_grid.SetObserver(nullptr);
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid.RowCount();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid.ColumnCount();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    switch (role) {
+        case Qt::DisplayRole:
+            return FromTableBytes(m_grid.GetItemText(index.row(), index.column()));
+        case Qt::BackgroundRole: return FromColorRef(m_grid.TextBackgroundColor());
+        case Qt::TextAlignmentRole: return QVariant::fromValue(kLeftAligned);
+        default: return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_grid.ColumnCount()) {
+        return {};
+    }
+    switch (role) {
+        case Qt::DisplayRole: return FromTableBytes(m_grid.Column(section).heading);
+        case Qt::TextAlignmentRole: return QVariant::fromValue(kLeftAligned);
+        default: return {};
+    }
+}
+
+void GridModel::BeforeRowInserted(int row) {
+    beginInsertRows(QModelIndex(), row, row);
+}
+
+void GridModel::AfterRowInserted(int /*row*/) {
+    endInsertRows();
+}
+
+void GridModel::BeforeAllRowsRemoved() {
+    m_removingRows = m_grid.RowCount() > 0;
+    if (m_removingRows) {
+        beginRemoveRows(QModelIndex(), 0, m_grid.RowCount() - 1);
+    }
+}
+
+void GridModel::AfterAllRowsRemoved() {
+    if (m_removingRows) {
+        endRemoveRows();
+        m_removingRows = false;
+    }
+}
+
+void GridModel::BeforeColumnInserted(int column) {
+    beginInsertColumns(QModelIndex(), column, column);
+}
+
+void GridModel::AfterColumnInserted(int /*column*/) {
+    endInsertColumns();
+}
+
+void GridModel::BeforeColumnRemoved(int column) {
+    beginRemoveColumns(QModelIndex(), column, column);
+}
+
+void GridModel::AfterColumnRemoved(int /*column*/) {
+    endRemoveColumns();
+}
+
+void GridModel::CellChanged(int row, int column) {
+    const QModelIndex cell = index(row, column);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+void GridModel::ColumnWidthChanged(int column) {
+    emit columnWidthChanged(column);
+}
+
+void GridModel::RowAttributesChanged(int row) {
+    if (m_grid.ColumnCount() > 0) {
+        emit dataChanged(index(row, 0), index(row, m_grid.ColumnCount() - 1));
+    }
+}
+
+void GridModel::StyleChanged() {
+    if (m_grid.RowCount() > 0 && m_grid.ColumnCount() > 0) {
+        emit dataChanged(index(0, 0), index(m_grid.RowCount() - 1, m_grid.ColumnCount() - 1),
+                         {Qt::BackgroundRole});
+    }
+    emit styleChanged();
+}
+
+}  // namespace tabulon
