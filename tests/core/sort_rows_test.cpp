@@ -106,6 +106,28 @@ TEST(SortRowsTest, ExchangesEveryCellAndTheRowAttributes) {
               (GridRowAttributes{7, 42, kRowSelected | kRowFocused | 0x3000}));
 }
 
+// The widget follows the grid through its observer; it sees row i written
+// whole, texts then attributes, before row j.
+TEST(SortRowsTest, WritesTheFirstRowWholeBeforeTheSecond) {
+    class Writes : public GridObserver {
+    public:
+        void CellChanged(int row, int column) override {
+            events.push_back("cell " + std::to_string(row) + "," + std::to_string(column));
+        }
+        void RowAttributesChanged(int row) override {
+            events.push_back("attributes " + std::to_string(row));
+        }
+        std::vector<std::string> events;
+    };
+    Grid grid = KeyedGrid({"b", "a"});
+    Writes writes;
+    grid.SetObserver(&writes);
+    RecordingReporter reporter;
+    SortRows(grid, 0, 1, 0, -1, reporter);
+    EXPECT_EQ(writes.events, (std::vector<std::string>{"cell 0,0", "cell 0,1", "attributes 0",
+                                                       "cell 1,0", "cell 1,1", "attributes 1"}));
+}
+
 TEST(SortRowsTest, SortsOnTheGivenColumnOnly) {
     Grid grid = KeyedGrid({"x", "y", "z"});
     grid.SetItemText(0, 1, "2");
