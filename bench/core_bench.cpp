@@ -1,0 +1,142 @@
+// Inner loops of the viewer: the load, the record scan, the cell split, the
+// sort of a full listing, the listings, and the three writers.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "BenchTable.h"
+#include "DisplayCommands.h"
+#include "ExportWriters.h"
+#include "GotoRecord.h"
+#include "Query.h"
+#include "RecordScan.h"
+#include "SortRows.h"
+#include "TableLayout.h"
+
+namespace tabulon::bench {
+namespace {
+
+constexpr int kScanRecords = 200000;
+
+class NullReporter : public Reporter {
+public:
+    void ShowMessage(const std::string&) override {}
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+};
+
+const std::string& ScanTable() {
+    static const std::string path = WriteBenchTable(kScanRecords);
+    return path;
+}
+
+void BM_LoadTableLayout(benchmark::State& state) {
+    NullReporter reporter;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LoadTableLayout(ScanTable(), reporter));
+    }
+}
+BENCHMARK(BM_LoadTableLayout);
+
+void BM_ScanRecords(benchmark::State& state) {
+    NullReporter reporter;
+    for (auto _ : state) {
+        std::optional<TableLayout> table = LoadTableLayout(ScanTable(), reporter);
+        RecordBuffer record(table->header, table->fields);
+        PositionAtFirstRecord(table->file.get(), table->header);
+        std::size_t flags = 0;
+        for (std::int32_t i = 0; i < table->header.recordCount; ++i) {
+            if (!ReadNextRecord(table->file.get(), record)) {
+                break;
+            }
+            flags += record.Data()[0] == '*';
+        }
+        benchmark::DoNotOptimize(flags);
+    }
+    state.SetBytesProcessed(state.iterations() * kScanRecords * 100);
+}
+BENCHMARK(BM_ScanRecords)->Unit(benchmark::kMillisecond);
+
+void BM_SplitRecordCells(benchmark::State& state) {
+    NullReporter reporter;
+    std::optional<TableLayout> table = LoadTableLayout(ScanTable(), reporter);
+    RecordBuffer record(table->header, table->fields);
+    PositionAtFirstRecord(table->file.get(), table->header);
+    ReadNextRecord(table->file.get(), record);
+    CellSlots cells;
+    for (auto _ : state) {
+        SplitRecordCells(record, table->fields, cells);
+        benchmark::DoNotOptimize(cells.data());
+    }
+}
+BENCHMARK(BM_SplitRecordCells);
+
+void BM_SortRows1000(benchmark::State& state) {
+    NullReporter reporter;
+    std::mt19937 random(42);
+    Grid filled;
+    filled.InsertColumn(0, "A");
+    filled.InsertColumn(1, "B");
+    for (int row = 0; row < 1000; ++row) {
+        filled.InsertItem(0, std::to_string(random() % 100000));
+        filled.SetItemText(0, 1, "text " + std::to_string(row));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Grid grid = filled;
+        state.ResumeTiming();
+        SortRows(grid, 0, 1, 0, -1, reporter);
+    }
+}
+BENCHMARK(BM_SortRows1000)->Unit(benchmark::kMicrosecond);
+
+void BM_ListTableData(benchmark::State& state) {
+    NullReporter reporter;
+    for (auto _ : state) {
+        Grid grid;
+        ListTableData(grid, ScanTable(), reporter);
+    }
+}
+BENCHMARK(BM_ListTableData)->Unit(benchmark::kMicrosecond);
+
+void BM_GotoNearTheEnd(benchmark::State& state) {
+    NullReporter reporter;
+    for (auto _ : state) {
+        Grid grid;
+        ListRecordsFrom(grid, ScanTable(), kScanRecords - 100, reporter);
+    }
+}
+BENCHMARK(BM_GotoNearTheEnd)->Unit(benchmark::kMicrosecond);
+
+void BM_QueryWithoutMatch(benchmark::State& state) {
+    NullReporter reporter;
+    for (auto _ : state) {
+        Grid grid;
+        ListMatchingRecords(grid, ScanTable(), "no such text", reporter);
+    }
+    state.SetBytesProcessed(state.iterations() * kScanRecords * 100);
+}
+BENCHMARK(BM_QueryWithoutMatch)->Unit(benchmark::kMillisecond);
+
+template <bool (*Export)(const std::string&, const std::string&, Reporter&,
+                         const writers::RowSelection&)>
+void BM_Export(benchmark::State& state) {
+    NullReporter reporter;
+    const std::string output = "/tmp/tabulon-bench-export-" + std::to_string(getpid());
+    for (auto _ : state) {
+        Export(ScanTable(), output, reporter, writers::RowSelection::AllRows());
+    }
+    std::remove(output.c_str());
+    state.SetBytesProcessed(state.iterations() * kScanRecords * 100);
+}
+BENCHMARK_TEMPLATE(BM_Export, writers::ExportToCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Export, writers::ExportToHtml)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Export, writers::ExportToExcel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tabulon::bench
+
+BENCHMARK_MAIN();
