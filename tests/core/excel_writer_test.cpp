@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "ExportWriters.h"
 #include "FolderEntries.h"
@@ -137,6 +139,32 @@ TEST_F(ExcelWriterTest, ColumnsAsWideAsTheFieldOrItsName) {
                   std::string::npos)
             << "column " << n;
     }
+}
+
+// Where the decimal mark is a comma, printf writes "1,5"; a sheet holding
+// that is damaged. The locale is made here, since few systems carry one.
+TEST(ExcelWriterLocaleTest, NumbersKeepTheirPointUnderACommaLocale) {
+    TempFolder folder;
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + folder.path() + "/de_DE.UTF-8' >/dev/null 2>&1";
+    setenv("LOCPATH", folder.path().c_str(), 1);
+    const locale_t german = std::system(command.c_str()) == 0
+                                ? newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0))
+                                : static_cast<locale_t>(0);
+    unsetenv("LOCPATH");
+    if (!german) {
+        GTEST_SKIP() << "localedef cannot make a de_DE locale here";
+    }
+    const std::string table =
+        folder.write("t.dbf", TableBuilder().field("N", 'N', 5, 1).row({"  1.5"}).bytes());
+    const std::string workbook = folder.path() + "/out.xlsx";
+    RecordingReporter reporter;
+    const locale_t previous = uselocale(german);
+    const bool exported = writers::ExportToExcel(table, workbook, reporter);
+    uselocale(previous);
+    freelocale(german);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(CellXml(Member(workbook, "xl/worksheets/sheet1.xml"), "A2"), Value("A2", "1.5"));
 }
 
 }  // namespace
