@@ -1,8 +1,8 @@
-#include <locale.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 
+#include "ClassicLocaleScope.h"
 #include "Cp1252.h"
 #include "ExportRun.h"
 #include "ExportWriters.h"
@@ -17,28 +17,6 @@ constexpr OutputMessages kExcelMessages{"ERROR: Excel File couldn't be created."
                                         "ERROR: Excel File couldn't be written."};
 constexpr std::size_t kDateWidth = 10;  // yyyy-mm-dd
 constexpr std::size_t kMaxColumnWidth = 255;
-
-// libxlsxwriter formats numbers with the C library's printf, which follows the
-// locale: where the decimal mark is a comma the sheet would read "1,5" and the
-// workbook be damaged. The thread runs under the C locale while it writes.
-class ClassicLocaleScope {
-public:
-    ClassicLocaleScope()
-        : m_classic(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))),
-          m_previous(m_classic ? uselocale(m_classic) : static_cast<locale_t>(0)) {}
-    ~ClassicLocaleScope() {
-        if (m_classic) {
-            uselocale(m_previous);
-            freelocale(m_classic);
-        }
-    }
-    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
-    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
-
-private:
-    locale_t m_classic;
-    locale_t m_previous;
-};
 
 // Wide enough for the field's longest value or its name, whichever is longer.
 double ColumnWidth(const DbfFieldDescriptor& field) {

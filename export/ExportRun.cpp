@@ -8,7 +8,9 @@ std::optional<TableLayout> OpenExportTable(const std::string& tablePath, const S
     if (!file) {
         return std::nullopt;
     }
-    if (!output.IsOpen()) {
+    // Exporting onto the table itself would replace the table: the viewer
+    // never writes a table.
+    if (!output.IsOpen() || output.TargetIs(fileno(file.get()))) {
         reporter.ShowMessage(messages.notCreated);
         return std::nullopt;
     }

@@ -21,9 +21,10 @@ struct OutputMessages {
     const char* notWritten;
 };
 
-// From the path check to the descriptors, with the check of the output (created
-// before, so a missing folder is found) between the open and the header. Every
-// failure has shown its one message.
+// From the path check to the descriptors, with the check of the output between
+// the open and the header: it was created (it was tried before, so a missing
+// folder shows here) and its target is not the table. Every failure has shown
+// its one message.
 std::optional<TableLayout> OpenExportTable(const std::string& tablePath, const StagedFile& output,
                                            const OutputMessages& messages, Reporter& reporter);
 

@@ -15,10 +15,24 @@ namespace {
 // long the target's name is.
 constexpr std::size_t kNameStemLimit = 200;
 
-mode_t CreationMode() {
+// umask() tells the mask only by setting it, which for a moment would give
+// files that other threads create no mask at all; /proc tells it without that.
+mode_t CurrentUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned int mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status)) {
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        }
+        std::fclose(status);
+        if (found) {
+            return static_cast<mode_t>(mask);
+        }
+    }
     const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return mask;
 }
 
 bool IsFolder(const std::string& path) {
@@ -52,11 +66,18 @@ StagedFile::~StagedFile() {
     }
 }
 
+bool StagedFile::TargetIs(int descriptor) const {
+    struct stat target, open;
+    return stat(m_targetPath.c_str(), &target) == 0 && fstat(descriptor, &open) == 0 &&
+           target.st_dev == open.st_dev && target.st_ino == open.st_ino;
+}
+
 bool StagedFile::Commit() {
     if (m_descriptor < 0) {
         return false;
     }
-    const bool synced = fsync(m_descriptor) == 0 && fchmod(m_descriptor, CreationMode()) == 0;
+    const bool synced =
+        fsync(m_descriptor) == 0 && fchmod(m_descriptor, 0666 & ~CurrentUmask()) == 0;
     const bool closed = close(m_descriptor) == 0;
     m_descriptor = -1;
     if (!synced || !closed || std::rename(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0) {

@@ -21,6 +21,8 @@ public:
     int Descriptor() const { return m_descriptor; }
     const std::string& TemporaryPath() const { return m_temporaryPath; }
     const std::string& Folder() const { return m_folder; }
+    // Whether the target is the file open at descriptor, under any of its names.
+    bool TargetIs(int descriptor) const;
 
     // Flushes the file to disk, gives it the permissions of a newly created
     // file (0666 less the umask; the temporary file was private) and renames it

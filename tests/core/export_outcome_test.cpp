@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "ExportWriters.h"
@@ -73,6 +74,14 @@ const Failure kFailures[] = {
      MissingFolder, "ERROR: File couldn't be opened."},
     {"OutputFolderMissing", GoodTable, MissingFolder, nullptr},
     {"OutputIsAFolder", GoodTable, [](const TempFolder& f) { return f.path() + "/"; }, nullptr},
+    {"OutputIsTheTable", GoodTable, [](const TempFolder& f) { return f.path() + "/t.dbf"; },
+     nullptr},
+    {"OutputIsALinkToTheTable", GoodTable,
+     [](const TempFolder& f) {
+         std::filesystem::create_hard_link(f.path() + "/t.dbf", f.path() + "/link.dbf");
+         return f.path() + "/link.dbf";
+     },
+     nullptr},
     {"OutputCheckBeforeHeader", Table(""), MissingFolder, nullptr},
     {"HeaderAtEndOfFile", Table(""), Earlier, "Unexpected end of database file.\n"},
     {"Version", Table(TwoFields().version(0x8B).bytes()), Earlier,
@@ -90,15 +99,17 @@ TEST_P(ExportFailureTest, ShowsOneMessageAndLeavesTheEarlierFile) {
     TempFolder folder;
     folder.write("out", kEarlier);
     const std::string table = failure.tablePath(folder);
+    const std::string output = failure.outputPath(folder);
+    const std::string tableBytes = ReadFileBytes(table);
     const std::set<std::string> before = FolderEntries(folder.path());
     RecordingReporter reporter;
-    EXPECT_FALSE(writer.write(table, failure.outputPath(folder), reporter,
-                              writers::RowSelection::AllRows()));
+    EXPECT_FALSE(writer.write(table, output, reporter, writers::RowSelection::AllRows()));
     EXPECT_EQ(reporter.messages,
               std::vector<std::string>{failure.message ? failure.message : writer.notCreated});
     EXPECT_EQ(reporter.messagesUnderWaitCursor, std::vector<bool>{true});
     EXPECT_EQ(reporter.waitDepth, 0);
     EXPECT_EQ(ReadFileBytes(folder.path() + "/out"), kEarlier);
+    EXPECT_EQ(ReadFileBytes(table), tableBytes);
     EXPECT_EQ(FolderEntries(folder.path()), before);
 }
 
