@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <locale.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -147,11 +150,16 @@ TEST(ExcelWriterLocaleTest, NumbersKeepTheirPointUnderACommaLocale) {
     TempFolder folder;
     const std::string command =
         "localedef -i de_DE -f UTF-8 '" + folder.path() + "/de_DE.UTF-8' >/dev/null 2>&1";
-    setenv("LOCPATH", folder.path().c_str(), 1);
-    const locale_t german = std::system(command.c_str()) == 0
-                                ? newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0))
-                                : static_cast<locale_t>(0);
-    unsetenv("LOCPATH");
+    locale_t german = static_cast<locale_t>(0);
+    if (std::system(command.c_str()) == 0) {
+#ifdef __SANITIZE_ADDRESS__
+        // glibc keeps the LOCPATH list newlocale parsed and never frees it.
+        __lsan::ScopedDisabler glibcKeepsTheLocalePath;
+#endif
+        setenv("LOCPATH", folder.path().c_str(), 1);
+        german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+        unsetenv("LOCPATH");
+    }
     if (!german) {
         GTEST_SKIP() << "localedef cannot make a de_DE locale here";
     }
