@@ -26,8 +26,6 @@ CTabulonView::CTabulonView(QWidget* parent) : QTableView(parent), m_model(m_grid
     connect(&m_model, &tabulon::GridModel::styleChanged, this, &CTabulonView::ApplyGridStyle);
     connect(&m_model, &tabulon::GridModel::columnWidthChanged, this,
             &CTabulonView::ApplyColumnWidth);
-    connect(&m_model, &QAbstractItemModel::columnsRemoved, this,
-            &CTabulonView::ForgetColumnOrderWhenEmpty);
     ApplyGridStyle();
 
     using namespace tabulon::res;
@@ -70,12 +68,4 @@ void CTabulonView::ApplyColumnWidth(int column) {
     const int width = m_grid.Column(column).width;
     horizontalHeader()->resizeSection(column,
                                       width < 0 ? horizontalHeader()->defaultSectionSize() : width);
-}
-
-// An order the user dragged the headings into goes with the columns, so the
-// next listing shows its columns in their defined order.
-void CTabulonView::ForgetColumnOrderWhenEmpty() {
-    if (m_grid.ColumnCount() == 0) {
-        horizontalHeader()->reset();
-    }
 }

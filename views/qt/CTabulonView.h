@@ -29,7 +29,6 @@ public:
 private:
     void ApplyGridStyle();
     void ApplyColumnWidth(int column);
-    void ForgetColumnOrderWhenEmpty();
 
     tabulon::Grid m_grid;
     tabulon::GridModel m_model;

@@ -1,0 +1,28 @@
+// The model over the grid, checked by Qt's own model tester while listings
+// replace one another.
+
+#include <QAbstractItemModelTester>
+
+#include "DesktopTest.h"
+
+namespace tabulon::test {
+namespace {
+
+class GridModelTest : public DesktopTest {};
+
+TEST_F(GridModelTest, KeepsQtsModelRulesWhileListingsReplaceOneAnother) {
+    ASSERT_TRUE(Start());
+    QAbstractItemModelTester tester(const_cast<QAbstractItemModel*>(&Model()),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    OpenTable(WritePeople("people.dbf", {"Ann", "Bob", "Cy"}));
+    for (unsigned id : {32775u, 32774u, 32773u, 32775u, 32775u}) {
+        Trigger(id);
+    }
+    EXPECT_EQ(Model().rowCount(), 3);
+    EXPECT_EQ(Model().columnCount(), 3);
+    EXPECT_FALSE(Model().headerData(3, Qt::Horizontal).isValid());
+    EXPECT_FALSE(Model().headerData(0, Qt::Vertical).isValid());
+}
+
+}  // namespace
+}  // namespace tabulon::test
