@@ -12,9 +12,10 @@ work=${FUZZ_WORK:-$build/work}
 command -v clang++ >/dev/null || { echo "fuzz/run.sh: clang++ is needed" >&2; exit 2; }
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DTABULON_FUZZ=ON -DTABULON_GUI=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzz_table_scan fuzz_code_page
+cmake --build "$build" --target fuzz_table_scan fuzz_code_page fuzz_writers
 
 mkdir -p "$work/seeds/table" "$work/seeds/code_page"
+ln -sfn "$work/seeds/table" "$work/seeds/writers"
 cp "$here"/samples/*.dbf "$work/seeds/table/"
 python3 "$here/tools/make-table.py" big "$work/seeds/table/generated.dbf" 40
 for corpus in "$here/../shared/corpus" /work/shared/corpus; do
@@ -32,7 +33,7 @@ limit=(-max_total_time="$seconds")
 [[ -n ${FUZZ_RUNS:-} ]] && limit=(-runs="$FUZZ_RUNS")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 status=0
-for harness in table_scan code_page; do
+for harness in table_scan code_page writers; do
   mkdir -p "$work/corpus/$harness" "$work/crashes/$harness"
   echo "== fuzz_$harness"
   "$build/fuzz/fuzz_$harness" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
