@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ClassicLocaleScope.h"
-#include "Cp1252.h"
+#include "CodePage.h"
 #include "ExportRun.h"
 #include "ExportWriters.h"
 #include "SheetName.h"
@@ -26,7 +26,8 @@ double ColumnWidth(const DbfFieldDescriptor& field) {
 }
 
 lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
-                    const SpreadsheetCell& cell, lxw_format* dateFormat, std::string& utf8) {
+                    const SpreadsheetCell& cell, lxw_format* dateFormat,
+                    const TextDecoder& decoder) {
     switch (cell.kind) {
         case SpreadsheetCell::Kind::Number:
             return worksheet_write_number(sheet, row, column, cell.number, nullptr);
@@ -37,9 +38,8 @@ lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
         case SpreadsheetCell::Kind::Boolean:
             return worksheet_write_boolean(sheet, row, column, cell.boolean, nullptr);
         case SpreadsheetCell::Kind::Text:
-            utf8.clear();
-            AppendCp1252AsUtf8(cell.text, utf8);
-            return worksheet_write_string(sheet, row, column, utf8.c_str(), nullptr);
+            return worksheet_write_string(sheet, row, column, decoder.ToUtf8(cell.text).c_str(),
+                                          nullptr);
         case SpreadsheetCell::Kind::Empty: break;
     }
     return LXW_NO_ERROR;
@@ -48,7 +48,7 @@ lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
 // Rows go out in order, as the workbook's constant-memory mode needs them. A
 // table with more records than a sheet has rows fails rather than lose some.
 bool WriteSheet(lxw_workbook* workbook, TableLayout& table, const RowSelection& rows,
-                const std::string& sheetName) {
+                const std::string& sheetName, const TextDecoder& decoder) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.c_str());
     lxw_format* bold = workbook_add_format(workbook);
     lxw_format* dateFormat = workbook_add_format(workbook);
@@ -59,13 +59,11 @@ bool WriteSheet(lxw_workbook* workbook, TableLayout& table, const RowSelection& 
     format_set_num_format(dateFormat, "yyyy-mm-dd");
 
     const std::vector<DbfFieldDescriptor>& fields = table.fields;
-    std::string utf8;
     for (lxw_col_t column = 0; column < fields.size(); ++column) {
-        utf8.clear();
-        AppendCp1252AsUtf8(fields[column].Name(), utf8);
         if (worksheet_set_column(sheet, column, column, ColumnWidth(fields[column]), nullptr) !=
                 LXW_NO_ERROR ||
-            worksheet_write_string(sheet, 0, column, utf8.c_str(), bold) != LXW_NO_ERROR) {
+            worksheet_write_string(sheet, 0, column, decoder.ToUtf8(fields[column].Name()).c_str(),
+                                   bold) != LXW_NO_ERROR) {
             return false;
         }
     }
@@ -78,7 +76,7 @@ bool WriteSheet(lxw_workbook* workbook, TableLayout& table, const RowSelection& 
         }
         for (lxw_col_t column = 0; column < fields.size(); ++column) {
             if (WriteCell(sheet, row, column, ToSpreadsheetCell(fields[column], cells[column]),
-                          dateFormat, utf8) != LXW_NO_ERROR) {
+                          dateFormat, decoder) != LXW_NO_ERROR) {
                 return false;
             }
         }
@@ -97,6 +95,8 @@ bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, 
     if (!table) {
         return false;
     }
+    // The listings decode with the same code page, so the sheet reads as the grid does.
+    const TextDecoder decoder(*DetectCodePage(tablePath, table->header.languageDriver).info);
     ClassicLocaleScope classicLocale;
     // The sheet's rows wait in temporary files until the workbook is packed;
     // beside the target they use the space the workbook will need anyway, not
@@ -106,7 +106,8 @@ bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, 
     options.constant_memory = 1;
     options.tmpdir = temporaryFolder.data();
     lxw_workbook* workbook = workbook_new_opt(output.TemporaryPath().c_str(), &options);
-    bool written = workbook && WriteSheet(workbook, *table, rows, SheetNameForTable(tablePath));
+    bool written =
+        workbook && WriteSheet(workbook, *table, rows, SheetNameForTable(tablePath), decoder);
     written = workbook && workbook_close(workbook) == LXW_NO_ERROR && written;
     table->file.reset();
     return FinishExport(written, output, kExcelMessages, reporter);

@@ -25,7 +25,8 @@ bool ExportToCsv(const std::string& tablePath, const std::string& outputPath, Re
 
 // An .xlsx workbook of one sheet named after the table: a bold, frozen header
 // row of field names, then one row per record with numbers, dates and
-// logicals as such and texts in UTF-8.
+// logicals as such, and texts decoded into UTF-8 from the table's code page as
+// the listings detect it (a .cpg file, the language driver, else Windows-1252).
 bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
                    const RowSelection& rows = RowSelection::AllRows());
 

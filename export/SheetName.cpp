@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Cp1252.h"
+#include "CodePage.h"
 
 namespace tabulon::writers {
 
@@ -70,12 +70,8 @@ std::string SheetNameForTable(const std::string& tablePath) {
     if (dot != std::string_view::npos && dot > 0) {
         stem = stem.substr(0, dot);
     }
-    std::string utf8;
-    if (IsUtf8(stem)) {
-        utf8 = stem;
-    } else {
-        AppendCp1252AsUtf8(stem, utf8);
-    }
+    const std::string utf8 =
+        IsUtf8(stem) ? std::string(stem) : TextDecoder(*FindCodePage("Windows-1252")).ToUtf8(stem);
 
     std::string name;
     std::size_t characters = 0;

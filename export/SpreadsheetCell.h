@@ -14,7 +14,7 @@ struct SpreadsheetCell {
     double number = 0;
     int year = 0, month = 0, day = 0;
     bool boolean = false;
-    std::string_view text;  // Windows-1252 bytes of the cell, trimmed at the end
+    std::string_view text;  // the cell's bytes, trimmed at the end
 };
 
 // N and F cells become numbers, D cells dates (stored yyyymmdd, 1900 and later,

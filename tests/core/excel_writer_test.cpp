@@ -144,6 +144,35 @@ TEST_F(ExcelWriterTest, ColumnsAsWideAsTheFieldOrItsName) {
     }
 }
 
+TEST(ExcelWriterCodePageTest, TextsDecodedFromTheTablesCodePage) {
+    const struct {
+        const char* name;
+        std::uint8_t languageDriver;
+        const char* cpg;  // null for none
+        const char* utf8;
+    } cases[] = {
+        {"Default1252", 0x00, nullptr, "\xc3\x80\xc3\xa9"},
+        {"LanguageDriver866", 0x65, nullptr, "\xe2\x94\x94\xd1\x89"},
+        {"CpgFile1251", 0x03, "1251", "\xd0\x90\xd0\xb9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string table = folder.write("t.dbf", TableBuilder()
+                                                            .languageDriver(c.languageDriver)
+                                                            .field("T", 'C', 2)
+                                                            .row({"\xc0\xe9"})
+                                                            .bytes());
+        if (c.cpg) {
+            folder.write("t.cpg", c.cpg);
+        }
+        RecordingReporter reporter;
+        ASSERT_TRUE(writers::ExportToExcel(table, folder.path() + "/out.xlsx", reporter));
+        EXPECT_EQ(CellXml(Member(folder.path() + "/out.xlsx", "xl/worksheets/sheet1.xml"), "A2"),
+                  Text("A2", c.utf8));
+    }
+}
+
 // Where the decimal mark is a comma, printf writes "1,5"; a sheet holding
 // that is damaged. The locale is made here, since few systems carry one.
 TEST(ExcelWriterLocaleTest, NumbersKeepTheirPointUnderACommaLocale) {

@@ -1,34 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Cp1252.h"
 #include "SheetName.h"
 
 namespace tabulon {
 namespace {
-
-std::string Utf8(std::string_view cp1252) {
-    std::string utf8;
-    writers::AppendCp1252AsUtf8(cp1252, utf8);
-    return utf8;
-}
-
-TEST(Cp1252Test, DecodesEachRangeIntoUtf8) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"Ann", "Ann"},
-        {std::string("\x00\x7f", 2), std::string("\x00\x7f", 2)},
-        {"\xe9", "\xc3\xa9"},
-        {"K\xf6ln", "K\xc3\xb6ln"},
-        {"\xa0\xff", "\xc2\xa0\xc3\xbf"},
-        {"\x80", "\xe2\x82\xac"},
-        {"\x8a\x9f", "\xc5\xa0\xc5\xb8"},
-        {"\x93q\x94", "\xe2\x80\x9cq\xe2\x80\x9d"},
-        {"\x99", "\xe2\x84\xa2"},
-        {"\x81\x8d\x8f\x90\x9d", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
-    };
-    for (const auto& [bytes, utf8] : cases) {
-        EXPECT_EQ(Utf8(bytes), utf8) << bytes;
-    }
-}
 
 TEST(SheetNameTest, IsTheTableNameMadeValid) {
     const std::pair<std::string, std::string> cases[] = {
