@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Draws the application icon at the hicolor theme's usual sizes, from the
-pixel art of the 32 x 32 icon, by nearest-pixel scaling: icons/<N>x<N>/tabulon.png."""
+pixel art of the 32 x 32 icon, by nearest-pixel scaling.
+
+  make-icons.py FOLDER     writes FOLDER/<N>x<N>/tabulon.png for each size
+"""
 import os
 import sys
 
@@ -17,13 +20,17 @@ def scaled(rows, size):
             for y in range(size)]
 
 
-def main():
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write(__doc__)
+        return 2
     rows = draw_images.icon_rows()
     for size in SIZES:
-        folder = os.path.join(here, "icons", f"{size}x{size}")
+        folder = os.path.join(argv[1], f"{size}x{size}")
         os.makedirs(folder, exist_ok=True)
         draw_images.write_png(os.path.join(folder, "tabulon.png"), scaled(rows, size))
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv))
