@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace tabulon::writers {
 
@@ -15,17 +14,25 @@ constexpr std::size_t kBufferSize = 1 << 16;
 
 TextModeOutput::TextModeOutput(int descriptor) : m_descriptor(descriptor), m_buffer(kBufferSize) {}
 
+// One pass per piece, with room for every byte to double: the pieces are
+// short, so this beats searching each for line feeds.
 void TextModeOutput::Write(std::string_view text) {
     while (!text.empty()) {
-        const void* lineFeed = std::memchr(text.data(), '\n', text.size());
-        if (!lineFeed) {
-            Put(text.data(), text.size());
-            return;
+        const std::size_t room = (m_buffer.size() - m_used) / 2;
+        if (room == 0) {
+            Flush();
+            continue;
         }
-        const std::size_t before = static_cast<const char*>(lineFeed) - text.data();
-        Put(text.data(), before);
-        Put("\r\n", 2);
-        text.remove_prefix(before + 1);
+        const std::string_view part = text.substr(0, room);
+        char* out = m_buffer.data() + m_used;
+        for (const char c : part) {
+            if (c == '\n') {
+                *out++ = '\r';
+            }
+            *out++ = c;
+        }
+        m_used = static_cast<std::size_t>(out - m_buffer.data());
+        text.remove_prefix(part.size());
     }
 }
 
@@ -33,18 +40,6 @@ bool TextModeOutput::Flush() {
     WriteOut(m_buffer.data(), m_used);
     m_used = 0;
     return !m_failed;
-}
-
-void TextModeOutput::Put(const char* bytes, std::size_t size) {
-    if (size > m_buffer.size() - m_used) {
-        Flush();
-        if (size > m_buffer.size()) {
-            WriteOut(bytes, size);
-            return;
-        }
-    }
-    std::memcpy(m_buffer.data() + m_used, bytes, size);
-    m_used += size;
 }
 
 // After a failure nothing more is written: the export has failed and its file

@@ -17,7 +17,6 @@ public:
     bool Flush();
 
 private:
-    void Put(const char* bytes, std::size_t size);
     void WriteOut(const char* bytes, std::size_t size);
 
     int m_descriptor;
