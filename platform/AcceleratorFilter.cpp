@@ -12,12 +12,20 @@ AcceleratorFilter::AcceleratorFilter(QWidget* window, std::vector<res::Accelerat
       m_table(std::move(table)),
       m_dispatch(std::move(dispatch)) {}
 
+// The window's own widgets, and those of its tool windows such as a floating
+// toolbar; dialogs are windows of their own.
+bool AcceleratorFilter::BelongsToWindow(const QWidget& widget) const {
+    const QWidget* top = widget.window();
+    return top == m_window || (top->windowType() == Qt::Tool && top->parentWidget() &&
+                               top->parentWidget()->window() == m_window);
+}
+
 bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != m_window) {
+    if (!widget || !BelongsToWindow(*widget)) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -13,7 +13,7 @@ namespace tabulon::platform {
 // Translates a window's accelerator keys into commands before any control of
 // that window sees them, so a focused edit box never gets Ctrl+C or Shift+Insert.
 // A key of the table is always taken, whether or not its command has a handler.
-// Dialogs are windows of their own and keep their keys.
+// That holds in the window's floating toolbar too; dialogs keep their keys.
 class AcceleratorFilter : public QObject {
 public:
     AcceleratorFilter(QWidget* window, std::vector<res::Accelerator> table,
@@ -23,6 +23,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool BelongsToWindow(const QWidget& widget) const;
+
     QWidget* m_window;
     std::vector<res::Accelerator> m_table;
     std::function<void(unsigned id)> m_dispatch;

@@ -29,6 +29,8 @@ void ShowMessageBox(const QString& text) {
     }
     QMessageBox box(QMessageBox::Warning, res::LoadString(res::IDS_APP_TITLE), text,
                     QMessageBox::Ok, MainWindow());
+    // A path or a table's text in a message is shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
     // Commands report while the wait cursor is on; the box itself takes the
     // arrow so the user can see that it waits for a click.
     QApplication::setOverrideCursor(Qt::ArrowCursor);

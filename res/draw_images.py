@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Draws the toolbar strip and the application icon as 16-colour PNGs.
 
+The strip keeps the button-face grey behind its pictures, as toolbar bitmaps
+do (the program makes it see-through when it cuts the strip); the icon's grey
+is see-through in the file.
+
 The pictures are pixel art in the standard 16-colour palette, kept here as
 text so that a change to a button's picture is a reviewable diff. Run it from
 anywhere; it writes images/toolbar.png and images/tabulon.png next to itself.
@@ -261,7 +265,7 @@ def icon_rows():
     return ["".join(row) for row in pixels]
 
 
-def write_png(path, rows):
+def write_png(path, rows, see_through_grey=False):
     height, width = len(rows), len(rows[0])
     raw = bytearray()
     for row in rows:
@@ -281,6 +285,9 @@ def write_png(path, rows):
     png = b"\x89PNG\r\n\x1a\n"
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 4, 3, 0, 0, 0))
     png += chunk(b"PLTE", palette)
+    if see_through_grey:
+        alphas = bytes(0 if c == "." else 255 for c in ORDER[: ORDER.index(".") + 1])
+        png += chunk(b"tRNS", alphas)
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as out:
@@ -296,7 +303,7 @@ def main():
             raise ValueError(f"the {name} picture is not 16 x 15")
         strip = [s + r for s, r in zip(strip, rows)]
     write_png(os.path.join(here, "toolbar.png"), strip)
-    write_png(os.path.join(here, "tabulon.png"), icon_rows())
+    write_png(os.path.join(here, "tabulon.png"), icon_rows(), see_through_grey=True)
 
 
 if __name__ == "__main__":

@@ -101,6 +101,25 @@ TEST_F(MainFrameTest, ThePathBoxSitsAtLeft60Top8OfTheToolbarAndStaysThere) {
     EXPECT_EQ(box->geometry(), placed);
 }
 
+// A floating toolbar is a tool window of the frame. The path box stays where
+// it was placed, and the frame still takes its keys there.
+TEST_F(MainFrameTest, AFloatingToolbarKeepsThePathBoxAndTheFramesKeys) {
+    QToolBar* toolBar = Frame().ToolBar();
+    QLineEdit* box = Frame().PathBox();
+    const QRect placed = box->geometry();
+    // What the toolbar does to itself when it is dragged off its dock.
+    toolBar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    toolBar->show();
+    ASSERT_TRUE(toolBar->isFloating());
+    EXPECT_EQ(box->geometry(), placed);
+
+    box->setText("typed");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "typed");
+}
+
 TEST_F(MainFrameTest, PrintShowsNeitherTooltipNorStatusPrompt) {
     struct Case {
         unsigned id;

@@ -2,8 +2,6 @@
 
 #include <QColor>
 
-#include "Cp1252.h"
-
 namespace tabulon {
 
 namespace {
@@ -12,23 +10,21 @@ QColor FromColorRef(std::uint32_t color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-// Table bytes are shown as Windows-1252 text.
-QString FromTableBytes(const std::string& bytes) {
-    std::string utf8;
-    writers::AppendCp1252AsUtf8(bytes, utf8);
-    return QString::fromUtf8(utf8);
-}
-
 constexpr Qt::Alignment kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
 
 }  // namespace
 
 GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent), m_grid(grid) {
+    SourceChanged();
     m_grid.SetObserver(this);
 }
 
 GridModel::~GridModel() {
     m_grid.SetObserver(nullptr);
+}
+
+QString GridModel::FromTableBytes(const std::string& bytes) const {
+    return QString::fromStdString(m_decoder->ToUtf8(bytes));
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -122,6 +118,20 @@ void GridModel::StyleChanged() {
                          {Qt::BackgroundRole});
     }
     emit styleChanged();
+}
+
+// Texts are shown in the code page of the table they were read from; a grid
+// that was never filled from a table has only texts of its own, in ASCII.
+void GridModel::SourceChanged() {
+    const CodePageInfo* codePage = m_grid.Source().codePage.info;
+    m_decoder = std::make_unique<TextDecoder>(codePage ? *codePage : *FindCodePage("Windows-1252"));
+    if (m_grid.ColumnCount() > 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, m_grid.ColumnCount() - 1);
+        if (m_grid.RowCount() > 0) {
+            emit dataChanged(index(0, 0), index(m_grid.RowCount() - 1, m_grid.ColumnCount() - 1),
+                             {Qt::DisplayRole});
+        }
+    }
 }
 
 }  // namespace tabulon

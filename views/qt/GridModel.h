@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <memory>
+#include <string>
 
+#include "CodePage.h"
 #include "Grid.h"
 
 namespace tabulon {
@@ -39,8 +42,12 @@ private:
     void ColumnWidthChanged(int column) override;
     void RowAttributesChanged(int row) override;
     void StyleChanged() override;
+    void SourceChanged() override;
+
+    QString FromTableBytes(const std::string& bytes) const;
 
     Grid& m_grid;
+    std::unique_ptr<TextDecoder> m_decoder;
     bool m_removingRows = false;
 };
 
