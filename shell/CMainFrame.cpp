@@ -49,6 +49,8 @@ CMainFrame::CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& 
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(ApplicationIcon());
     setCentralWidget(m_pView);
+    // The grid, not the path box, has the keyboard when the window comes up.
+    m_pView->setFocus();
     resize(QGuiApplication::primaryScreen()->availableSize() * 3 / 4);
 
     MapCommand(ID_OPEN_TABLE, [this] { OnOpenTable(); });

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <cstdio>
 
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
@@ -39,16 +38,14 @@ CTabulonApp::CTabulonApp() : m_recentFiles(kRecentFileCount) {
 
 CTabulonApp::~CTabulonApp() = default;
 
+// Qt widgets need neither a control container nor a switch to the 3-D look,
+// so start-up begins with the profile.
 bool CTabulonApp::InitInstance(const QStringList& arguments) {
     m_pProfile =
         std::make_unique<tabulon::platform::Profile>(kRegistryKey, LoadString(IDS_APP_TITLE));
     m_recentFiles.ReadFrom(*m_pProfile);
 
     const CommandLineInfo info = CommandLineInfo::Parse(arguments);
-    if (info.showHelp) {
-        std::fputs(qPrintable(CommandLineInfo::Usage()), stdout);
-        return false;
-    }
     if (!info.error.isEmpty()) {
         tabulon::platform::ShowMessageBox(info.error + QStringLiteral("\n\n") +
                                           CommandLineInfo::Usage());

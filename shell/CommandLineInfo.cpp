@@ -23,11 +23,11 @@ CommandLineInfo CommandLineInfo::Parse(const QStringList& arguments) {
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             info.showHelp = true;
         } else if (argument == kTableOption) {
-            if (++i == arguments.size()) {
-                info.error = QStringLiteral("--table needs the path of a table file.");
-                return info;
+            // A desktop entry's "--table %f" started without a file ends in a
+            // bare --table: nothing is selected then.
+            if (++i < arguments.size()) {
+                info.table = arguments[i];
             }
-            info.table = arguments[i];
         } else if (argument.startsWith(kTableOption + QLatin1Char('='))) {
             info.table = argument.mid(kTableOption.size() + 1);
         } else {

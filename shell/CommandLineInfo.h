@@ -9,8 +9,8 @@
 struct CommandLineInfo {
     QString fileName;
     QString table;
-    bool showHelp = false;
-    QString error;  // empty when the command line is understood
+    bool showHelp = false;  // answered by main before start-up
+    QString error;          // empty when the command line is understood
 
     static CommandLineInfo Parse(const QStringList& arguments);
     static QString Usage();

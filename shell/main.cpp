@@ -1,10 +1,22 @@
 // tabulon: the desktop viewer for dBase tables.
 
 #include <QApplication>
+#include <cstdio>
 
 #include "CTabulonApp.h"
+#include "CommandLineInfo.h"
 
 int main(int argc, char* argv[]) {
+    // The usage needs no display, so it is answered before Qt looks for one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (CommandLineInfo::Parse(arguments).showHelp) {
+        std::fputs(qPrintable(CommandLineInfo::Usage()), stdout);
+        return 0;
+    }
+
     QApplication application(argc, argv);
     CTabulonApp app;
     if (!app.InitInstance(QApplication::arguments())) {

@@ -139,5 +139,12 @@ TEST_F(OpenTableTest, TableOptionSelectsAtStartUpAsOpenWouldAndListsNothing) {
     EXPECT_EQ(Model().rowCount(), 1);
 }
 
+// As a desktop entry's "--table %f" gives it when started without a file.
+TEST_F(OpenTableTest, ATableOptionWithoutAPathSelectsNothing) {
+    ASSERT_TRUE(Start({"--table"}));
+    EXPECT_EQ(g_strTablePath, "");
+    EXPECT_TRUE(messages.empty());
+}
+
 }  // namespace
 }  // namespace tabulon::test
