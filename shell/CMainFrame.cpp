@@ -101,13 +101,30 @@ void CMainFrame::UpdateCommandUI() {
     }
 }
 
-// Accelerators are taken from the keyboard before any control of the frame
-// sees them; the menus show their keys in their texts.
+// One action per menu item and one per toolbar button, each carrying its
+// command id. Accelerators are no actions' shortcuts: the frame takes their
+// keys before any of its controls sees them, and the menus show the keys in
+// their texts.
 void CMainFrame::createActions() {
+    for (const Menu& menu : MainFrameMenu()) {
+        for (const MenuItem& item : menu.items) {
+            if (item.text) {
+                QAction* action = CommandAction(item.id, QString::fromLatin1(item.text));
+                action->setCheckable(item.id == ID_VIEW_TOOLBAR || item.id == ID_VIEW_STATUS_BAR);
+                m_menuActions[item.id] = action;
+            }
+        }
+    }
+    m_recentFilePlaceholder = m_menuActions[ID_FILE_MRU_FIRST];
+    for (const ToolbarItem& item : MainToolbar()) {
+        if (item.id != 0) {
+            QAction* action = CommandAction(item.id, QString());
+            action->setIcon(ToolbarImage(item.image));
+            m_toolbarActions[item.id] = action;
+        }
+    }
     qApp->installEventFilter(new tabulon::platform::AcceleratorFilter(
         this, MainFrameAccelerators(), [this](unsigned id) { RouteCommand(id); }));
-    m_keyboardLocks = new tabulon::platform::KeyboardLocks(this);
-    qApp->installEventFilter(m_keyboardLocks);
 }
 
 void CMainFrame::createMenus() {
@@ -116,15 +133,10 @@ void CMainFrame::createMenus() {
         menu->setSeparatorsCollapsible(false);
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
         for (const MenuItem& item : menuResource.items) {
-            if (!item.text) {
+            if (item.text) {
+                menu->addAction(m_menuActions[item.id]);
+            } else {
                 menu->addSeparator();
-                continue;
-            }
-            QAction* action = CommandAction(item.id, QString::fromLatin1(item.text));
-            action->setCheckable(item.id == ID_VIEW_TOOLBAR || item.id == ID_VIEW_STATUS_BAR);
-            menu->addAction(action);
-            if (item.grayed && item.id == ID_FILE_MRU_FIRST) {
-                m_recentFilePlaceholder = action;
             }
         }
     }
@@ -145,8 +157,7 @@ void CMainFrame::createToolBar() {
             m_wndToolBar->addSeparator();
             continue;
         }
-        QAction* action = CommandAction(item.id, QString());
-        action->setIcon(ToolbarImage(item.image));
+        QAction* action = m_toolbarActions[item.id];
         m_wndToolBar->addAction(action);
         m_wndToolBar->widgetForAction(action)->installEventFilter(toolTips);
     }
@@ -156,7 +167,7 @@ void CMainFrame::createToolBar() {
 
     for (const ToolbarItem& item : MainToolbar()) {
         if (item.text) {
-            ToolbarAction(item.id)->setText(QString::fromLatin1(item.text));
+            m_toolbarActions[item.id]->setText(QString::fromLatin1(item.text));
         }
     }
     m_wndToolBar->setFont(tabulon::platform::SystemFont());
@@ -172,7 +183,7 @@ void CMainFrame::createToolBar() {
 // lays it out again, also when the buttons grow or the toolbar floats or
 // docks elsewhere; it only hides and shows with the toolbar.
 void CMainFrame::createPathBox() {
-    QAction* placeholder = ToolbarAction(IDC_PATH_BOX);
+    QAction* placeholder = m_toolbarActions.take(IDC_PATH_BOX);
     auto* slot = new QWidget;
     slot->setObjectName(QStringLiteral("pathBoxSlot"));
     slot->setAccessibleName(QStringLiteral("Path box slot"));
@@ -206,6 +217,8 @@ void CMainFrame::SetButtonSizes(QSize size) {
 }
 
 void CMainFrame::createStatusBar() {
+    m_keyboardLocks = new tabulon::platform::KeyboardLocks(this);
+    qApp->installEventFilter(m_keyboardLocks);
     auto* messagePane = new QLabel(LoadString(IDS_IDLE_MESSAGE));
     messagePane->setObjectName(QStringLiteral("messagePane"));
     statusBar()->addWidget(messagePane, 1);
@@ -241,12 +254,7 @@ void CMainFrame::UpdateFrameTitle(const QString& documentTitle) {
 }
 
 QAction* CMainFrame::ToolbarAction(unsigned id) const {
-    for (QAction* action : m_wndToolBar->actions()) {
-        if (action->data().isValid() && action->data().toUInt() == id) {
-            return action;
-        }
-    }
-    return nullptr;
+    return m_toolbarActions.value(id);
 }
 
 void CMainFrame::ShowRecentFiles(const QStringList& paths) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QSize>
@@ -68,6 +69,8 @@ private:
     tabulon::platform::CommandRouter m_router;
     QToolBar* m_wndToolBar = nullptr;
     QLineEdit* m_wndPathBox = nullptr;
+    QHash<unsigned, QAction*> m_menuActions;
+    QHash<unsigned, QAction*> m_toolbarActions;
     QAction* m_recentFilePlaceholder = nullptr;
     QList<QAction*> m_recentFileActions;
     std::array<QLabel*, 3> m_lockPanes{};
