@@ -6,17 +6,25 @@ namespace tabulon::writers {
 
 // The white space that trimming removes: space, tab, carriage return, line
 // feed, vertical tab and form feed, as the viewer has always trimmed cells.
-inline constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+inline bool IsTrimmedSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 inline std::string_view TrimTrailingWhiteSpace(std::string_view text) {
-    const std::size_t last = text.find_last_not_of(kWhiteSpace);
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    std::size_t end = text.size();
+    while (end > 0 && IsTrimmedSpace(text[end - 1])) {
+        --end;
+    }
+    return text.substr(0, end);
 }
 
 inline std::string_view TrimWhiteSpace(std::string_view text) {
     text = TrimTrailingWhiteSpace(text);
-    const std::size_t first = text.find_first_not_of(kWhiteSpace);
-    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+    std::size_t start = 0;
+    while (start < text.size() && IsTrimmedSpace(text[start])) {
+        ++start;
+    }
+    return text.substr(start);
 }
 
 }  // namespace tabulon::writers

@@ -13,15 +13,9 @@ constexpr OutputMessages kCsvMessages{"ERROR: CSV File couldn't be created.",
 // Every item is quoted and carries its comma, the last of a line included. A
 // quotation mark inside is doubled, so standard readers read the text back.
 void WriteItem(TextModeOutput& out, std::string_view text) {
-    out.Write("\"");
-    for (std::size_t quote = text.find('"'); quote != std::string_view::npos;
-         quote = text.find('"')) {
-        out.Write(text.substr(0, quote + 1));
-        out.Write("\"");
-        text.remove_prefix(quote + 1);
-    }
-    out.Write(text);
-    out.Write("\",");
+    out.WriteLiteral("\"");
+    out.Write(text, '"');
+    out.WriteLiteral("\",");
 }
 
 }  // namespace

@@ -24,35 +24,35 @@ void WriteEscaped(TextModeOutput& out, std::string_view text) {
             default: continue;
         }
         out.Write(text.substr(start, i - start));
-        out.Write(entity);
+        out.WriteLiteral(entity);
         start = i + 1;
     }
     out.Write(text.substr(start));
 }
 
 void WriteHeaderRow(TextModeOutput& out, const std::vector<DbfFieldDescriptor>& fields) {
-    out.Write("<tr bgcolor=\"#FDE7A2\">");
+    out.WriteLiteral("<tr bgcolor=\"#FDE7A2\">");
     for (const DbfFieldDescriptor& field : fields) {
-        out.Write("<td><B>");
+        out.WriteLiteral("<td><B>");
         WriteEscaped(out, field.Name());
-        out.Write("</B></td>");
+        out.WriteLiteral("</B></td>");
     }
-    out.Write("</tr>");
+    out.WriteLiteral("</tr>");
 }
 
 // A cell of white space only shows as a space; any other keeps its blanks.
 void WriteRecordRow(TextModeOutput& out, const CellSlots& cells, std::int32_t rowCounter) {
-    out.Write(rowCounter % 2 == 0 ? "<tr bgcolor=\"#FFFFCC\">" : "<tr bgcolor=\"#FFCCCC\">");
+    out.WriteLiteral(rowCounter % 2 == 0 ? "<tr bgcolor=\"#FFFFCC\">" : "<tr bgcolor=\"#FFCCCC\">");
     for (std::string_view cell : cells) {
         if (TrimWhiteSpace(cell).empty()) {
-            out.Write("<td>&nbsp;</td>");
+            out.WriteLiteral("<td>&nbsp;</td>");
         } else {
-            out.Write("<td>");
+            out.WriteLiteral("<td>");
             WriteEscaped(out, cell);
-            out.Write("</td>");
+            out.WriteLiteral("</td>");
         }
     }
-    out.Write("</tr>");
+    out.WriteLiteral("</tr>");
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ bool ExportToHtml(const std::string& tablePath, const std::string& outputPath, R
         return false;
     }
     TextModeOutput out(output.Descriptor());
-    out.Write(
+    out.WriteLiteral(
         "<html><head><title>Table Data</title></head><body><h1><font color=\"#008080\">Table "
         "Data</font></h1><table border=\"0\">");
     WriteHeaderRow(out, table->fields);
@@ -78,7 +78,7 @@ bool ExportToHtml(const std::string& tablePath, const std::string& outputPath, R
         --rowCounter;
         return true;
     });
-    out.Write("</table></body></html>");
+    out.WriteLiteral("</table></body></html>");
     table->file.reset();
     return FinishExport(out.Flush(), output, kHtmlMessages, reporter);
 }

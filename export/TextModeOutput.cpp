@@ -16,7 +16,7 @@ TextModeOutput::TextModeOutput(int descriptor) : m_descriptor(descriptor), m_buf
 
 // One pass per piece, with room for every byte to double: the pieces are
 // short, so this beats searching each for line feeds.
-void TextModeOutput::Write(std::string_view text) {
+void TextModeOutput::Write(std::string_view text, char doubled) {
     while (!text.empty()) {
         const std::size_t room = (m_buffer.size() - m_used) / 2;
         if (room == 0) {
@@ -28,6 +28,8 @@ void TextModeOutput::Write(std::string_view text) {
         for (const char c : part) {
             if (c == '\n') {
                 *out++ = '\r';
+            } else if (c == doubled) {
+                *out++ = c;
             }
             *out++ = c;
         }

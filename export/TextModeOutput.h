@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +13,19 @@ class TextModeOutput {
 public:
     explicit TextModeOutput(int descriptor);
 
-    void Write(std::string_view text);
+    void Write(std::string_view text) { Write(text, '\n'); }
+    // As Write, with every byte equal to doubled written twice (a quotation
+    // mark inside a quoted item, say); a line feed is never doubled.
+    void Write(std::string_view text, char doubled);
+    // A fixed piece of the format, which holds no line feed: copied as it is.
+    void WriteLiteral(std::string_view piece) {
+        if (piece.size() <= m_buffer.size() - m_used) {
+            std::memcpy(m_buffer.data() + m_used, piece.data(), piece.size());
+            m_used += piece.size();
+        } else {
+            Write(piece);
+        }
+    }
     // Writes out what is buffered. False if this or any earlier write failed.
     bool Flush();
 

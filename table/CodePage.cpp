@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -225,17 +226,18 @@ std::string DescribeCodePage(const CodePage& codePage) {
 }
 
 TextDecoder::TextDecoder(const CodePageInfo& codePage) {
+    const Utf8Char replacement{{'\xEF', '\xBF', '\xBD'}, 3};
     iconv_t handle = Open("UTF-8", codePage.iconvName);
     if (!IsOpen(handle)) {
-        m_byteTable.assign(256, kReplacement);
+        m_byteTable.assign(256, replacement);
         for (int byte = 0; byte < 0x80; ++byte) {
-            m_byteTable[byte] = std::string(1, static_cast<char>(byte));
+            m_byteTable[byte] = Utf8Char{{static_cast<char>(byte)}, 1};
         }
         return;
     }
     // A code page is single-byte when every byte on its own converts or fails
     // cleanly; multi-byte ones leave lead bytes incomplete.
-    std::vector<std::string> table(256);
+    std::vector<Utf8Char> table(256, replacement);
     bool singleByte = true;
     for (int byte = 0; byte < 256 && singleByte; ++byte) {
         const char c = static_cast<char>(byte);
@@ -249,10 +251,13 @@ TextDecoder::TextDecoder(const CodePageInfo& codePage) {
             // Some converters (Windows-1255's) hold a letter back for a
             // combining mark that may follow; the flush gives it out.
             iconv(handle, nullptr, nullptr, &to, &toLeft);
-            table[byte].assign(buffer, static_cast<std::size_t>(to - buffer));
-        } else if (errno == EILSEQ) {
-            table[byte] = kReplacement;
-        } else {
+            const std::size_t length = static_cast<std::size_t>(to - buffer);
+            if (length >= 1 && length <= 3) {
+                Utf8Char& decoded = table[byte];
+                std::memcpy(decoded.bytes, buffer, length);
+                decoded.length = static_cast<unsigned char>(length);
+            }
+        } else if (errno != EILSEQ) {
             singleByte = false;
         }
     }
@@ -272,15 +277,24 @@ TextDecoder::~TextDecoder() {
 
 std::string TextDecoder::ToUtf8(std::string_view bytes) const {
     std::string out;
-    if (!m_iconv) {
-        out.reserve(bytes.size());
-        for (char c : bytes) {
-            out += m_byteTable[static_cast<unsigned char>(c)];
-        }
-        return out;
-    }
-    Convert(static_cast<iconv_t>(m_iconv), bytes, kReplacement, out);
+    AppendUtf8(bytes, out);
     return out;
+}
+
+void TextDecoder::AppendUtf8(std::string_view bytes, std::string& out) const {
+    if (m_iconv) {
+        Convert(static_cast<iconv_t>(m_iconv), bytes, kReplacement, out);
+        return;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + 3 * bytes.size());
+    char* to = out.data() + start;
+    for (char c : bytes) {
+        const Utf8Char& decoded = m_byteTable[static_cast<unsigned char>(c)];
+        std::memcpy(to, decoded.bytes, 3);
+        to += decoded.length;
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::optional<std::string> EncodeFromUtf8(std::string_view utf8, const CodePageInfo& codePage) {

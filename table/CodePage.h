@@ -50,11 +50,17 @@ public:
     TextDecoder& operator=(const TextDecoder&) = delete;
 
     std::string ToUtf8(std::string_view bytes) const;
+    // The same, appended to out, for callers that decode many texts.
+    void AppendUtf8(std::string_view bytes, std::string& out) const;
 
 private:
-    // Single-byte code pages decode through a table of the 256 bytes;
-    // the others through iconv.
-    std::vector<std::string> m_byteTable;
+    // Single-byte code pages decode through a table of the 256 bytes, each at
+    // most three bytes of UTF-8; the others through iconv.
+    struct Utf8Char {
+        char bytes[3];
+        unsigned char length;
+    };
+    std::vector<Utf8Char> m_byteTable;
     void* m_iconv = nullptr;
 };
 

@@ -6,11 +6,16 @@ namespace {
 
 constexpr long kLevel7FieldsAt = 68;
 constexpr unsigned char kFieldAreaTerminator = 0x0D;
-// The stdio default of a few kilobytes makes a record read cost a system call
-// on wide tables; a larger buffer keeps long scans near the speed of the disk.
-constexpr std::size_t kReadBufferSize = 1 << 16;
+constexpr std::size_t kReadBufferSize = 1 << 17;
 
 }  // namespace
+
+TableFile::TableFile(std::FILE* file) : m_file(file) {
+    if (m_file) {
+        m_buffer.reset(new char[kReadBufferSize]);
+        std::setvbuf(m_file.get(), m_buffer.get(), _IOFBF, kReadBufferSize);
+    }
+}
 
 bool CheckTablePath(const std::string& path, Reporter& reporter) {
     if (!path.empty()) {
@@ -24,9 +29,7 @@ TableFile OpenTableFile(const std::string& path, Reporter& reporter) {
     TableFile file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         reporter.ShowMessage("ERROR: File couldn't be opened.");
-        return file;
     }
-    std::setvbuf(file.get(), nullptr, _IOFBF, kReadBufferSize);
     return file;
 }
 
@@ -110,7 +113,7 @@ std::optional<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(std::FILE* f
 
 TableFile OpenTable(const std::string& path, Reporter& reporter) {
     if (!CheckTablePath(path, reporter)) {
-        return nullptr;
+        return TableFile();
     }
     return OpenTableFile(path, reporter);
 }

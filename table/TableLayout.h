@@ -13,10 +13,28 @@
 
 namespace tabulon {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// An open table file with a read buffer of its own: records are read one by
+// one, and the stdio default of a few kilobytes would make long scans cost a
+// system call every few records. Closed when it goes.
+class TableFile {
+public:
+    TableFile() = default;
+    explicit TableFile(std::FILE* file);
+    TableFile(TableFile&&) = default;
+    TableFile& operator=(TableFile&&) = default;
+
+    std::FILE* get() const { return m_file.get(); }
+    void reset() { m_file.reset(); }
+    explicit operator bool() const { return m_file != nullptr; }
+
+private:
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    // Declared first so the file, which reads into it, closes before it goes.
+    std::unique_ptr<char[]> m_buffer;
+    std::unique_ptr<std::FILE, Closer> m_file;
 };
-using TableFile = std::unique_ptr<std::FILE, FileCloser>;
 
 enum class DescriptorLayout { Classic, Level7 };
 
