@@ -122,12 +122,12 @@ void BM_QueryWithoutMatch(benchmark::State& state) {
 BENCHMARK(BM_QueryWithoutMatch)->Unit(benchmark::kMillisecond);
 
 template <bool (*Export)(const std::string&, const std::string&, Reporter&,
-                         const writers::RowSelection&)>
+                         const writers::ExportOptions&)>
 void BM_Export(benchmark::State& state) {
     NullReporter reporter;
     const std::string output = "/tmp/tabulon-bench-export-" + std::to_string(getpid());
     for (auto _ : state) {
-        Export(ScanTable(), output, reporter, writers::RowSelection::AllRows());
+        Export(ScanTable(), output, reporter, {});
     }
     std::remove(output.c_str());
     state.SetBytesProcessed(state.iterations() * kScanRecords * 100);

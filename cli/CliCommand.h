@@ -1,27 +1,46 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CodePage.h"
 #include "Grid.h"
 #include "Reporter.h"
+#include "SortOption.h"
 
 namespace tabulon {
+
+// The options, which apply to whichever command they suit.
+struct CliOptions {
+    std::optional<SortOption> sort;
+    // The code page the table's texts are read in where characters are
+    // needed; none means the table's own, as detected.
+    const CodePageInfo* encoding = nullptr;
+    // The listing decoded into UTF-8 for the terminal, and a query text taken
+    // as UTF-8 and encoded into the table's code page.
+    bool utf8 = false;
+};
 
 // What the command line asked for, once parsed.
 struct Invocation {
     std::string command;
     std::vector<std::string> operands;  // the command's own, the table path last
+    CliOptions options;
 };
 
 // One subcommand: its name, how it is called, and what it runs. A command
-// that fills a grid leaves it to be printed; run returns false on failure.
+// that lists fills the grid, which is printed after it; run returns false on
+// failure. checkOperands, where given, names what is wrong with the operands
+// before anything runs, or gives nothing.
 struct CliCommand {
     const char* name;
     const char* operandsUsage;
     const char* summary;
     std::size_t operandCount;
+    bool lists;
     bool (*run)(const Invocation& invocation, Grid& grid, Reporter& reporter);
+    std::optional<std::string> (*checkOperands)(const Invocation& invocation) = nullptr;
 };
 
 const std::vector<CliCommand>& CliCommands();

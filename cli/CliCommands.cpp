@@ -40,10 +40,22 @@ bool RunQuery(const Invocation& invocation, Grid& grid, Reporter& reporter) {
     if (!CheckTablePath(path, reporter)) {
         return false;
     }
-    const std::string& criteria = invocation.operands.front();
+    std::string criteria = invocation.operands.front();
     if (!IsAcceptedCriteria(criteria)) {
         reporter.ShowMessage(kEmptyCriteriaRefusal);
         return false;
+    }
+    // A UTF-8 text is matched as the bytes the table would hold it in.
+    if (invocation.options.utf8) {
+        const CodePageInfo& codePage = invocation.options.encoding
+                                           ? *invocation.options.encoding
+                                           : *DetectTableCodePage(path).info;
+        std::optional<std::string> encoded = EncodeFromUtf8(criteria, codePage);
+        if (!encoded) {
+            reporter.ShowMessage(kUnencodableCriteriaRefusal);
+            return false;
+        }
+        criteria = std::move(*encoded);
     }
     return ListMatchingRecords(grid, path, criteria, reporter);
 }
@@ -53,17 +65,19 @@ bool RunQuery(const Invocation& invocation, Grid& grid, Reporter& reporter) {
 const std::vector<CliCommand>& CliCommands() {
     static const std::vector<CliCommand> commands = {
         {"info", "TABLE", "the table's header: version, date, records, columns, record length", 1,
-         RunInfo},
+         true, RunInfo},
         {"columns", "TABLE", "the column definitions: number, name, type, length, precision", 1,
-         RunColumns},
+         true, RunColumns},
         {"data", "TABLE", "the first 1000 records, the last one first, as the viewer lists them", 1,
-         RunData},
+         true, RunData},
         {"goto", "N TABLE", "25 records from record N on (N 1 or more), the last one first", 2,
-         RunGoto},
+         true, RunGoto},
         {"query", "TEXT TABLE",
-         "the first 25 records holding TEXT in any letter case, the last one first", 2, RunQuery},
-        {"export", "html|csv|xlsx TABLE OUT", "all records into OUT as a web page, CSV or .xlsx",
-         3, RunExport},
+         "the first 25 records holding TEXT in any letter case, the last one first", 2, true,
+         RunQuery},
+        {"export", "FORMAT TABLE OUT",
+         "all records into OUT; FORMAT is html (a web page), csv or xlsx", 3, false, RunExport,
+         CheckExportOperands},
     };
     return commands;
 }

@@ -6,32 +6,43 @@ namespace tabulon {
 
 namespace {
 
-void PrintLine(std::FILE* out, int count, const std::string& (*cell)(const Grid&, int, int),
-               const Grid& grid, int row) {
-    for (int column = 0; column < count; ++column) {
+class LinePrinter {
+public:
+    LinePrinter(std::FILE* out, const TextDecoder* decoder) : m_out(out), m_decoder(decoder) {}
+
+    void Cell(int column, const std::string& text) {
         if (column > 0) {
-            std::fputc('\t', out);
+            std::fputc('\t', m_out);
         }
-        const std::string& text = cell(grid, row, column);
-        std::fwrite(text.data(), 1, text.size(), out);
+        if (m_decoder) {
+            m_decoded.clear();
+            m_decoder->AppendUtf8(text, m_decoded);
+            std::fwrite(m_decoded.data(), 1, m_decoded.size(), m_out);
+        } else {
+            std::fwrite(text.data(), 1, text.size(), m_out);
+        }
     }
-    std::fputc('\n', out);
-}
+    void End() { std::fputc('\n', m_out); }
 
-const std::string& Heading(const Grid& grid, int, int column) {
-    return grid.Column(column).heading;
-}
-
-const std::string& Cell(const Grid& grid, int row, int column) {
-    return grid.GetItemText(row, column);
-}
+private:
+    std::FILE* m_out;
+    const TextDecoder* m_decoder;
+    std::string m_decoded;
+};
 
 }  // namespace
 
-void PrintGrid(const Grid& grid, std::FILE* out) {
-    PrintLine(out, grid.ColumnCount(), Heading, grid, -1);
+void PrintGrid(const Grid& grid, std::FILE* out, const TextDecoder* decoder) {
+    LinePrinter line(out, decoder);
+    for (int column = 0; column < grid.ColumnCount(); ++column) {
+        line.Cell(column, grid.Column(column).heading);
+    }
+    line.End();
     for (int row = 0; row < grid.RowCount(); ++row) {
-        PrintLine(out, grid.ColumnCount(), Cell, grid, row);
+        for (int column = 0; column < grid.ColumnCount(); ++column) {
+            line.Cell(column, grid.GetItemText(row, column));
+        }
+        line.End();
     }
 }
 

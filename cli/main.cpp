@@ -1,6 +1,8 @@
 // tabulon-cli: the viewer's display commands for scripts and terminals. Each
 // runs the same command as the desktop program over a grid and prints it.
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -8,7 +10,6 @@
 
 #include "CliCommand.h"
 #include "GridPrinter.h"
-#include "SortOption.h"
 #include "SortRows.h"
 #include "StderrReporter.h"
 
@@ -21,7 +22,7 @@ void PrintUsage(std::FILE* out) {
     std::fputs("Usage: tabulon-cli COMMAND OPERANDS...\n\nCommands:\n", out);
     for (const tabulon::CliCommand& command : tabulon::CliCommands()) {
         std::string call = std::string(command.name) + " " + command.operandsUsage;
-        std::fprintf(out, "  %-22s %s\n", call.c_str(), command.summary);
+        std::fprintf(out, "  %-24s %s\n", call.c_str(), command.summary);
     }
     std::fputs(
         "\nThe listing goes to standard output: a line of headings, then the rows from\n"
@@ -36,10 +37,17 @@ void PrintUsage(std::FILE* out) {
         "with \"Sorry! you must enter search criteria\" and exit 1.\n"
         "Put -- before an operand that begins with a dash.\n\n"
         "Options:\n"
-        "  --sort COLUMN[:desc]   sort the listing once on the zero-based COLUMN, as a\n"
-        "                         click on its header does: ascending, or descending\n"
-        "                         with :desc (0 is RecNo in the record listings)\n"
-        "  --help                 show this text\n",
+        "  --sort COLUMN[:desc]     sort the listing once on the zero-based COLUMN, as\n"
+        "                           a click on its header does: ascending, or\n"
+        "                           descending with :desc (0 is RecNo in the record\n"
+        "                           listings)\n"
+        "  --utf8                   print the listing in UTF-8, decoded from the\n"
+        "                           table's code page; take a query TEXT as UTF-8 and\n"
+        "                           match it as the table's code page holds it\n"
+        "  --encoding NAME          read the table's texts in this code page (for\n"
+        "                           --utf8 and the xlsx export) instead of the one the\n"
+        "                           table names: Windows-1252, CP850, UTF-8, ...\n"
+        "  --help                   show this text\n",
         out);
 }
 
@@ -49,38 +57,81 @@ int UsageError(const std::string& why) {
     return kExitUsage;
 }
 
+// Takes the value of an option given as "--name value" or "--name=value".
+bool OptionValue(const std::string& argument, const char* name, int& i, int argc, char** argv,
+                 std::optional<std::string>& value) {
+    const std::string prefix = std::string(name) + "=";
+    if (argument.rfind(prefix, 0) == 0) {
+        value = argument.substr(prefix.size());
+        return true;
+    }
+    if (argument != name) {
+        return false;
+    }
+    if (i + 1 < argc) {
+        value = argv[++i];
+    }
+    return true;
+}
+
+const tabulon::CodePageInfo* ParseEncoding(const std::string& name) {
+    for (const tabulon::CodePageInfo& page : tabulon::KnownCodePages()) {
+        if (strcasecmp(name.c_str(), page.menuName) == 0) {
+            return &page;
+        }
+    }
+    return tabulon::CodePageOfCpgText(name);
+}
+
+std::string EncodingNames() {
+    std::string names;
+    for (const tabulon::CodePageInfo& page : tabulon::KnownCodePages()) {
+        names += names.empty() ? "" : ", ";
+        names += page.menuName;
+    }
+    return names;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     tabulon::Invocation invocation;
-    std::optional<tabulon::SortOption> sort;
+    tabulon::CliOptions& options = invocation.options;
     bool operandsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (!operandsOnly && argument == "--help") {
+        std::optional<std::string> value;
+        if (operandsOnly || argument.size() < 2 || argument[0] != '-') {
+            (invocation.command.empty() ? invocation.command : invocation.operands.emplace_back()) =
+                argument;
+        } else if (argument == "--") {
+            operandsOnly = true;
+        } else if (argument == "--help") {
             PrintUsage(stdout);
             return 0;
-        }
-        if (!operandsOnly && argument == "--") {
-            operandsOnly = true;
-        } else if (!operandsOnly && (argument == "--sort" || argument.rfind("--sort=", 0) == 0)) {
-            if (sort) {
+        } else if (argument == "--utf8") {
+            options.utf8 = true;
+        } else if (OptionValue(argument, "--sort", i, argc, argv, value)) {
+            if (options.sort) {
                 return UsageError("--sort is given more than once");
             }
-            if (argument == "--sort" && i + 1 == argc) {
+            if (!value) {
                 return UsageError("--sort needs COLUMN[:desc]");
             }
-            const std::string value = argument == "--sort" ? argv[++i] : argument.substr(7);
-            sort = tabulon::ParseSortOption(value);
-            if (!sort) {
-                return UsageError("--sort takes COLUMN[:desc], not " + value);
+            options.sort = tabulon::ParseSortOption(*value);
+            if (!options.sort) {
+                return UsageError("--sort takes COLUMN[:desc], not " + *value);
             }
-        } else if (!operandsOnly && argument.size() > 1 && argument[0] == '-') {
-            return UsageError("unknown option " + argument);
-        } else if (invocation.command.empty()) {
-            invocation.command = argument;
+        } else if (OptionValue(argument, "--encoding", i, argc, argv, value)) {
+            if (!value) {
+                return UsageError("--encoding needs a code page: " + EncodingNames());
+            }
+            options.encoding = ParseEncoding(*value);
+            if (!options.encoding) {
+                return UsageError("unknown encoding " + *value + "; known: " + EncodingNames());
+            }
         } else {
-            invocation.operands.push_back(argument);
+            return UsageError("unknown option " + argument);
         }
     }
     if (invocation.command.empty()) {
@@ -98,22 +149,39 @@ int main(int argc, char** argv) {
     if (invocation.operands.size() != chosen->operandCount) {
         return UsageError(std::string(chosen->name) + " takes " + chosen->operandsUsage);
     }
+    if (options.sort && !chosen->lists) {
+        return UsageError(std::string("--sort sorts a listing; ") + chosen->name +
+                          " lists nothing");
+    }
+    if (chosen->checkOperands) {
+        if (const std::optional<std::string> why = chosen->checkOperands(invocation)) {
+            return UsageError(*why);
+        }
+    }
 
     tabulon::Grid grid;
     tabulon::StderrReporter reporter;
     if (!chosen->run(invocation, grid, reporter)) {
         return kExitFailed;
     }
-    if (sort) {
-        if (sort->column >= grid.ColumnCount()) {
-            return UsageError("--sort " + std::to_string(sort->column) + ": the listing has " +
-                              std::to_string(grid.ColumnCount()) + " columns");
+    if (!chosen->lists) {
+        return 0;
+    }
+    if (options.sort) {
+        if (options.sort->column >= grid.ColumnCount()) {
+            return UsageError("--sort " + std::to_string(options.sort->column) +
+                              ": the listing has " + std::to_string(grid.ColumnCount()) +
+                              " columns");
         }
-        tabulon::SortRows(grid, sort->column, sort->ascending ? 1 : 0, 0, -1, reporter);
+        tabulon::SortRows(grid, options.sort->column, options.sort->ascending ? 1 : 0, 0, -1,
+                          reporter);
     }
-    // A command that fills no grid, such as export, prints nothing.
-    if (grid.ColumnCount() > 0) {
-        tabulon::PrintGrid(grid, stdout);
+    std::optional<tabulon::TextDecoder> decoder;
+    if (options.utf8) {
+        const tabulon::CodePageInfo* codePage =
+            options.encoding ? options.encoding : grid.Source().codePage.info;
+        decoder.emplace(codePage ? *codePage : *tabulon::FindCodePage("Windows-1252"));
     }
+    tabulon::PrintGrid(grid, stdout, decoder ? &*decoder : nullptr);
     return std::fflush(stdout) == 0 ? 0 : kExitFailed;
 }

@@ -21,7 +21,7 @@ void WriteItem(TextModeOutput& out, std::string_view text) {
 }  // namespace
 
 bool ExportToCsv(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                 const RowSelection& rows) {
+                 const ExportOptions& options) {
     WaitCursor waitCursor(reporter);
     StagedFile output(outputPath);
     std::optional<TableLayout> table = OpenExportTable(tablePath, output, kCsvMessages, reporter);
@@ -33,7 +33,7 @@ bool ExportToCsv(const std::string& tablePath, const std::string& outputPath, Re
         WriteItem(out, field.Name());
     }
     out.Write("\n");
-    ScanSelectedRecords(*table, rows, [&](const CellSlots& cells) {
+    ScanSelectedRecords(*table, options.rows, [&](const CellSlots& cells) {
         for (std::string_view cell : cells) {
             WriteItem(out, TrimWhiteSpace(cell));
         }

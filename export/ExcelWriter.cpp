@@ -88,7 +88,7 @@ bool WriteSheet(lxw_workbook* workbook, TableLayout& table, const RowSelection& 
 }  // namespace
 
 bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                   const RowSelection& rows) {
+                   const ExportOptions& options) {
     WaitCursor waitCursor(reporter);
     StagedFile output(outputPath);
     std::optional<TableLayout> table = OpenExportTable(tablePath, output, kExcelMessages, reporter);
@@ -96,18 +96,20 @@ bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, 
         return false;
     }
     // The listings decode with the same code page, so the sheet reads as the grid does.
-    const TextDecoder decoder(*DetectCodePage(tablePath, table->header.languageDriver).info);
+    const TextDecoder decoder(options.codePage
+                                  ? *options.codePage
+                                  : *DetectCodePage(tablePath, table->header.languageDriver).info);
     ClassicLocaleScope classicLocale;
     // The sheet's rows wait in temporary files until the workbook is packed;
     // beside the target they use the space the workbook will need anyway, not
     // a /tmp that may live in memory.
     std::string temporaryFolder = output.Folder();
-    lxw_workbook_options options{};
-    options.constant_memory = 1;
-    options.tmpdir = temporaryFolder.data();
-    lxw_workbook* workbook = workbook_new_opt(output.TemporaryPath().c_str(), &options);
-    bool written =
-        workbook && WriteSheet(workbook, *table, rows, SheetNameForTable(tablePath), decoder);
+    lxw_workbook_options workbookOptions{};
+    workbookOptions.constant_memory = 1;
+    workbookOptions.tmpdir = temporaryFolder.data();
+    lxw_workbook* workbook = workbook_new_opt(output.TemporaryPath().c_str(), &workbookOptions);
+    bool written = workbook && WriteSheet(workbook, *table, options.rows,
+                                          SheetNameForTable(tablePath), decoder);
     written = workbook && workbook_close(workbook) == LXW_NO_ERROR && written;
     table->file.reset();
     return FinishExport(written, output, kExcelMessages, reporter);

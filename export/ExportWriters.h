@@ -2,10 +2,24 @@
 
 #include <string>
 
+#include "CodePage.h"
 #include "Reporter.h"
 #include "RowSelection.h"
 
 namespace tabulon::writers {
+
+// What the user chose for an export beyond its table and file: the records to
+// write, and the code page to read the table's texts in where the format
+// needs characters (the spreadsheet; the web page and CSV keep the bytes).
+// No code page means the table's own, as detected.
+struct ExportOptions {
+    ExportOptions(RowSelection rowsToWrite = RowSelection::AllRows(),
+                  const CodePageInfo* chosenCodePage = nullptr)
+        : rows(std::move(rowsToWrite)), codePage(chosenCodePage) {}
+
+    RowSelection rows;
+    const CodePageInfo* codePage;
+};
 
 // The three export writers, shared by the Export dialog and tabulon-cli. Each
 // reads the table at tablePath afresh, writes the selected records to
@@ -16,18 +30,18 @@ namespace tabulon::writers {
 // One HTML page on one line: a heading, a header row of field names, one row
 // per record in alternating colours; markup characters escaped.
 bool ExportToHtml(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                  const RowSelection& rows = RowSelection::AllRows());
+                  const ExportOptions& options = {});
 
 // Comma-delimited lines, CR LF ended: the field names, then one line per record
 // of trimmed cells; every item quoted and followed by a comma.
 bool ExportToCsv(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                 const RowSelection& rows = RowSelection::AllRows());
+                 const ExportOptions& options = {});
 
 // An .xlsx workbook of one sheet named after the table: a bold, frozen header
 // row of field names, then one row per record with numbers, dates and
 // logicals as such, and texts decoded into UTF-8 from the table's code page as
 // the listings detect it (a .cpg file, the language driver, else Windows-1252).
 bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                   const RowSelection& rows = RowSelection::AllRows());
+                   const ExportOptions& options = {});
 
 }  // namespace tabulon::writers

@@ -58,7 +58,7 @@ void WriteRecordRow(TextModeOutput& out, const CellSlots& cells, std::int32_t ro
 }  // namespace
 
 bool ExportToHtml(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                  const RowSelection& rows) {
+                  const ExportOptions& options) {
     WaitCursor waitCursor(reporter);
     StagedFile output(outputPath);
     std::optional<TableLayout> table = OpenExportTable(tablePath, output, kHtmlMessages, reporter);
@@ -73,7 +73,7 @@ bool ExportToHtml(const std::string& tablePath, const std::string& outputPath, R
     // Counts down from the header's record count once per row written, so the
     // last row of a whole table is always the odd colour.
     std::int32_t rowCounter = table->header.recordCount;
-    ScanSelectedRecords(*table, rows, [&](const CellSlots& cells) {
+    ScanSelectedRecords(*table, options.rows, [&](const CellSlots& cells) {
         WriteRecordRow(out, cells, rowCounter);
         --rowCounter;
         return true;

@@ -11,6 +11,11 @@ namespace tabulon {
 // What the Query dialog shows, over itself, when its text is empty.
 inline constexpr const char* kEmptyCriteriaRefusal = "Sorry! you must enter search criteria";
 
+// What it shows when the text holds a character the table's code page has no
+// byte for: matched as some other byte, it would find the wrong records.
+inline constexpr const char* kUnencodableCriteriaRefusal =
+    "Sorry! the search criteria hold a character this table cannot contain";
+
 // The dialog accepts any text of at least one character, blanks included.
 inline bool IsAcceptedCriteria(std::string_view criteria) {
     return !criteria.empty();

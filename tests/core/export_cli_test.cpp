@@ -25,7 +25,7 @@ TEST(ExportCliTest, WritesOutAsTheWriterDoesAndPrintsNothing) {
     const struct {
         const char* format;
         bool (*write)(const std::string&, const std::string&, Reporter&,
-                      const writers::RowSelection&);
+                      const writers::ExportOptions&);
     } formats[] = {{"html", writers::ExportToHtml}, {"csv", writers::ExportToCsv}};
     for (const auto& format : formats) {
         SCOPED_TRACE(format.format);
@@ -63,9 +63,6 @@ TEST(ExportCliTest, FailureExitsOneWithItsMessageAndOutUnchanged) {
     } cases[] = {
         {"TableMissing", {"export", "html", "none.dbf", "O"}, "ERROR: File couldn't be opened.\n"},
         {"Version", {"export", "xlsx", "T", "O"}, "The version of dBASE may not be compatable.\n"},
-        {"UnknownFormat",
-         {"export", "pdf", "T", "O"},
-         "tabulon-cli: unknown export format pdf (html, csv or xlsx)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,10 +83,26 @@ TEST(ExportCliTest, FailureExitsOneWithItsMessageAndOutUnchanged) {
     }
 }
 
-TEST(ExportCliTest, OperandsMissingIsAUsageError) {
-    const CliResult result = RunCli({"export", "csv", "t.dbf"});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("export takes html|csv|xlsx TABLE OUT"), std::string::npos);
+// Nothing runs, so an earlier OUT is not even looked at.
+TEST(ExportCliTest, UsageErrorsComeBeforeAnyExport) {
+    TempFolder folder;
+    const std::string table = folder.write("t.dbf", TableBuilder().field("A", 'C', 1).bytes());
+    const std::string out = folder.path() + "/out";
+    const struct {
+        std::vector<std::string> arguments;
+        const char* why;
+    } cases[] = {
+        {{"export", "csv", table}, "export takes FORMAT TABLE OUT"},
+        {{"export", "pdf", table, out}, "unknown export format pdf (html, csv or xlsx)"},
+        {{"--sort", "1", "export", "csv", table, out}, "--sort sorts a listing"},
+        {{"--encoding", "EBCDIC", "export", "xlsx", table, out}, "unknown encoding EBCDIC"},
+    };
+    for (const auto& c : cases) {
+        const CliResult result = RunCli(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.why;
+        EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
+        EXPECT_EQ(FolderEntries(folder.path()), (std::set<std::string>{"t.dbf"})) << c.why;
+    }
 }
 
 }  // namespace
