@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 
 #include "CommandRouter.h"
+#include "MessageBox.h"
 #include "MessageBoxReporter.h"
+#include "ModalDriver.h"
 #include "RecentFileList.h"
 
 namespace tabulon::platform {
@@ -74,6 +78,34 @@ TEST(MessageBoxReporterTest, TheWaitCursorIsBalancedOnEveryWayOut) {
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(MessageBoxTest, IsAModalWarningCaptionedTabulonWithOnlyOkAndPlainText) {
+    struct Shown {
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::TextFormat format = Qt::AutoText;
+        int buttons = 0;
+        bool modal = false;
+    } shown;
+    test::WhenModalShows([&shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shown = {box->windowTitle(),
+                 box->text(),
+                 box->icon(),
+                 box->textFormat(),
+                 static_cast<int>(box->buttons().size()),
+                 box->isModal()};
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowMessageBox("ERROR: File '<b>x</b>.dbf', read error");
+    EXPECT_EQ(shown.caption, "Tabulon");
+    EXPECT_EQ(shown.text, "ERROR: File '<b>x</b>.dbf', read error");
+    EXPECT_EQ(shown.icon, QMessageBox::Warning);
+    EXPECT_EQ(shown.format, Qt::PlainText);
+    EXPECT_EQ(shown.buttons, 1);
+    EXPECT_TRUE(shown.modal);
 }
 
 }  // namespace
