@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Takes the pictures in this folder on a virtual display: the main window after
+# a data listing of the sample, the Help and About dialogs, and the toolbar
+# dragged off its dock. The clicks are at the toolbar's buttons.
+#   docs/screenshots.sh [BUILD_DIR]      (default: build)
+# Needs xvfb, xdotool and imagemagick, and ../shared/tools/screenshot.sh.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+tabulon=$build/shell/tabulon
+sample=$here/samples/customers.dbf
+shot=$here/../shared/tools/screenshot.sh
+out=$here/docs
+data=427,42 help=613,42 about=656,42 status_bar=400,592
+
+"$shot" "$out/main-window.png" --click $data --keys Return --click $status_bar -- "$tabulon" --table "$sample"
+"$shot" "$out/help-dialog.png" --click $help -- "$tabulon"
+"$shot" "$out/about-dialog.png" --click $about -- "$tabulon"
+
+# screenshot.sh clicks but does not drag, so the floating toolbar has its own display.
+display=:$((150 + RANDOM % 50))
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+sleep 1
+DISPLAY=$display "$tabulon" --table "$sample" >/dev/null 2>&1 &
+program=$!
+sleep 3
+DISPLAY=$display xdotool mousemove 5 42 mousedown 1
+for point in "20 60" "60 120" "150 250" "250 350" "300 420"; do
+  DISPLAY=$display xdotool mousemove $point
+  sleep 0.3
+done
+DISPLAY=$display xdotool mouseup 1 mousemove 900 700
+sleep 1
+DISPLAY=$display import -window root "$out/toolbar-floating.png"
+kill $program
+
+# The window is three quarters of the screen, the rest is bare display.
+for name in main-window help-dialog about-dialog; do
+  convert "$out/$name.png" -crop 960x600+0+0 +repage "$out/$name.png"
+done
+convert "$out/toolbar-floating.png" -crop 1024x600+0+0 +repage "$out/toolbar-floating.png"
