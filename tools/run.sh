@@ -9,4 +9,4 @@ if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] && [[ -x $here/build/shell/t
   exec "$here/build/shell/tabulon" --table "$sample"
 fi
 echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): showing the sample's data listing here." >&2
-"$here/build/cli/tabulon-cli" data "$sample" | iconv -f WINDOWS-1252 -t UTF-8
+"$here/build/cli/tabulon-cli" --utf8 data "$sample"
