@@ -29,7 +29,6 @@ public:
     void ExitInstance();
 
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
-    CTabulonDoc* Document() const { return m_pDocument.get(); }
     const QStringList& RecentFiles() const { return m_recentFiles.Paths(); }
 
     void OnAppAbout();

@@ -22,7 +22,6 @@ CTabulonDoc::CTabulonDoc() {
 }
 
 bool CTabulonDoc::OnNewDocument() {
-    m_strPathName.clear();
     SetTitle(DocumentName());
     return true;
 }
@@ -32,7 +31,6 @@ bool CTabulonDoc::OnOpenDocument(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    m_strPathName = QFileInfo(path).absoluteFilePath();
     SetTitle(QFileInfo(path).fileName());
     return true;
 }

@@ -6,8 +6,8 @@
 #include "CommandTarget.h"
 
 // The one document. It holds no table data: the table is chosen with the
-// toolbar's Open. It only carries a title and, once a file was opened as the
-// document, that file's path.
+// toolbar's Open. All it carries is its title: the document name when new,
+// the file's name once a file was opened as the document.
 class CTabulonDoc : public QObject, public tabulon::platform::CommandTarget {
     Q_OBJECT
 
@@ -15,7 +15,6 @@ public:
     CTabulonDoc();
 
     const QString& GetTitle() const { return m_strTitle; }
-    const QString& GetPathName() const { return m_strPathName; }
 
     bool OnNewDocument();
     // Opens the file for reading and reads nothing from it; false when it
@@ -29,5 +28,4 @@ private:
     void SetTitle(const QString& title);
 
     QString m_strTitle;
-    QString m_strPathName;
 };

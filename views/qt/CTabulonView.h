@@ -16,8 +16,6 @@ class CTabulonView : public QTableView, public tabulon::platform::CommandTarget 
 public:
     explicit CTabulonView(QWidget* parent = nullptr);
 
-    const tabulon::Grid& GridData() const { return m_grid; }
-
     // Run when the document is new; the grid keeps what it shows.
     void OnInitialUpdate();
 
