@@ -59,18 +59,10 @@ std::int32_t ConvertRecordNumber(std::string_view text) {
 bool ListRecordsFrom(Grid& grid, const std::string& path, std::int32_t target, Reporter& reporter) {
     {
         WaitCursor waitCursor(reporter);
-        TableFile file = OpenTableFile(path, reporter);
-        if (!file) {
-            return false;
-        }
-        std::optional<TableLayout> table = ReadTableLayout(std::move(file), path, reporter);
+        std::optional<TableLayout> table = LoadRecordListing(grid, path, reporter);
         if (!table) {
             return false;
         }
-        ClearGrid(grid);
-        RecordGridSource(grid, path, table->header);
-        PrepareGrid(grid);
-        SetupRecordColumns(grid, table->fields);
 
         // Earlier records are skipped by seeking, not read; the rows are those
         // a scan from record 0 would list, up to the first record that cannot

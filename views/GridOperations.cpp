@@ -49,6 +49,23 @@ void RecordGridSource(Grid& grid, const std::string& tablePath, const DbfHeader&
     grid.SetSource({tablePath, DetectCodePage(tablePath, header.languageDriver)});
 }
 
+std::optional<TableLayout> LoadRecordListing(Grid& grid, const std::string& path,
+                                             Reporter& reporter) {
+    TableFile file = OpenTableFile(path, reporter);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::optional<TableLayout> table = ReadTableLayout(std::move(file), path, reporter);
+    if (!table) {
+        return std::nullopt;
+    }
+    ClearGrid(grid);
+    RecordGridSource(grid, path, table->header);
+    PrepareGrid(grid);
+    SetupRecordColumns(grid, table->fields);
+    return table;
+}
+
 void InsertRecordRowAtTop(Grid& grid, const std::string& label, const RecordBuffer& record,
                           const std::vector<DbfFieldDescriptor>& fields, CellSlots& cells) {
     InsertRowAtTop(grid, label);

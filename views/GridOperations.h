@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DbfFieldDescriptor.h"
 #include "Grid.h"
 #include "RecordScan.h"
+#include "TableLayout.h"
 #include "Reporter.h"
 
 namespace tabulon {
@@ -26,6 +28,12 @@ void ShowSortHint(Reporter& reporter);
 // Notes with the grid which table its listing comes from and the code page of
 // its texts, so the screen and the printout decode what was read.
 void RecordGridSource(Grid& grid, const std::string& tablePath, const DbfHeader& header);
+
+// Goto and Query, once their dialog has ended: the table loaded (its path was
+// checked before the dialog), then the grid cleared and set up for its records.
+// After a failed load, whose message has been shown, the grid is as it was.
+std::optional<TableLayout> LoadRecordListing(Grid& grid, const std::string& path,
+                                             Reporter& reporter);
 
 // A record row of the listings: the label in column 0, the record's cells in
 // the columns after it, cut from the record in the buffer.

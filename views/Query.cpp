@@ -32,18 +32,10 @@ bool ListMatchingRecords(Grid& grid, const std::string& path, std::string_view c
     const std::string search = UpperCased(criteria);
     {
         WaitCursor waitCursor(reporter);
-        TableFile file = OpenTableFile(path, reporter);
-        if (!file) {
-            return false;
-        }
-        std::optional<TableLayout> table = ReadTableLayout(std::move(file), path, reporter);
+        std::optional<TableLayout> table = LoadRecordListing(grid, path, reporter);
         if (!table) {
             return false;
         }
-        ClearGrid(grid);
-        RecordGridSource(grid, path, table->header);
-        PrepareGrid(grid);
-        SetupRecordColumns(grid, table->fields);
 
         RecordBuffer record(table->header, table->fields);
         CellSlots cells;
