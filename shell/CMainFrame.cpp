@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include "Accelerators.h"
 #include "CTabulonDoc.h"
 #include "CTabulonView.h"
+#include "CodePage.h"
 #include "CommandToolTips.h"
 #include "FileDialog.h"
 #include "Images.h"
@@ -116,6 +118,7 @@ void CMainFrame::createActions() {
         }
     }
     m_recentFilePlaceholder = m_menuActions[ID_FILE_MRU_FIRST];
+    createEncodingActions();
     for (const ToolbarItem& item : MainToolbar()) {
         if (item.id != 0) {
             QAction* action = CommandAction(item.id, QString());
@@ -125,6 +128,25 @@ void CMainFrame::createActions() {
     }
     qApp->installEventFilter(new tabulon::platform::AcceleratorFilter(
         this, MainFrameAccelerators(), [this](unsigned id) { RouteCommand(id); }));
+}
+
+// The Encoding choices are no commands: they only tell the view which code
+// page to show the texts in, from now on and for the listing on display.
+void CMainFrame::createEncodingActions() {
+    m_encodingActions = new QActionGroup(this);
+    m_encodingActions->setExclusive(true);
+    QAction* automatic = m_encodingActions->addAction(QStringLiteral("&Automatic"));
+    automatic->setStatusTip(QStringLiteral("Show each table in the code page it names"));
+    automatic->setCheckable(true);
+    automatic->setChecked(true);
+    for (const tabulon::CodePageInfo& codePage : tabulon::KnownCodePages()) {
+        QAction* action = m_encodingActions->addAction(QString::fromLatin1(codePage.menuName));
+        action->setStatusTip(QStringLiteral("Show the tables in this code page"));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this,
+                [this, page = &codePage] { m_pView->SetChosenCodePage(page); });
+    }
+    connect(automatic, &QAction::triggered, this, [this] { m_pView->SetChosenCodePage(nullptr); });
 }
 
 void CMainFrame::createMenus() {
@@ -138,6 +160,12 @@ void CMainFrame::createMenus() {
             } else {
                 menu->addSeparator();
             }
+        }
+        if (menu->actions().contains(m_menuActions[ID_VIEW_STATUS_BAR])) {
+            m_encodingMenu = menu->addMenu(QStringLiteral("&Encoding"));
+            m_encodingMenu->addAction(m_encodingActions->actions().constFirst());
+            m_encodingMenu->addSeparator();
+            m_encodingMenu->addActions(m_encodingActions->actions().mid(1));
         }
     }
 }
@@ -235,6 +263,8 @@ void CMainFrame::createStatusBar() {
     }
     connect(m_keyboardLocks, &tabulon::platform::KeyboardLocks::changed, this,
             &CMainFrame::UpdateLockPanes);
+    connect(m_pView, &CTabulonView::statusMessage, statusBar(),
+            [this](const QString& text) { statusBar()->showMessage(text); });
     UpdateLockPanes();
 }
 

@@ -12,6 +12,7 @@
 
 class CTabulonDoc;
 class CTabulonView;
+class QActionGroup;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -34,6 +35,8 @@ public:
 
     CTabulonView* GetActiveView() const { return m_pView; }
     QToolBar* ToolBar() const { return m_wndToolBar; }
+    // View > Encoding: Automatic, then the code pages by name.
+    QMenu* EncodingMenu() const { return m_encodingMenu; }
     QLineEdit* PathBox() const { return m_wndPathBox; }
     // The toolbar button's action of a command, or none.
     QAction* ToolbarAction(unsigned id) const;
@@ -56,6 +59,7 @@ protected:
 
 private:
     void createActions();
+    void createEncodingActions();
     void createMenus();
     void createToolBar();
     void createPathBox();
@@ -72,6 +76,8 @@ private:
     QHash<unsigned, QAction*> m_menuActions;
     QHash<unsigned, QAction*> m_toolbarActions;
     QAction* m_recentFilePlaceholder = nullptr;
+    QActionGroup* m_encodingActions = nullptr;
+    QMenu* m_encodingMenu = nullptr;
     QList<QAction*> m_recentFileActions;
     std::array<QLabel*, 3> m_lockPanes{};
     tabulon::platform::KeyboardLocks* m_keyboardLocks = nullptr;

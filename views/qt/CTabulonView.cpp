@@ -40,7 +40,13 @@ void CTabulonView::OnInitialUpdate() {
 }
 
 void CTabulonView::OnTableInfo() {
-    ListTableInformation(m_grid, g_strTablePath, m_reporter);
+    if (!ListTableInformation(m_grid, g_strTablePath, m_reporter)) {
+        return;
+    }
+    const tabulon::CodePage shown =
+        m_chosenCodePage ? tabulon::CodePage{m_chosenCodePage, tabulon::CodePageSource::Chosen}
+                         : m_grid.Source().codePage;
+    emit statusMessage(QString::fromStdString(tabulon::DescribeCodePage(shown)));
 }
 
 void CTabulonView::OnColumnDefinitions() {
@@ -49,6 +55,11 @@ void CTabulonView::OnColumnDefinitions() {
 
 void CTabulonView::OnTableData() {
     ListTableData(m_grid, g_strTablePath, m_reporter);
+}
+
+void CTabulonView::SetChosenCodePage(const tabulon::CodePageInfo* codePage) {
+    m_chosenCodePage = codePage;
+    m_model.UseCodePage(codePage);
 }
 
 void CTabulonView::OnShowHelp() {

@@ -16,6 +16,13 @@ class CTabulonView : public QTableView, public tabulon::platform::CommandTarget 
 public:
     explicit CTabulonView(QWidget* parent = nullptr);
 
+    // The code page chosen in View > Encoding for the session, in which every
+    // listing shows and typed text is encoded; none while the choice is
+    // automatic and each listing uses its table's own.
+    const tabulon::CodePageInfo* ChosenCodePage() const { return m_chosenCodePage; }
+    // Applies at once to the listing on display.
+    void SetChosenCodePage(const tabulon::CodePageInfo* codePage);
+
     // Run when the document is new; the grid keeps what it shows.
     void OnInitialUpdate();
 
@@ -24,6 +31,10 @@ public:
     void OnTableData();
     void OnShowHelp();
 
+signals:
+    // A text for the status bar's message pane, shown until the next prompt.
+    void statusMessage(const QString& text);
+
 private:
     void ApplyGridStyle();
     void ApplyColumnWidth(int column);
@@ -31,4 +42,5 @@ private:
     tabulon::Grid m_grid;
     tabulon::GridModel m_model;
     tabulon::platform::MessageBoxReporter m_reporter;
+    const tabulon::CodePageInfo* m_chosenCodePage = nullptr;
 };

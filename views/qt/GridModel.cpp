@@ -120,10 +120,17 @@ void GridModel::StyleChanged() {
     emit styleChanged();
 }
 
-// Texts are shown in the code page of the table they were read from; a grid
-// that was never filled from a table has only texts of its own, in ASCII.
+void GridModel::UseCodePage(const CodePageInfo* codePage) {
+    m_chosenCodePage = codePage;
+    SourceChanged();
+}
+
+// Texts are shown in the chosen code page, else in that of the table they were
+// read from; a grid that was never filled from a table has only texts of its
+// own, in ASCII.
 void GridModel::SourceChanged() {
-    const CodePageInfo* codePage = m_grid.Source().codePage.info;
+    const CodePageInfo* codePage =
+        m_chosenCodePage ? m_chosenCodePage : m_grid.Source().codePage.info;
     m_decoder = std::make_unique<TextDecoder>(codePage ? *codePage : *FindCodePage("Windows-1252"));
     if (m_grid.ColumnCount() > 0) {
         emit headerDataChanged(Qt::Horizontal, 0, m_grid.ColumnCount() - 1);

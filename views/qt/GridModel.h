@@ -24,6 +24,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // Decodes with codePage instead of the one recorded with the listing;
+    // none goes back to the recorded one. Headings and cells change at once.
+    void UseCodePage(const CodePageInfo* codePage);
+
 signals:
     void columnWidthChanged(int column);
     // The extended style bits or the text background colour changed.
@@ -47,6 +51,7 @@ private:
     QString FromTableBytes(const std::string& bytes) const;
 
     Grid& m_grid;
+    const CodePageInfo* m_chosenCodePage = nullptr;
     std::unique_ptr<TextDecoder> m_decoder;
     bool m_removingRows = false;
 };
