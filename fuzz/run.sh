@@ -14,13 +14,13 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DTABULON_FUZZ=ON -DT
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target fuzz_table_scan fuzz_code_page fuzz_writers
 
-mkdir -p "$work/seeds/table" "$work/seeds/code_page"
-ln -sfn "$work/seeds/table" "$work/seeds/writers"
-cp "$here"/samples/*.dbf "$work/seeds/table/"
-python3 "$here/tools/make-table.py" big "$work/seeds/table/generated.dbf" 40
+mkdir -p "$work/seeds/table_scan" "$work/seeds/code_page"
+ln -sfn "$work/seeds/table_scan" "$work/seeds/writers"
+cp "$here"/samples/*.dbf "$work/seeds/table_scan/"
+python3 "$here/tools/make-table.py" big "$work/seeds/table_scan/generated.dbf" 40
 for corpus in "$here/../shared/corpus" /work/shared/corpus; do
   if [[ -d $corpus ]]; then
-    find "$corpus" -iname '*.dbf' -size -200k -exec cp {} "$work/seeds/table/" \;
+    find "$corpus" -iname '*.dbf' -size -200k -exec cp {} "$work/seeds/table_scan/" \;
     break
   fi
 done

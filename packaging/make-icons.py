@@ -28,7 +28,8 @@ def main(argv):
     for size in SIZES:
         folder = os.path.join(argv[1], f"{size}x{size}")
         os.makedirs(folder, exist_ok=True)
-        draw_images.write_png(os.path.join(folder, "tabulon.png"), scaled(rows, size))
+        draw_images.write_png(os.path.join(folder, "tabulon.png"), scaled(rows, size),
+                              see_through_grey=True)
     return 0
 
 
