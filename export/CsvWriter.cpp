@@ -33,13 +33,17 @@ bool ExportToCsv(const std::string& tablePath, const std::string& outputPath, Re
         WriteItem(out, field.Name());
     }
     out.Write("\n");
-    ScanSelectedRecords(*table, options.rows, [&](const CellSlots& cells) {
-        for (std::string_view cell : cells) {
-            WriteItem(out, TrimWhiteSpace(cell));
-        }
-        out.Write("\n");
-        return true;
-    });
+    const ScanEnd end =
+        ScanSelectedRecords(*table, options.rows, options.progress, [&](const CellSlots& cells) {
+            for (std::string_view cell : cells) {
+                WriteItem(out, TrimWhiteSpace(cell));
+            }
+            out.Write("\n");
+            return true;
+        });
+    if (end == ScanEnd::Stopped) {
+        return false;
+    }
     table->file.reset();
     return FinishExport(out.Flush(), output, kCsvMessages, reporter);
 }

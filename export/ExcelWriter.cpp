@@ -47,13 +47,13 @@ lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
 
 // Rows go out in order, as the workbook's constant-memory mode needs them. A
 // table with more records than a sheet has rows fails rather than lose some.
-bool WriteSheet(lxw_workbook* workbook, TableLayout& table, const RowSelection& rows,
-                const std::string& sheetName, const TextDecoder& decoder) {
+ScanEnd WriteSheet(lxw_workbook* workbook, TableLayout& table, const ExportOptions& options,
+                   const std::string& sheetName, const TextDecoder& decoder) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.c_str());
     lxw_format* bold = workbook_add_format(workbook);
     lxw_format* dateFormat = workbook_add_format(workbook);
     if (!sheet || !bold || !dateFormat) {
-        return false;
+        return ScanEnd::Refused;
     }
     format_set_bold(bold);
     format_set_num_format(dateFormat, "yyyy-mm-dd");
@@ -64,13 +64,13 @@ bool WriteSheet(lxw_workbook* workbook, TableLayout& table, const RowSelection& 
                 LXW_NO_ERROR ||
             worksheet_write_string(sheet, 0, column, decoder.ToUtf8(fields[column].Name()).c_str(),
                                    bold) != LXW_NO_ERROR) {
-            return false;
+            return ScanEnd::Refused;
         }
     }
     worksheet_freeze_panes(sheet, 1, 0);
 
     lxw_row_t row = 1;
-    return ScanSelectedRecords(table, rows, [&](const CellSlots& cells) {
+    return ScanSelectedRecords(table, options.rows, options.progress, [&](const CellSlots& cells) {
         if (row >= LXW_ROW_MAX) {
             return false;
         }
@@ -108,11 +108,17 @@ bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, 
     workbookOptions.constant_memory = 1;
     workbookOptions.tmpdir = temporaryFolder.data();
     lxw_workbook* workbook = workbook_new_opt(output.TemporaryPath().c_str(), &workbookOptions);
-    bool written = workbook && WriteSheet(workbook, *table, options.rows,
-                                          SheetNameForTable(tablePath), decoder);
-    written = workbook && workbook_close(workbook) == LXW_NO_ERROR && written;
+    const ScanEnd end =
+        workbook ? WriteSheet(workbook, *table, options, SheetNameForTable(tablePath), decoder)
+                 : ScanEnd::Refused;
+    // Also a stopped workbook is closed, into the temporary file that goes with
+    // the run: closing is what frees it.
+    const bool closed = workbook && workbook_close(workbook) == LXW_NO_ERROR;
     table->file.reset();
-    return FinishExport(written, output, kExcelMessages, reporter);
+    if (end == ScanEnd::Stopped) {
+        return false;
+    }
+    return FinishExport(closed && end == ScanEnd::Complete, output, kExcelMessages, reporter);
 }
 
 }  // namespace tabulon::writers

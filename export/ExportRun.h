@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "ExportProgress.h"
 #include "RecordScan.h"
 #include "Reporter.h"
 #include "RowSelection.h"
@@ -33,20 +34,38 @@ std::optional<TableLayout> OpenExportTable(const std::string& tablePath, const S
 bool FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
                   Reporter& reporter);
 
+// How a scan of the selected records ended.
+enum class ScanEnd {
+    Complete,  // every selected record was handed over
+    Refused,   // consume refused one
+    Stopped,   // the progress asked to stop
+};
+
+// How many records are read between two reports to the progress: often
+// enough that a stop is felt at once, rarely enough to cost nothing.
+constexpr std::int32_t kProgressInterval = 256;
+
 // Hands the cells of each selected record to consume, in file order, until the
 // header's record count (a signed count: 0 or less selects none), the end of
 // the file or the selection's limit. Deleted records are selected like any
-// other. consume returns false to stop; so then does the scan.
+// other. consume returns false to refuse a record, which ends the scan. A
+// progress, where given, hears every kProgressInterval records read, selected
+// or not, and may stop the scan.
 template <typename Consume>
-bool ScanSelectedRecords(TableLayout& table, const RowSelection& rows, Consume&& consume) {
+ScanEnd ScanSelectedRecords(TableLayout& table, const RowSelection& rows, ExportProgress* progress,
+                            Consume&& consume) {
     RecordBuffer record(table.header, table.fields);
     CellSlots cells;
     std::FILE* file = table.file.get();
     if (!PositionAtFirstRecord(file, table.header)) {
-        return true;
+        return ScanEnd::Complete;
     }
     std::int32_t written = 0;
     for (std::int32_t i = 0; i < table.header.recordCount && !rows.IsFull(written); ++i) {
+        if (progress && i % kProgressInterval == 0 &&
+            !progress->Continue(i, table.header.recordCount)) {
+            return ScanEnd::Stopped;
+        }
         if (!ReadNextRecord(file, record)) {
             break;
         }
@@ -55,11 +74,11 @@ bool ScanSelectedRecords(TableLayout& table, const RowSelection& rows, Consume&&
         }
         SplitRecordCells(record, table.fields, cells);
         if (!consume(cells)) {
-            return false;
+            return ScanEnd::Refused;
         }
         ++written;
     }
-    return true;
+    return ScanEnd::Complete;
 }
 
 }  // namespace tabulon::writers

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CodePage.h"
+#include "ExportProgress.h"
 #include "Reporter.h"
 #include "RowSelection.h"
 
@@ -11,21 +12,25 @@ namespace tabulon::writers {
 // What the user chose for an export beyond its table and file: the records to
 // write, and the code page to read the table's texts in where the format
 // needs characters (the spreadsheet; the web page and CSV keep the bytes).
-// No code page means the table's own, as detected.
+// No code page means the table's own, as detected. A progress, where given,
+// hears from the export as it runs and may stop it.
 struct ExportOptions {
     ExportOptions(RowSelection rowsToWrite = RowSelection::AllRows(),
-                  const CodePageInfo* chosenCodePage = nullptr)
-        : rows(std::move(rowsToWrite)), codePage(chosenCodePage) {}
+                  const CodePageInfo* chosenCodePage = nullptr,
+                  ExportProgress* exportProgress = nullptr)
+        : rows(std::move(rowsToWrite)), codePage(chosenCodePage), progress(exportProgress) {}
 
     RowSelection rows;
     const CodePageInfo* codePage;
+    ExportProgress* progress;
 };
 
 // The three export writers, shared by the Export dialog and tabulon-cli. Each
 // reads the table at tablePath afresh, writes the selected records to
 // outputPath, replacing a file there only once the whole export succeeded,
 // reports each failure itself in one message, and returns whether it
-// succeeded. A failed export leaves an earlier file at outputPath as it was.
+// succeeded. A failed or stopped export leaves an earlier file at outputPath
+// as it was.
 
 // One HTML page on one line: a heading, a header row of field names, one row
 // per record in alternating colours; markup characters escaped.

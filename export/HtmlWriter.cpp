@@ -73,11 +73,15 @@ bool ExportToHtml(const std::string& tablePath, const std::string& outputPath, R
     // Counts down from the header's record count once per row written, so the
     // last row of a whole table is always the odd colour.
     std::int32_t rowCounter = table->header.recordCount;
-    ScanSelectedRecords(*table, options.rows, [&](const CellSlots& cells) {
-        WriteRecordRow(out, cells, rowCounter);
-        --rowCounter;
-        return true;
-    });
+    const ScanEnd end =
+        ScanSelectedRecords(*table, options.rows, options.progress, [&](const CellSlots& cells) {
+            WriteRecordRow(out, cells, rowCounter);
+            --rowCounter;
+            return true;
+        });
+    if (end == ScanEnd::Stopped) {
+        return false;
+    }
     out.WriteLiteral("</table></body></html>");
     table->file.reset();
     return FinishExport(out.Flush(), output, kHtmlMessages, reporter);
