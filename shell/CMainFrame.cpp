@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -25,6 +28,7 @@
 #include "Images.h"
 #include "KeyboardLocks.h"
 #include "MainMenu.h"
+#include "MessageBox.h"
 #include "StringTable.h"
 #include "SystemFont.h"
 #include "TablePath.h"
@@ -43,6 +47,8 @@ constexpr int kPathBoxSlotWidth = 200;
 constexpr QPoint kPathBoxTopLeft(60, 8);
 
 const QString kTableFilter = QStringLiteral("dBase,FoxPro,xBase Files (*.dbf)|*.dbf||");
+const QString kNothingToPrint =
+    QStringLiteral("There is nothing to print: show a table's information, columns or data first.");
 
 }  // namespace
 
@@ -310,9 +316,39 @@ void CMainFrame::OnOpenTable() {
     }
 }
 
-// What Print prints is not decided yet; until it is, the button is there and
-// pressing it changes nothing.
-void CMainFrame::OnPrintButton() {}
+std::optional<tabulon::GridPrinter> CMainFrame::ListingPrinter() const {
+    const QAbstractItemModel& model = *m_pView->model();
+    if (model.columnCount() == 0) {
+        return std::nullopt;
+    }
+    const QHeaderView& header = *m_pView->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < header.count(); ++visual) {
+        if (!header.isSectionHidden(header.logicalIndex(visual))) {
+            columns << header.logicalIndex(visual);
+        }
+    }
+    const std::string& tablePath = m_pView->ListingSource().tablePath;
+    return tabulon::GridPrinter(model, columns,
+                                QDir::toNativeSeparators(QFile::decodeName(tablePath.c_str())));
+}
+
+// The preview comes first, turned to landscape when that makes the columns
+// fit; its Print button leads on to the print dialog.
+void CMainFrame::OnPrintButton() {
+    const std::optional<tabulon::GridPrinter> gridPrinter = ListingPrinter();
+    if (!gridPrinter) {
+        tabulon::platform::ShowMessageBox(kNothingToPrint);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(gridPrinter->FittingOrientation(printer));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Print Preview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&gridPrinter](QPrinter* target) { gridPrinter->Print(*target); });
+    preview.exec();
+}
 
 void CMainFrame::SelectTable(const QString& path) {
     g_strTablePath = QFile::encodeName(path).toStdString();

@@ -6,9 +6,11 @@
 #include <QSize>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 #include "CommandRouter.h"
 #include "CommandTarget.h"
+#include "GridPrinter.h"
 
 class CTabulonDoc;
 class CTabulonView;
@@ -49,6 +51,10 @@ public:
 
     void OnOpenTable();
     void OnPrintButton();
+    // What Print puts on paper: the listing on display, its columns in their
+    // on-screen order, with the path of the table it was read from; none
+    // while the grid has no columns.
+    std::optional<tabulon::GridPrinter> ListingPrinter() const;
     // What Open does with a chosen path: it becomes the table every display
     // command reads, and the path box shows it. Nothing is read yet.
     void SelectTable(const QString& path);

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev
-  xvfb xauth
+  xvfb xauth poppler-utils
   unzip python3 dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev
 )

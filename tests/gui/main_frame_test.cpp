@@ -15,6 +15,7 @@
 #include "CMainFrame.h"
 #include "CTabulonView.h"
 #include "DesktopTest.h"
+#include "ModalDriver.h"
 #include "TablePath.h"
 
 namespace tabulon::test {
@@ -149,13 +150,15 @@ TEST_F(MainFrameTest, PrintShowsNeitherTooltipNorStatusPrompt) {
     HideToolTipNow();
 }
 
-TEST_F(MainFrameTest, PrintChangesNothing) {
+TEST_F(MainFrameTest, PrintLeavesTheListingAsItWas) {
     OpenTable(WritePeople("people.dbf", {"Ann"}));
     Trigger(32775);
     messages.clear();
+    WhenModalShows([](QWidget* preview) { preview->close(); });
     Trigger(kPrint);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(Model().rowCount(), 1);
+    EXPECT_EQ(Cell(0, 1), QString("Ann").leftJustified(20));
 }
 
 TEST_F(MainFrameTest, TheStatusBarShowsReadyAndTheLockPanes) {

@@ -22,6 +22,8 @@ public:
     const tabulon::CodePageInfo* ChosenCodePage() const { return m_chosenCodePage; }
     // Applies at once to the listing on display.
     void SetChosenCodePage(const tabulon::CodePageInfo* codePage);
+    // The table and code page the listing on display was read with.
+    const tabulon::GridSource& ListingSource() const { return m_grid.Source(); }
 
     // Run when the document is new; the grid keeps what it shows.
     void OnInitialUpdate();
