@@ -36,8 +36,8 @@ QString QtFilterFromFrameworkFilter(const QString& filter) {
 }
 
 std::unique_ptr<QFileDialog> CreateOpenFileDialog(QWidget* owner, const QString& frameworkFilter,
-                                                  FileMustExist mustExist) {
-    auto dialog = std::make_unique<QFileDialog>(OwnerWindow(owner));
+                                                  FileMustExist mustExist, const QString& title) {
+    auto dialog = std::make_unique<QFileDialog>(OwnerWindow(owner), title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(mustExist == FileMustExist::Yes ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);
@@ -48,11 +48,12 @@ std::unique_ptr<QFileDialog> CreateOpenFileDialog(QWidget* owner, const QString&
 }
 
 std::optional<QString> ChooseFileToOpen(QWidget* owner, const QString& frameworkFilter,
-                                        FileMustExist mustExist) {
+                                        FileMustExist mustExist, const QString& title) {
     if (Stub()) {
-        return Stub()({QtFilterFromFrameworkFilter(frameworkFilter), mustExist});
+        return Stub()({QtFilterFromFrameworkFilter(frameworkFilter), mustExist, title});
     }
-    std::unique_ptr<QFileDialog> dialog = CreateOpenFileDialog(owner, frameworkFilter, mustExist);
+    std::unique_ptr<QFileDialog> dialog =
+        CreateOpenFileDialog(owner, frameworkFilter, mustExist, title);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -18,18 +18,21 @@ enum class FileMustExist { No, Yes };
 QString QtFilterFromFrameworkFilter(const QString& filter);
 
 // A dialog of the open kind on the given filter. Unless the file must exist,
-// it accepts the name of a file that does not exist; it adds no extension.
+// it accepts the name of a file that does not exist; it adds no extension and
+// asks nothing about a file that exists. An empty title keeps Qt's own.
 std::unique_ptr<QFileDialog> CreateOpenFileDialog(QWidget* owner, const QString& frameworkFilter,
-                                                  FileMustExist mustExist);
+                                                  FileMustExist mustExist,
+                                                  const QString& title = QString());
 
 // Runs that dialog modally: the chosen full path, or nothing when cancelled.
 std::optional<QString> ChooseFileToOpen(QWidget* owner, const QString& frameworkFilter,
-                                        FileMustExist mustExist);
+                                        FileMustExist mustExist, const QString& title = QString());
 
 // Tests answer the dialog themselves; an empty stub restores the dialog.
 struct FileDialogRequest {
     QString qtFilter;
     FileMustExist mustExist;
+    QString title;
 };
 using FileDialogStub = std::function<std::optional<QString>(const FileDialogRequest& request)>;
 void SetFileDialogStub(FileDialogStub stub);

@@ -1,0 +1,36 @@
+#include "QuestionBox.h"
+
+#include <QMessageBox>
+
+#include "MainWindow.h"
+#include "StringTable.h"
+#include "resource.h"
+
+namespace tabulon::platform {
+
+namespace {
+
+QuestionStub& Stub() {
+    static QuestionStub stub;
+    return stub;
+}
+
+}  // namespace
+
+void SetQuestionStub(QuestionStub stub) {
+    Stub() = std::move(stub);
+}
+
+bool AskYesNo(const QString& text, QWidget* owner) {
+    if (Stub()) {
+        return Stub()(text);
+    }
+    QMessageBox box(QMessageBox::Question, res::LoadString(res::IDS_APP_TITLE), text,
+                    QMessageBox::Yes | QMessageBox::No, OwnerWindow(owner));
+    box.setDefaultButton(QMessageBox::No);
+    // A path in a question is shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace tabulon::platform

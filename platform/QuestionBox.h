@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+class QString;
+class QWidget;
+
+namespace tabulon::platform {
+
+// A question that needs the user's word before something is lost: a modal box
+// owned by owner (the main window when none), with the caption "Tabulon", the
+// question icon and the buttons Yes and No. No is the default, so Enter
+// keeps what is there. True when the user answered Yes.
+bool AskYesNo(const QString& text, QWidget* owner = nullptr);
+
+// Tests answer the questions themselves; an empty stub restores the boxes.
+using QuestionStub = std::function<bool(const QString& text)>;
+void SetQuestionStub(QuestionStub stub);
+
+}  // namespace tabulon::platform
