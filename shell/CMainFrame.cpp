@@ -47,6 +47,7 @@ constexpr int kPathBoxSlotWidth = 200;
 constexpr QPoint kPathBoxTopLeft(60, 8);
 
 const QString kTableFilter = QStringLiteral("dBase,FoxPro,xBase Files (*.dbf)|*.dbf||");
+const QMarginsF kPrintMargins(15, 15, 15, 15);
 const QString kNothingToPrint =
     QStringLiteral("There is nothing to print: show a table's information, columns or data first.");
 
@@ -342,9 +343,13 @@ void CMainFrame::OnPrintButton() {
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
+    // A printer's own margins may be none at all, as a PDF file's are; the
+    // page needs a border that every printer can print inside.
+    printer.setPageMargins(kPrintMargins, QPageLayout::Millimeter);
     printer.setPageOrientation(gridPrinter->FittingOrientation(printer));
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("Print Preview"));
+    preview.resize(size() * 9 / 10);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&gridPrinter](QPrinter* target) { gridPrinter->Print(*target); });
     preview.exec();

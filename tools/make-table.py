@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes dBase III tables for Tabulon's samples and benchmarks.
 
-  make-table.py samples DIR           the bundled samples: customers.dbf (+ .dbt), inventory.dbf
+  make-table.py samples DIR           the bundled samples: customers.dbf (+ .dbt), inventory.dbf,
+                                      cyrillic.dbf (CP866, named by its language-driver byte)
   make-table.py big PATH RECORDS      a large table of several field types, for timing
 
 Everything is deterministic: the same command writes the same bytes.
@@ -22,6 +23,12 @@ CITIES = ["Zürich", "São Paulo", "Málaga", "Köln", "Genève", "Montréal", "
 NOTES = ["Prefers delivery before noon.", "Pays by transfer; invoice in €.",
          "Ask for the café order form.", "Account reviewed, no change.",
          "Moved office in spring; new address on file.", "Wants the catalogue in print."]
+RU_FIRST = ["Иван", "Ольга", "Пётр", "Наталья", "Сергей", "Мария", "Алексей", "Елена", "Дмитрий",
+            "Анна", "Юрий", "Татьяна"]
+RU_LAST = ["Иванов", "Смирнова", "Кузнецов", "Попова", "Соколов", "Лебедева", "Новиков",
+           "Морозова", "Волков", "Зайцева"]
+RU_CITIES = ["Москва", "Санкт-Петербург", "Новосибирск", "Екатеринбург", "Казань", "Самара",
+             "Омск", "Ростов-на-Дону", "Уфа", "Красноярск", "Пермь", "Воронеж"]
 PRODUCTS = ["Crème brûlée mould", "Piñata, large", "Café au lait bowl", "Smörgåsbord tray",
             "Jalapeño sauce", "Façade paint", "Pâté terrine", "Müsli jar", "Garlic press",
             "Tea towel", "Bread knife", "Water jug"]
@@ -97,6 +104,24 @@ def inventory():
     return dbf_bytes(0x03, fields, records)
 
 
+def cyrillic():
+    """A small table in code page 866, which its header names (language driver 0x65)."""
+    rng = random.Random(866)
+    fields = [("KOD", "N", 5, 0), ("FAMILIYA", "C", 12, 0), ("IMYA", "C", 10, 0),
+              ("GOROD", "C", 16, 0), ("SUMMA", "N", 10, 2)]
+    records = []
+    for i in range(40):
+        first, last = rng.choice(RU_FIRST), rng.choice(RU_LAST)
+        if first[-1] in "аяь" and not last.endswith("а"):
+            last += "а"
+        elif first[-1] not in "аяь" and last.endswith("а"):
+            last = last[:-1]
+        records.append((False, [str(100 + i).encode(), last.encode("cp866"),
+                                first.encode("cp866"), rng.choice(RU_CITIES).encode("cp866"),
+                                f"{rng.uniform(10, 90000):.2f}".encode()]))
+    return dbf_bytes(0x03, fields, records, language_driver=0x65)
+
+
 def write_big(path, count):
     """count records of 100 bytes, written in chunks so memory stays small."""
     fields = [("ID", "N", 9, 0), ("NAME", "C", 30, 0), ("CITY", "C", 20, 0),
@@ -128,6 +153,7 @@ def main(argv):
         (folder / "customers.dbf").write_bytes(table)
         (folder / "customers.dbt").write_bytes(memo)
         (folder / "inventory.dbf").write_bytes(inventory())
+        (folder / "cyrillic.dbf").write_bytes(cyrillic())
     elif len(argv) == 4 and argv[1] == "big":
         write_big(argv[2], int(argv[3]))
     else:

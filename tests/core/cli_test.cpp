@@ -110,7 +110,7 @@ TEST(CliTest, UsageErrorsExitTwoWithTheUsage) {
 }
 
 TEST(CliTest, BundledSamplesList) {
-    for (const char* sample : {"customers.dbf", "inventory.dbf"}) {
+    for (const char* sample : {"customers.dbf", "inventory.dbf", "cyrillic.dbf"}) {
         const std::string path = std::string(TABULON_SAMPLES) + "/" + sample;
         for (const char* command : {"info", "columns", "data"}) {
             const CliResult result = RunCli({command, path});
