@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "CellTrim.h"
 #include "ExportRun.h"
 #include "ExportWriters.h"
@@ -44,8 +46,9 @@ bool ExportToCsv(const std::string& tablePath, const std::string& outputPath, Re
     if (end == ScanEnd::Stopped) {
         return false;
     }
+    const std::int32_t recordCount = std::max(table->header.recordCount, std::int32_t{0});
     table->file.reset();
-    return FinishExport(out.Flush(), output, kCsvMessages, reporter);
+    return FinishExport(out.Flush(), output, kCsvMessages, reporter, options.progress, recordCount);
 }
 
 }  // namespace tabulon::writers

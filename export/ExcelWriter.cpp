@@ -114,11 +114,13 @@ bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, 
     // Also a stopped workbook is closed, into the temporary file that goes with
     // the run: closing is what frees it.
     const bool closed = workbook && workbook_close(workbook) == LXW_NO_ERROR;
+    const std::int32_t recordCount = std::max(table->header.recordCount, std::int32_t{0});
     table->file.reset();
     if (end == ScanEnd::Stopped) {
         return false;
     }
-    return FinishExport(closed && end == ScanEnd::Complete, output, kExcelMessages, reporter);
+    return FinishExport(closed && end == ScanEnd::Complete, output, kExcelMessages, reporter,
+                        options.progress, recordCount);
 }
 
 }  // namespace tabulon::writers

@@ -18,7 +18,10 @@ std::optional<TableLayout> OpenExportTable(const std::string& tablePath, const S
 }
 
 bool FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
-                  Reporter& reporter) {
+                  Reporter& reporter, ExportProgress* progress, std::int32_t recordCount) {
+    if (written && progress && !progress->Continue(recordCount, recordCount)) {
+        return false;
+    }
     if (!written || !output.Commit()) {
         reporter.ShowMessage(messages.notWritten);
         return false;

@@ -30,9 +30,12 @@ std::optional<TableLayout> OpenExportTable(const std::string& tablePath, const S
                                            const OutputMessages& messages, Reporter& reporter);
 
 // Puts a fully written output in place; written is whether every write worked.
-// A failure shows notWritten and leaves the target as it was.
+// A failure shows notWritten and leaves the target as it was. A progress, where
+// given, has the last word first, told that all recordCount records are read:
+// a stop asked for while the output was being completed (a workbook takes a
+// while to pack) still leaves the target as it was, and shows nothing.
 bool FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
-                  Reporter& reporter);
+                  Reporter& reporter, ExportProgress* progress, std::int32_t recordCount);
 
 // How a scan of the selected records ended.
 enum class ScanEnd {

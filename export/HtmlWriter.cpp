@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "CellTrim.h"
 #include "ExportRun.h"
 #include "ExportWriters.h"
@@ -83,8 +85,10 @@ bool ExportToHtml(const std::string& tablePath, const std::string& outputPath, R
         return false;
     }
     out.WriteLiteral("</table></body></html>");
+    const std::int32_t recordCount = std::max(table->header.recordCount, std::int32_t{0});
     table->file.reset();
-    return FinishExport(out.Flush(), output, kHtmlMessages, reporter);
+    return FinishExport(out.Flush(), output, kHtmlMessages, reporter, options.progress,
+                        recordCount);
 }
 
 }  // namespace tabulon::writers

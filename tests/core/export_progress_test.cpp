@@ -75,6 +75,7 @@ TEST_P(ExportProgressTest, HearsEveryIntervalOfRecordsReadAndChangesNothingWritt
     for (std::int32_t read = 0; read < kRecords; read += writers::kProgressInterval) {
         expected.emplace_back(read, kRecords);
     }
+    expected.emplace_back(kRecords, kRecords);
     EXPECT_EQ(progress.reports, expected);
     EXPECT_TRUE(reporter.messages.empty());
     if (GetParam().sameBytesEachRun) {
@@ -84,7 +85,10 @@ TEST_P(ExportProgressTest, HearsEveryIntervalOfRecordsReadAndChangesNothingWritt
 }
 
 TEST_P(ExportProgressTest, AStopLeavesTheEarlierFileAndNothingElse) {
-    for (const std::size_t stopAt : {std::size_t{1}, std::size_t{3}}) {
+    // At the first report, part way, and at the last, once everything is written.
+    const std::size_t lastReport =
+        (kRecords + writers::kProgressInterval - 1) / writers::kProgressInterval + 1;
+    for (const std::size_t stopAt : {std::size_t{1}, std::size_t{3}, lastReport}) {
         SCOPED_TRACE(stopAt);
         TempFolder folder;
         const std::string tableBytes = ManyRecords();
