@@ -28,6 +28,11 @@ QString WithoutTrailingBlanks(QString text) {
     return text;
 }
 
+// Half a point, in the painter's device units.
+double RuleWidth(const QPainter& painter) {
+    return std::max(1.0, painter.device()->logicalDpiY() / 144.0);
+}
+
 QRectF PageRect(QPrinter& printer) {
     const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
     return QRectF(0, 0, paint.width(), paint.height());
@@ -120,7 +125,7 @@ void GridPrinter::DrawPage(QPainter& painter, const QRectF& page, const GridPrin
     const PrintedPage& printed = layout.Pages()[pageIndex];
     const QFontMetricsF metrics(m_font, painter.device());
     const QFontMetricsF headingMetrics(m_headingFont, painter.device());
-    const double rule = std::max(1.0, painter.device()->logicalDpiY() / 144.0);
+    const double rule = RuleWidth(painter);
     double width = 0;
     for (int i = 0; i < printed.columnCount; ++i) {
         width += layout.ColumnWidth(printed.firstColumn + i);
@@ -169,9 +174,8 @@ void GridPrinter::DrawPage(QPainter& painter, const QRectF& page, const GridPrin
 
 void GridPrinter::DrawFooter(QPainter& painter, const QRectF& page, int pageNumber, int pageCount,
                              const Measures& measures) const {
-    const double rule = std::max(1.0, painter.device()->logicalDpiY() / 144.0);
     const double top = page.bottom() - measures.footerHeight;
-    painter.setPen(QPen(kRuleColor, rule));
+    painter.setPen(QPen(kRuleColor, RuleWidth(painter)));
     painter.drawLine(QLineF(0, top + measures.padding, page.width(), top + measures.padding));
 
     painter.setPen(Qt::black);

@@ -24,8 +24,9 @@ class GridPrinter {
 public:
     GridPrinter(const QAbstractItemModel& model, QList<int> columns, QString tablePath);
 
-    // Landscape when the columns are too wide for the printer's page upright
-    // but fit it turned; otherwise the printer's own orientation.
+    // Portrait when the columns fit the printer's page upright, landscape when
+    // they fit it only turned, else the printer's own orientation: too wide
+    // either way, they go on in bands.
     QPageLayout::Orientation FittingOrientation(QPrinter& printer) const;
     // The pages for the printer's page size and orientation as they are now.
     GridPrintLayout Layout(QPrinter& printer) const;
