@@ -180,18 +180,25 @@ TEST_F(PrintTest, ThePageTurnsToLandscapeOnlyWhenThatMakesTheColumnsFit) {
     }
 }
 
-// Print opens the preview of the pages; the preview's Print button leads on
-// to the print dialog.
+// Print opens the preview of the pages, turned when that makes them fit; the
+// preview's Print button leads on to the print dialog.
 TEST_F(PrintTest, PrintShowsThePreviewWhosePrintButtonOpensThePrintDialog) {
-    OpenTable(WriteNumbered("people.dbf", 3));
+    // Two columns of 40 wide letters: too wide for an upright page, not for a turned one.
+    const std::string wide(40, 'M');
+    OpenTable(folder.write(
+        "wide.dbf",
+        TableBuilder().field("LEFT", 'C', 40).field("RIGHT", 'C', 40).row({wide, wide}).bytes()));
     Trigger(kData);
-    const int pageCount = Frame().ListingPrinter()->Layout(printer).PageCount();
     int previewPages = -1;
+    int pageCount = 0;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
     bool printDialogShown = false;
     WhenModalShows([&](QWidget* modal) {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
         ASSERT_NE(preview, nullptr);
         previewPages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+        pageCount = Frame().ListingPrinter()->Layout(*preview->printer()).PageCount();
+        orientation = preview->printer()->pageLayout().orientation();
         auto* poll = new QTimer(preview);
         QObject::connect(poll, &QTimer::timeout, preview, [&, poll, preview] {
             QWidget* dialog = QApplication::activeModalWidget();
@@ -211,6 +218,8 @@ TEST_F(PrintTest, PrintShowsThePreviewWhosePrintButtonOpensThePrintDialog) {
     });
     Trigger(kPrint);
     EXPECT_EQ(previewPages, pageCount);
+    EXPECT_EQ(pageCount, 1);
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
     EXPECT_TRUE(printDialogShown);
 }
 
