@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the pictures in this folder on a virtual display: the main window after
-# a data listing of the sample, the Help and About dialogs, the toolbar dragged
-# off its dock, the print preview of that listing, and a listing of the
+# a data listing of the sample, the Help, About and Export dialogs, the toolbar
+# dragged off its dock, the print preview of that listing, and a listing of the
 # Cyrillic sample. The clicks are at the toolbar's buttons.
 #   docs/screenshots.sh [BUILD_DIR]      (default: build)
 # Needs xvfb, xdotool and imagemagick, and ../shared/tools/screenshot.sh.
@@ -12,11 +12,12 @@ tabulon=$build/shell/tabulon
 sample=$here/samples/customers.dbf
 shot=$here/../shared/tools/screenshot.sh
 out=$here/docs
-data=427,42 help=613,42 about=656,42 status_bar=400,592 print=28,42
+data=427,42 export=562,42 help=613,42 about=656,42 status_bar=400,592 print=28,42
 
 "$shot" "$out/main-window.png" --click $data --keys Return --click $status_bar -- "$tabulon" --table "$sample"
 "$shot" "$out/help-dialog.png" --click $help -- "$tabulon"
 "$shot" "$out/about-dialog.png" --click $about -- "$tabulon"
+"$shot" "$out/export-dialog.png" --click $export -- "$tabulon" --table "$sample"
 "$shot" "$out/cyrillic-table.png" --click $data --keys Return --click $status_bar -- "$tabulon" --table "$here/samples/cyrillic.dbf"
 # A larger screen, so that the preview's whole page can be read.
 "$shot" "$out/print-preview.png" --size 1600x1200 --click $data --keys Return --click $print -- "$tabulon" --table "$sample"
@@ -41,7 +42,7 @@ DISPLAY=$display import -window root "$out/toolbar-floating.png"
 kill $program
 
 # The window is three quarters of the screen, the rest is bare display.
-for name in main-window help-dialog about-dialog cyrillic-table; do
+for name in main-window help-dialog about-dialog cyrillic-table export-dialog; do
   convert "$out/$name.png" -crop 960x600+0+0 +repage "$out/$name.png"
 done
 convert "$out/print-preview.png" -crop 1200x900+0+0 +repage "$out/print-preview.png"
