@@ -1,8 +1,10 @@
 // The model over the grid, checked by Qt's own model tester while listings
-// replace one another.
+// replace one another and the code page they show in changes.
 
 #include <QAbstractItemModelTester>
 
+#include "CTabulonView.h"
+#include "CodePage.h"
 #include "DesktopTest.h"
 
 namespace tabulon::test {
@@ -18,6 +20,8 @@ TEST_F(GridModelTest, KeepsQtsModelRulesWhileListingsReplaceOneAnother) {
     for (unsigned id : {32775u, 32774u, 32773u, 32775u, 32775u}) {
         Trigger(id);
     }
+    View().SetChosenCodePage(FindCodePage("CP866"));
+    View().SetChosenCodePage(nullptr);
     EXPECT_EQ(Model().rowCount(), 3);
     EXPECT_EQ(Model().columnCount(), 3);
     EXPECT_FALSE(Model().headerData(3, Qt::Horizontal).isValid());
