@@ -23,12 +23,16 @@ void SetMessageRecorder(MessageRecorder recorder) {
 }
 
 void ShowMessageBox(const QString& text) {
+    ShowMessageBox(text, MainWindow());
+}
+
+void ShowMessageBox(const QString& text, QWidget* owner) {
     if (Recorder()) {
         Recorder()(text);
         return;
     }
     QMessageBox box(QMessageBox::Warning, res::LoadString(res::IDS_APP_TITLE), text,
-                    QMessageBox::Ok, MainWindow());
+                    QMessageBox::Ok, owner);
     // A path or a table's text in a message is shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
     // Commands report while the wait cursor is on; the box itself takes the

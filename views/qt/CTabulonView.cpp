@@ -2,8 +2,15 @@
 
 #include <QHeaderView>
 
+#include "CGotoDlg.h"
 #include "CHelpDlg.h"
+#include "CQueryDlg.h"
 #include "DisplayCommands.h"
+#include "GotoRecord.h"
+#include "GridOperations.h"
+#include "Query.h"
+#include "RowSelection.h"
+#include "TableLayout.h"
 #include "TablePath.h"
 #include "resource.h"
 
@@ -22,6 +29,9 @@ CTabulonView::CTabulonView(QWidget* parent) : QTableView(parent), m_model(m_grid
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    // Rows are ordered by the grid's own sort, never by Qt's through the model.
+    setSortingEnabled(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CTabulonView::OnColumnClick);
 
     connect(&m_model, &tabulon::GridModel::styleChanged, this, &CTabulonView::ApplyGridStyle);
     connect(&m_model, &tabulon::GridModel::columnWidthChanged, this,
@@ -32,6 +42,8 @@ CTabulonView::CTabulonView(QWidget* parent) : QTableView(parent), m_model(m_grid
     MapCommand(ID_TABLE_INFO, [this] { OnTableInfo(); });
     MapCommand(ID_COLUMN_DEFINITIONS, [this] { OnColumnDefinitions(); });
     MapCommand(ID_TABLE_DATA, [this] { OnTableData(); });
+    MapCommand(ID_GOTO_RECORD, [this] { OnGotoRecord(); });
+    MapCommand(ID_QUERY, [this] { OnQuery(); });
     MapCommand(ID_SHOW_HELP, [this] { OnShowHelp(); });
 }
 
@@ -55,6 +67,43 @@ void CTabulonView::OnColumnDefinitions() {
 
 void CTabulonView::OnTableData() {
     ListTableData(m_grid, g_strTablePath, m_reporter);
+}
+
+// The path is checked before the dialog shows; a Cancel still finishes the
+// grid, so the listing on display can have its headers dragged.
+void CTabulonView::OnGotoRecord() {
+    if (!tabulon::CheckTablePath(g_strTablePath, m_reporter)) {
+        return;
+    }
+    CGotoDlg dialog;
+    if (dialog.exec() != QDialog::Accepted) {
+        tabulon::FinishGrid(m_grid);
+        return;
+    }
+    tabulon::ListRecordsFrom(m_grid, g_strTablePath, dialog.RecordNumber(), m_reporter);
+}
+
+// The text typed is matched as the bytes the table holds for it: in the code
+// page chosen for the session, else in the table's own.
+void CTabulonView::OnQuery() {
+    if (!tabulon::CheckTablePath(g_strTablePath, m_reporter)) {
+        return;
+    }
+    const tabulon::CodePageInfo& codePage =
+        m_chosenCodePage ? *m_chosenCodePage : *tabulon::DetectTableCodePage(g_strTablePath).info;
+    CQueryDlg dialog(codePage);
+    if (dialog.exec() != QDialog::Accepted) {
+        tabulon::FinishGrid(m_grid);
+        return;
+    }
+    tabulon::ListMatchingRecords(m_grid, g_strTablePath, dialog.CriteriaBytes(), m_reporter);
+}
+
+void CTabulonView::OnColumnClick(int column) {
+    tabulon::StoreRowSelection(*selectionModel(), m_grid);
+    tabulon::SortOnColumnClick(m_grid, m_arrSortAscending, column, m_reporter);
+    tabulon::RestoreRowSelection(m_grid, *selectionModel());
+    viewport()->update();
 }
 
 void CTabulonView::SetChosenCodePage(const tabulon::CodePageInfo* codePage) {

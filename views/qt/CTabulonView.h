@@ -2,6 +2,7 @@
 
 #include <QTableView>
 
+#include "ColumnClick.h"
 #include "CommandTarget.h"
 #include "Grid.h"
 #include "GridModel.h"
@@ -31,7 +32,11 @@ public:
     void OnTableInfo();
     void OnColumnDefinitions();
     void OnTableData();
+    void OnGotoRecord();
+    void OnQuery();
     void OnShowHelp();
+    // A click on a header, with the column's logical index.
+    void OnColumnClick(int column);
 
 signals:
     // A text for the status bar's message pane, shown until the next prompt.
@@ -44,5 +49,6 @@ private:
     tabulon::Grid m_grid;
     tabulon::GridModel m_model;
     tabulon::platform::MessageBoxReporter m_reporter;
+    tabulon::SortTurns m_arrSortAscending;
     const tabulon::CodePageInfo* m_chosenCodePage = nullptr;
 };
