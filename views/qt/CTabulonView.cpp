@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include "CExportDlg.h"
 #include "CGotoDlg.h"
 #include "CHelpDlg.h"
 #include "CQueryDlg.h"
@@ -44,6 +45,7 @@ CTabulonView::CTabulonView(QWidget* parent) : QTableView(parent), m_model(m_grid
     MapCommand(ID_TABLE_DATA, [this] { OnTableData(); });
     MapCommand(ID_GOTO_RECORD, [this] { OnGotoRecord(); });
     MapCommand(ID_QUERY, [this] { OnQuery(); });
+    MapCommand(ID_EXPORT, [this] { OnExport(); });
     MapCommand(ID_SHOW_HELP, [this] { OnShowHelp(); });
 }
 
@@ -109,6 +111,16 @@ void CTabulonView::OnColumnClick(int column) {
 void CTabulonView::SetChosenCodePage(const tabulon::CodePageInfo* codePage) {
     m_chosenCodePage = codePage;
     m_model.UseCodePage(codePage);
+}
+
+// The message names the toolbar's Open icon, unlike the load's own check.
+void CTabulonView::OnExport() {
+    if (g_strTablePath.empty()) {
+        m_reporter.ShowMessage("You must select a dBase file name first,\n click on Open icon.");
+        return;
+    }
+    CExportDlg dialog(m_chosenCodePage);
+    dialog.exec();
 }
 
 void CTabulonView::OnShowHelp() {

@@ -34,6 +34,7 @@ public:
     void OnTableData();
     void OnGotoRecord();
     void OnQuery();
+    void OnExport();
     void OnShowHelp();
     // A click on a header, with the column's logical index.
     void OnColumnClick(int column);

@@ -1,0 +1,60 @@
+#include "ExportProgressDialog.h"
+
+#include <QApplication>
+
+#include "StringTable.h"
+#include "resource.h"
+
+namespace {
+
+constexpr int kShowAfterMs = 500;
+// Often enough for a smooth bar and a prompt Cancel, rarely enough that the
+// export hardly pays for it.
+constexpr qint64 kEventIntervalMs = 40;
+
+}  // namespace
+
+ExportProgressDialog::ExportProgressDialog(QWidget* owner) : m_dialog(owner) {
+    m_dialog.setWindowTitle(tabulon::res::LoadString(tabulon::res::IDS_APP_TITLE));
+    m_dialog.setWindowModality(Qt::ApplicationModal);
+    m_dialog.setCancelButtonText(QStringLiteral("Cancel"));
+    m_dialog.setMinimumDuration(kShowAfterMs);
+    // The box stays up to the export's end, also when the last record is read.
+    m_dialog.setAutoReset(false);
+    // Starts the clock of minimumDuration.
+    m_dialog.setValue(0);
+}
+
+// Override cursors stack: whether the export's wait cursor or this arrow ends
+// first, each end takes one off.
+ExportProgressDialog::~ExportProgressDialog() {
+    if (m_arrowCursor) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+bool ExportProgressDialog::Continue(std::int32_t recordsRead, std::int32_t recordCount) {
+    if (m_dialog.wasCanceled()) {
+        return false;
+    }
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kEventIntervalMs) {
+        return true;
+    }
+    m_sinceEvents.start();
+    m_dialog.setMaximum(recordCount);
+    m_dialog.setLabelText(
+        QStringLiteral("%1 of %2 records read").arg(recordsRead).arg(recordCount));
+    m_dialog.setValue(recordsRead);
+    if (m_dialog.isVisible()) {
+        // The export's wait cursor would hide that the box takes a click.
+        if (!m_arrowCursor) {
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+            m_arrowCursor = true;
+        }
+        QCoreApplication::processEvents();
+    } else {
+        // Until the box is up nothing blocks the windows: only repaint them.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return !m_dialog.wasCanceled();
+}
