@@ -2,7 +2,8 @@
 # Takes the pictures in this folder on a virtual display: the main window after
 # a data listing of the sample, the Help, About and Export dialogs, the toolbar
 # dragged off its dock, the print preview of that listing, and a listing of the
-# Cyrillic sample. The clicks are at the toolbar's buttons.
+# Cyrillic sample, the Goto and Query dialogs and the data listing sorted on its
+# NAME header. The clicks are at the toolbar's buttons and that header.
 #   docs/screenshots.sh [BUILD_DIR]      (default: build)
 # Needs xvfb, xdotool and imagemagick, and ../shared/tools/screenshot.sh.
 set -euo pipefail
@@ -12,12 +13,15 @@ tabulon=$build/shell/tabulon
 sample=$here/samples/customers.dbf
 shot=$here/../shared/tools/screenshot.sh
 out=$here/docs
-data=427,42 export=562,42 help=613,42 about=656,42 status_bar=400,592 print=28,42
+data=427,42 goto=478,42 query=520,42 name_header=120,78 export=562,42 help=613,42 about=656,42 status_bar=400,592 print=28,42
 
 "$shot" "$out/main-window.png" --click $data --keys Return --click $status_bar -- "$tabulon" --table "$sample"
 "$shot" "$out/help-dialog.png" --click $help -- "$tabulon"
 "$shot" "$out/about-dialog.png" --click $about -- "$tabulon"
 "$shot" "$out/export-dialog.png" --click $export -- "$tabulon" --table "$sample"
+"$shot" "$out/goto-dialog.png" --click $goto -- "$tabulon" --table "$sample"
+"$shot" "$out/query-dialog.png" --click $query -- "$tabulon" --table "$sample"
+"$shot" "$out/sorted-listing.png" --click $data --keys Return --click $name_header -- "$tabulon" --table "$sample"
 "$shot" "$out/cyrillic-table.png" --click $data --keys Return --click $status_bar -- "$tabulon" --table "$here/samples/cyrillic.dbf"
 # A larger screen, so that the preview's whole page can be read.
 "$shot" "$out/print-preview.png" --size 1600x1200 --click $data --keys Return --click $print -- "$tabulon" --table "$sample"
@@ -42,7 +46,8 @@ DISPLAY=$display import -window root "$out/toolbar-floating.png"
 kill $program
 
 # The window is three quarters of the screen, the rest is bare display.
-for name in main-window help-dialog about-dialog cyrillic-table export-dialog; do
+for name in main-window help-dialog about-dialog cyrillic-table export-dialog goto-dialog \
+  query-dialog sorted-listing; do
   convert "$out/$name.png" -crop 960x600+0+0 +repage "$out/$name.png"
 done
 convert "$out/print-preview.png" -crop 1200x900+0+0 +repage "$out/print-preview.png"

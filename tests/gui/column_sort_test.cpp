@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTest>
 
 #include "CTabulonView.h"
@@ -166,6 +167,28 @@ TEST_F(ColumnSortTest, SelectedAndCurrentRowsKeepTheirSelectionAtTheirNewPlace) 
         ClickHeader(kName);
         EXPECT_TRUE(selection.selectedRows().empty());
     }
+}
+
+TEST_F(ColumnSortTest, TheListStaysScrolledWhereItWasWhileItsCurrentRowMovesAway) {
+    TableBuilder builder;
+    builder.field("NAME", 'C', 5);
+    for (int record = 0; record < 200; ++record) {
+        builder.row({record == 0 ? "zzz" : "a" + std::to_string(record)});
+    }
+    ListData(folder.write("long.dbf", builder.bytes()));
+    const int bottom = Model().rowCount() - 1;
+    ASSERT_EQ(Cell(bottom, kName), "zzz  ");
+    View().setCurrentIndex(Model().index(bottom, kName));
+    View().scrollToBottom();
+    const int scrolled = View().verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    ClickHeader(kName);
+    EXPECT_EQ(View().currentIndex().row(), bottom);
+    ClickHeader(kName);
+    EXPECT_EQ(Cell(0, kName), "zzz  ");
+    EXPECT_EQ(View().currentIndex().row(), 0);
+    EXPECT_EQ(View().verticalScrollBar()->value(), scrolled);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "CTabulonView.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include "CExportDlg.h"
 #include "CGotoDlg.h"
@@ -101,10 +102,15 @@ void CTabulonView::OnQuery() {
     tabulon::ListMatchingRecords(m_grid, g_strTablePath, dialog.CriteriaBytes(), m_reporter);
 }
 
+// The list stays scrolled where it was, even when the current row moves out
+// of sight: the rows move, not the view.
 void CTabulonView::OnColumnClick(int column) {
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
     tabulon::StoreRowSelection(*selectionModel(), m_grid);
     tabulon::SortOnColumnClick(m_grid, m_arrSortAscending, column, m_reporter);
     tabulon::RestoreRowSelection(m_grid, *selectionModel());
+    horizontalScrollBar()->setValue(scrolled.x());
+    verticalScrollBar()->setValue(scrolled.y());
     viewport()->update();
 }
 
