@@ -295,18 +295,31 @@ TEST_F(ExportDialogTest, TheRowOptionsSelectTheFirstRecordsContainingTheText) {
     EXPECT_EQ(ReadFileBytes(Documents("Tab_data.csv")), "\"NAME\",\"AGE\",\r\n\"Bob\",\"42\",\r\n");
 }
 
-TEST_F(ExportDialogTest, ARowCountThatIsNotAboveZeroIsRefusedAndTheDialogStays) {
+TEST_F(ExportDialogTest, UnsoundRowOptionsAreRefusedAndTheDialogStays) {
+    const struct {
+        const char* count;
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {"0", "", "Enter a number larger than 0."},
+        {"-3", "", "Enter a number larger than 0."},
+        {"ten", "", "Enter a number larger than 0."},
+        {"", "", "Enter a number larger than 0."},
+        // The table's Windows-1252 has no byte for it, so no record can hold it.
+        {"5", "\u0416", "Sorry! the search criteria hold a character this table cannot contain"},
+    };
     OpenTable(table);
-    for (const char* count : {"0", "-3", "ten", ""}) {
-        SCOPED_TRACE(count);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
         messages.clear();
         const Run run = Export([&](ExportForm& form) {
             form.allRows->click();
-            form.rowCount->setText(count);
+            form.rowCount->setText(c.count);
+            form.rowsContaining->setText(QString::fromUtf8(c.text));
             form.ok->click();
         });
         EXPECT_TRUE(run.stayedOpen);
-        EXPECT_EQ(messages, std::vector<QString>{"Enter a number larger than 0."});
+        EXPECT_EQ(messages, std::vector<QString>{c.refusal});
         EXPECT_EQ(FolderEntries(documents), std::set<std::string>{});
     }
 }
