@@ -119,6 +119,16 @@ TEST_F(PrintTest, ColumnsPrintInTheirDraggedOrder) {
     EXPECT_TRUE(pages[0].contains(QRegularExpression("\\n *1 +1 +Name1 *\\n")));
 }
 
+TEST_F(PrintTest, RowsPrintInTheirSortedOrder) {
+    OpenTable(WriteNumbered("people.dbf", 12));
+    Trigger(kData);
+    messages.clear();
+    // A click on NAME's header sorts ascending, byte by byte.
+    emit View().horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(NumbersAfter("Name", PrintedPages()),
+              (std::vector<int>{0, 1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
 TEST_F(PrintTest, TextsPrintDecodedAsOnScreen) {
     OpenTable(folder.write("cyrillic.dbf", TableBuilder()
                                                .languageDriver(0x65)
