@@ -122,7 +122,6 @@ TEST_F(PrintTest, ColumnsPrintInTheirDraggedOrder) {
 TEST_F(PrintTest, RowsPrintInTheirSortedOrder) {
     OpenTable(WriteNumbered("people.dbf", 12));
     Trigger(kData);
-    messages.clear();
     // A click on NAME's header sorts ascending, byte by byte.
     emit View().horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(NumbersAfter("Name", PrintedPages()),
