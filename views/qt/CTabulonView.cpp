@@ -11,7 +11,7 @@
 #include "GotoRecord.h"
 #include "GridOperations.h"
 #include "Query.h"
-#include "RowSelection.h"
+#include "SelectionInRowState.h"
 #include "TableLayout.h"
 #include "TablePath.h"
 #include "resource.h"

@@ -1,4 +1,4 @@
-#include "RowSelection.h"
+#include "SelectionInRowState.h"
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
