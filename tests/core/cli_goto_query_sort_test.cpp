@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
+#include "SortHint.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
 
@@ -63,16 +64,12 @@ TEST(CliGotoQuerySortTest, PrintsTheListingsGolden) {
          "    1\tBob  \tRome\n"
          "    2\tcy   \tBonn\n"
          "    3\tDan  \tLund\n",
-         "INFO: Click on any column header to sort accending\n"
-         "or desending. Please try drag and drop feature:Drag\n"
-         "one column header, and drop it on other column header.\n"},
+         kPrintedSortHint},
         {{"--sort", "1:desc", "columns"},
          "No\tColumn Name\tColumn Type\tColumn Length\tPrecision\n"
          "   1\tNAME\tCharacter\t 5\t0\n"
          "   2\tCITY\tCharacter\t 4\t0\n",
-         "INFO: Click on any column header to sort accending\n"
-         "or desending. Please try drag and drop feature:Drag\n"
-         "one column header, and drop it on other column header.\n"},
+         kPrintedSortHint},
         {{"--sort", "4", "info"},
          "dBase Version\tDate Created\tTotal Records\tTotal Columns\tRecord Length\n"
          "3\t17/5/19124\t4\t2\t10\n",

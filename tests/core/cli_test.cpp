@@ -4,6 +4,7 @@
 #include "Corpus.h"
 #include "DisplayCommands.h"
 #include "RecordingReporter.h"
+#include "SortHint.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
 
@@ -11,11 +12,6 @@ namespace tabulon {
 namespace {
 
 using namespace test;
-
-const char kSortHint[] =
-    "INFO: Click on any column header to sort accending\n"
-    "or desending. Please try drag and drop feature:Drag\n"
-    "one column header, and drop it on other column header.\n";
 
 std::string People() {
     return TableBuilder()
@@ -36,7 +32,7 @@ TEST(CliTest, DataPrintsHeadingsThenRowsWithTheTableBytes) {
               "RecNo\tNAME\tAGE\tCITY\n"
               "    1\tBob   \t  7\tOslo  \n"
               "    0\tAnn   \t 42\tK\xf6ln  \n");
-    EXPECT_EQ(result.err, kSortHint);
+    EXPECT_EQ(result.err, kPrintedSortHint);
 }
 
 TEST(CliTest, InfoAndColumns) {
@@ -55,7 +51,7 @@ TEST(CliTest, InfoAndColumns) {
               "   1\tNAME\tCharacter\t 6\t0\n"
               "   2\tAGE\tNumeric\t 3\t0\n"
               "   3\tCITY\tCharacter\t 6\t0\n");
-    EXPECT_EQ(columns.err, kSortHint);
+    EXPECT_EQ(columns.err, kPrintedSortHint);
 }
 
 TEST(CliTest, RefusedVersionFailsListingsButInfoWarnsAndGoesOn) {

@@ -3,6 +3,7 @@
 #include "DisplayCommands.h"
 #include "GridContents.h"
 #include "RecordingReporter.h"
+#include "SortHint.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
 
@@ -10,11 +11,6 @@ namespace tabulon {
 namespace {
 
 using namespace test;
-
-const char kSortHint[] =
-    "INFO: Click on any column header to sort accending\n"
-    "or desending. Please try drag and drop feature:Drag\n"
-    "one column header, and drop it on other column header.";
 
 TEST(ColumnDefinitionsTest, OneRowPerFieldInFileOrderThenTheHint) {
     TempFolder folder;

@@ -12,10 +12,6 @@
 
 namespace tabulon::test {
 
-const char* const kSortHint =
-    "INFO: Click on any column header to sort accending\n"
-    "or desending. Please try drag and drop feature:Drag\n"
-    "one column header, and drop it on other column header.";
 const char* const kNoTableMessage =
     "You must select a dBase file name first,\n click on Open DB icon.";
 

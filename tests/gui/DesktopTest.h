@@ -13,6 +13,7 @@
 
 #include "CTabulonApp.h"
 #include "FileDialog.h"
+#include "SortHint.h"
 #include "TempFolder.h"
 
 // Texts in failure messages as text, not as arrays of characters.
@@ -62,7 +63,6 @@ protected:
 };
 
 // The hint shown after a successful column or data listing.
-extern const char* const kSortHint;
 extern const char* const kNoTableMessage;
 
 }  // namespace tabulon::test
