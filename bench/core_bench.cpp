@@ -12,9 +12,9 @@
 #include "ExportWriters.h"
 #include "GotoRecord.h"
 #include "Query.h"
+#include "LoadTableLayout.h"
 #include "RecordScan.h"
 #include "SortRows.h"
-#include "TableLayout.h"
 
 namespace tabulon::bench {
 namespace {
@@ -44,15 +44,11 @@ BENCHMARK(BM_LoadTableLayout);
 void BM_ScanRecords(benchmark::State& state) {
     NullReporter reporter;
     for (auto _ : state) {
-        std::optional<TableLayout> table = LoadTableLayout(ScanTable(), reporter);
-        RecordBuffer record(table->header, table->fields);
-        PositionAtFirstRecord(table->file.get(), table->header);
+        std::optional<Table> table = LoadTableLayout(ScanTable(), reporter);
+        RecordScanner scan(*table);
         std::size_t flags = 0;
-        for (std::int32_t i = 0; i < table->header.recordCount; ++i) {
-            if (!ReadNextRecord(table->file.get(), record)) {
-                break;
-            }
-            flags += record.Data()[0] == '*';
+        while (const std::optional<Record> record = scan.Next()) {
+            flags += record->bytes[0] == '*';
         }
         benchmark::DoNotOptimize(flags);
     }
@@ -62,13 +58,12 @@ BENCHMARK(BM_ScanRecords)->Unit(benchmark::kMillisecond);
 
 void BM_SplitRecordCells(benchmark::State& state) {
     NullReporter reporter;
-    std::optional<TableLayout> table = LoadTableLayout(ScanTable(), reporter);
-    RecordBuffer record(table->header, table->fields);
-    PositionAtFirstRecord(table->file.get(), table->header);
-    ReadNextRecord(table->file.get(), record);
+    std::optional<Table> table = LoadTableLayout(ScanTable(), reporter);
+    std::vector<char> buffer;
+    const std::string_view record = *table->RecordAt(0, buffer);
     CellSlots cells;
     for (auto _ : state) {
-        SplitRecordCells(record, table->fields, cells);
+        SplitRecordCells(record, table->FieldSpans(), cells);
         benchmark::DoNotOptimize(cells.data());
     }
 }
@@ -121,8 +116,7 @@ void BM_QueryWithoutMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryWithoutMatch)->Unit(benchmark::kMillisecond);
 
-template <bool (*Export)(const std::string&, const std::string&, Reporter&,
-                         const writers::ExportOptions&)>
+template <writers::ExportWriter Export>
 void BM_Export(benchmark::State& state) {
     NullReporter reporter;
     const std::string output = "/tmp/tabulon-bench-export-" + std::to_string(getpid());

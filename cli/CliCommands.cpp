@@ -3,7 +3,7 @@
 #include "ExportCommand.h"
 #include "GotoRecord.h"
 #include "Query.h"
-#include "TableLayout.h"
+#include "LoadTableLayout.h"
 
 namespace tabulon {
 
@@ -45,11 +45,13 @@ bool RunQuery(const Invocation& invocation, Grid& grid, Reporter& reporter) {
         reporter.ShowMessage(kEmptyCriteriaRefusal);
         return false;
     }
-    // A UTF-8 text is matched as the bytes the table would hold it in.
+    // A UTF-8 text is matched as the bytes the table would hold it in, so
+    // the table is opened for its code page first, and read from there.
+    Result<Table> opened = Table::OpenFile(path);
     if (invocation.options.utf8) {
         const CodePageInfo& codePage = invocation.options.encoding
                                            ? *invocation.options.encoding
-                                           : *DetectTableCodePage(path).info;
+                                           : *DetectOpenedCodePage(opened, path).info;
         std::optional<std::string> encoded = EncodeFromUtf8(criteria, codePage);
         if (!encoded) {
             reporter.ShowMessage(kUnencodableCriteriaRefusal);
@@ -57,7 +59,7 @@ bool RunQuery(const Invocation& invocation, Grid& grid, Reporter& reporter) {
         }
         criteria = std::move(*encoded);
     }
-    return ListMatchingRecords(grid, path, criteria, reporter);
+    return ListMatchingRecords(grid, TableSource(path, std::move(opened)), criteria, reporter);
 }
 
 }  // namespace

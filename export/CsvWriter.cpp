@@ -22,21 +22,22 @@ void WriteItem(TextModeOutput& out, std::string_view text) {
 
 }  // namespace
 
-bool ExportToCsv(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                 const ExportOptions& options) {
+ExportOutcome ExportToCsv(TableSource source, const std::string& outputPath, Reporter& reporter,
+                          const ExportOptions& options) {
     WaitCursor waitCursor(reporter);
     StagedFile output(outputPath);
-    std::optional<TableLayout> table = OpenExportTable(tablePath, output, kCsvMessages, reporter);
-    if (!table) {
-        return false;
+    ExportTable opened = OpenExportTable(std::move(source), output, kCsvMessages, reporter);
+    if (!opened.table) {
+        return opened.failure;
     }
+    const Table& table = *opened.table;
     TextModeOutput out(output.Descriptor());
-    for (const DbfFieldDescriptor& field : table->fields) {
+    for (const DbfFieldDescriptor& field : table.Fields()) {
         WriteItem(out, field.Name());
     }
     out.Write("\n");
     const ScanEnd end =
-        ScanSelectedRecords(*table, options.rows, options.progress, [&](const CellSlots& cells) {
+        ScanSelectedRecords(table, options.rows, options.progress, [&](const CellSlots& cells) {
             for (std::string_view cell : cells) {
                 WriteItem(out, TrimWhiteSpace(cell));
             }
@@ -44,10 +45,10 @@ bool ExportToCsv(const std::string& tablePath, const std::string& outputPath, Re
             return true;
         });
     if (end == ScanEnd::Stopped) {
-        return false;
+        return {ExportOutcome::End::Stopped};
     }
-    const std::int32_t recordCount = std::max(table->header.recordCount, std::int32_t{0});
-    table->file.reset();
+    const std::int32_t recordCount = static_cast<std::int32_t>(table.RecordCount());
+    opened.table.reset();
     return FinishExport(out.Flush(), output, kCsvMessages, reporter, options.progress, recordCount);
 }
 

@@ -6,6 +6,7 @@
 #include "CodePage.h"
 #include "ExportRun.h"
 #include "ExportWriters.h"
+#include "FieldType.h"
 #include "SheetName.h"
 #include "SpreadsheetCell.h"
 
@@ -20,7 +21,9 @@ constexpr std::size_t kMaxColumnWidth = 255;
 
 // Wide enough for the field's longest value or its name, whichever is longer.
 double ColumnWidth(const DbfFieldDescriptor& field) {
-    const std::size_t valueWidth = field.type == 'D' ? kDateWidth : field.length;
+    const std::size_t valueWidth =
+        FieldTypeOf(field.type).spreadsheetRule == SpreadsheetRule::Date ? kDateWidth
+                                                                         : field.length;
     return static_cast<double>(
         std::min(std::max(valueWidth, field.Name().size()) + 1, kMaxColumnWidth));
 }
@@ -47,7 +50,7 @@ lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
 
 // Rows go out in order, as the workbook's constant-memory mode needs them. A
 // table with more records than a sheet has rows fails rather than lose some.
-ScanEnd WriteSheet(lxw_workbook* workbook, TableLayout& table, const ExportOptions& options,
+ScanEnd WriteSheet(lxw_workbook* workbook, const Table& table, const ExportOptions& options,
                    const std::string& sheetName, const TextDecoder& decoder) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.c_str());
     lxw_format* bold = workbook_add_format(workbook);
@@ -58,7 +61,7 @@ ScanEnd WriteSheet(lxw_workbook* workbook, TableLayout& table, const ExportOptio
     format_set_bold(bold);
     format_set_num_format(dateFormat, "yyyy-mm-dd");
 
-    const std::vector<DbfFieldDescriptor>& fields = table.fields;
+    const std::vector<DbfFieldDescriptor>& fields = table.Fields();
     for (lxw_col_t column = 0; column < fields.size(); ++column) {
         if (worksheet_set_column(sheet, column, column, ColumnWidth(fields[column]), nullptr) !=
                 LXW_NO_ERROR ||
@@ -87,18 +90,18 @@ ScanEnd WriteSheet(lxw_workbook* workbook, TableLayout& table, const ExportOptio
 
 }  // namespace
 
-bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                   const ExportOptions& options) {
+ExportOutcome ExportToExcel(TableSource source, const std::string& outputPath,
+                            Reporter& reporter, const ExportOptions& options) {
     WaitCursor waitCursor(reporter);
     StagedFile output(outputPath);
-    std::optional<TableLayout> table = OpenExportTable(tablePath, output, kExcelMessages, reporter);
-    if (!table) {
-        return false;
+    ExportTable opened = OpenExportTable(std::move(source), output, kExcelMessages, reporter);
+    if (!opened.table) {
+        return opened.failure;
     }
+    const Table& table = *opened.table;
     // The listings decode with the same code page, so the sheet reads as the grid does.
-    const TextDecoder decoder(options.codePage
-                                  ? *options.codePage
-                                  : *DetectCodePage(tablePath, table->header.languageDriver).info);
+    const TextDecoder decoder(options.codePage ? *options.codePage
+                                               : *table.DetectCodePage().info);
     ClassicLocaleScope classicLocale;
     // The sheet's rows wait in temporary files until the workbook is packed;
     // beside the target they use the space the workbook will need anyway, not
@@ -109,15 +112,15 @@ bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, 
     workbookOptions.tmpdir = temporaryFolder.data();
     lxw_workbook* workbook = workbook_new_opt(output.TemporaryPath().c_str(), &workbookOptions);
     const ScanEnd end =
-        workbook ? WriteSheet(workbook, *table, options, SheetNameForTable(tablePath), decoder)
+        workbook ? WriteSheet(workbook, table, options, SheetNameForTable(table.Path()), decoder)
                  : ScanEnd::Refused;
     // Also a stopped workbook is closed, into the temporary file that goes with
     // the run: closing is what frees it.
     const bool closed = workbook && workbook_close(workbook) == LXW_NO_ERROR;
-    const std::int32_t recordCount = std::max(table->header.recordCount, std::int32_t{0});
-    table->file.reset();
+    const std::int32_t recordCount = static_cast<std::int32_t>(table.RecordCount());
+    opened.table.reset();
     if (end == ScanEnd::Stopped) {
-        return false;
+        return {ExportOutcome::End::Stopped};
     }
     return FinishExport(closed && end == ScanEnd::Complete, output, kExcelMessages, reporter,
                         options.progress, recordCount);

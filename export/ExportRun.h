@@ -4,11 +4,13 @@
 #include <string>
 
 #include "ExportProgress.h"
+#include "ExportWriters.h"
 #include "RecordScan.h"
 #include "Reporter.h"
 #include "RowSelection.h"
 #include "StagedFile.h"
-#include "TableLayout.h"
+#include "Table.h"
+#include "TableSource.h"
 
 namespace tabulon::writers {
 
@@ -22,20 +24,27 @@ struct OutputMessages {
     const char* notWritten;
 };
 
+// The table an export reads, or, when none, whose failure ended the export.
+struct ExportTable {
+    std::optional<Table> table;
+    ExportOutcome failure;
+};
+
 // From the path check to the descriptors, with the check of the output between
 // the open and the header: it was created (it was tried before, so a missing
 // folder shows here) and its target is not the table. Every failure has shown
 // its one message.
-std::optional<TableLayout> OpenExportTable(const std::string& tablePath, const StagedFile& output,
-                                           const OutputMessages& messages, Reporter& reporter);
+ExportTable OpenExportTable(TableSource source, const StagedFile& output,
+                            const OutputMessages& messages, Reporter& reporter);
 
 // Puts a fully written output in place; written is whether every write worked.
 // A failure shows notWritten and leaves the target as it was. A progress, where
 // given, has the last word first, told that all recordCount records are read:
 // a stop asked for while the output was being completed (a workbook takes a
 // while to pack) still leaves the target as it was, and shows nothing.
-bool FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
-                  Reporter& reporter, ExportProgress* progress, std::int32_t recordCount);
+ExportOutcome FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
+                           Reporter& reporter, ExportProgress* progress,
+                           std::int32_t recordCount);
 
 // How a scan of the selected records ended.
 enum class ScanEnd {
@@ -55,27 +64,24 @@ constexpr std::int32_t kProgressInterval = 256;
 // progress, where given, hears every kProgressInterval records read, selected
 // or not, and may stop the scan.
 template <typename Consume>
-ScanEnd ScanSelectedRecords(TableLayout& table, const RowSelection& rows, ExportProgress* progress,
+ScanEnd ScanSelectedRecords(const Table& table, const RowSelection& rows, ExportProgress* progress,
                             Consume&& consume) {
-    RecordBuffer record(table.header, table.fields);
+    RecordScanner scan(table);
     CellSlots cells;
-    std::FILE* file = table.file.get();
-    if (!PositionAtFirstRecord(file, table.header)) {
-        return ScanEnd::Complete;
-    }
+    const std::int32_t recordCount = table.Header().recordCount;
     std::int32_t written = 0;
-    for (std::int32_t i = 0; i < table.header.recordCount && !rows.IsFull(written); ++i) {
-        if (progress && i % kProgressInterval == 0 &&
-            !progress->Continue(i, table.header.recordCount)) {
+    for (std::int32_t i = 0; i < recordCount && !rows.IsFull(written); ++i) {
+        if (progress && i % kProgressInterval == 0 && !progress->Continue(i, recordCount)) {
             return ScanEnd::Stopped;
         }
-        if (!ReadNextRecord(file, record)) {
+        const std::optional<Record> record = scan.Next();
+        if (!record) {
             break;
         }
-        if (!rows.Matches(record.RecordText())) {
+        if (!rows.Matches(record->Text())) {
             continue;
         }
-        SplitRecordCells(record, table.fields, cells);
+        SplitRecordCells(record->bytes, table.FieldSpans(), cells);
         if (!consume(cells)) {
             return ScanEnd::Refused;
         }

@@ -6,6 +6,7 @@
 #include "ExportProgress.h"
 #include "Reporter.h"
 #include "RowSelection.h"
+#include "TableSource.h"
 
 namespace tabulon::writers {
 
@@ -25,28 +26,39 @@ struct ExportOptions {
     ExportProgress* progress;
 };
 
+// How an export ended, and so who was at fault when it failed: the table
+// (it could not be opened or read) or the output (it could not be created or
+// written). True only when the output is in place.
+struct ExportOutcome {
+    enum class End { Exported, Stopped, TableFailed, OutputFailed };
+    End end;
+
+    operator bool() const { return end == End::Exported; }
+};
+
 // The three export writers, shared by the Export dialog and tabulon-cli. Each
-// reads the table at tablePath afresh, writes the selected records to
-// outputPath, replacing a file there only once the whole export succeeded,
-// reports each failure itself in one message, and returns whether it
-// succeeded. A failed or stopped export leaves an earlier file at outputPath
-// as it was.
+// reads its table afresh (or the one the command opened for it), writes the
+// selected records to outputPath, replacing a file there only once the whole
+// export succeeded, and reports each failure itself in one message. A failed
+// or stopped export leaves an earlier file at outputPath as it was.
+using ExportWriter = ExportOutcome (*)(TableSource table, const std::string& outputPath,
+                                       Reporter& reporter, const ExportOptions& options);
 
 // One HTML page on one line: a heading, a header row of field names, one row
 // per record in alternating colours; markup characters escaped.
-bool ExportToHtml(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                  const ExportOptions& options = {});
+ExportOutcome ExportToHtml(TableSource table, const std::string& outputPath, Reporter& reporter,
+                           const ExportOptions& options = {});
 
 // Comma-delimited lines, CR LF ended: the field names, then one line per record
 // of trimmed cells; every item quoted and followed by a comma.
-bool ExportToCsv(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                 const ExportOptions& options = {});
+ExportOutcome ExportToCsv(TableSource table, const std::string& outputPath, Reporter& reporter,
+                          const ExportOptions& options = {});
 
 // An .xlsx workbook of one sheet named after the table: a bold, frozen header
 // row of field names, then one row per record with numbers, dates and
 // logicals as such, and texts decoded into UTF-8 from the table's code page as
 // the listings detect it (a .cpg file, the language driver, else Windows-1252).
-bool ExportToExcel(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                   const ExportOptions& options = {});
+ExportOutcome ExportToExcel(TableSource table, const std::string& outputPath, Reporter& reporter,
+                            const ExportOptions& options = {});
 
 }  // namespace tabulon::writers

@@ -59,34 +59,35 @@ void WriteRecordRow(TextModeOutput& out, const CellSlots& cells, std::int32_t ro
 
 }  // namespace
 
-bool ExportToHtml(const std::string& tablePath, const std::string& outputPath, Reporter& reporter,
-                  const ExportOptions& options) {
+ExportOutcome ExportToHtml(TableSource source, const std::string& outputPath, Reporter& reporter,
+                           const ExportOptions& options) {
     WaitCursor waitCursor(reporter);
     StagedFile output(outputPath);
-    std::optional<TableLayout> table = OpenExportTable(tablePath, output, kHtmlMessages, reporter);
-    if (!table) {
-        return false;
+    ExportTable opened = OpenExportTable(std::move(source), output, kHtmlMessages, reporter);
+    if (!opened.table) {
+        return opened.failure;
     }
+    const Table& table = *opened.table;
     TextModeOutput out(output.Descriptor());
     out.WriteLiteral(
         "<html><head><title>Table Data</title></head><body><h1><font color=\"#008080\">Table "
         "Data</font></h1><table border=\"0\">");
-    WriteHeaderRow(out, table->fields);
+    WriteHeaderRow(out, table.Fields());
     // Counts down from the header's record count once per row written, so the
     // last row of a whole table is always the odd colour.
-    std::int32_t rowCounter = table->header.recordCount;
+    std::int32_t rowCounter = table.Header().recordCount;
     const ScanEnd end =
-        ScanSelectedRecords(*table, options.rows, options.progress, [&](const CellSlots& cells) {
+        ScanSelectedRecords(table, options.rows, options.progress, [&](const CellSlots& cells) {
             WriteRecordRow(out, cells, rowCounter);
             --rowCounter;
             return true;
         });
     if (end == ScanEnd::Stopped) {
-        return false;
+        return {ExportOutcome::End::Stopped};
     }
     out.WriteLiteral("</table></body></html>");
-    const std::int32_t recordCount = std::max(table->header.recordCount, std::int32_t{0});
-    table->file.reset();
+    const std::int32_t recordCount = static_cast<std::int32_t>(table.RecordCount());
+    opened.table.reset();
     return FinishExport(out.Flush(), output, kHtmlMessages, reporter, options.progress,
                         recordCount);
 }

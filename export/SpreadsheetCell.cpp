@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "CellTrim.h"
+#include "FieldType.h"
 
 namespace tabulon::writers {
 
@@ -148,13 +149,13 @@ SpreadsheetCell Logical(std::string_view text) {
 }  // namespace
 
 SpreadsheetCell ToSpreadsheetCell(const DbfFieldDescriptor& field, std::string_view cell) {
-    switch (field.type) {
-        case 'N':
-        case 'F': return Number(TrimWhiteSpace(cell));
-        case 'D': return Date(TrimWhiteSpace(cell));
-        case 'L': return Logical(TrimWhiteSpace(cell));
-        default: return Text(TrimTrailingWhiteSpace(cell));
+    switch (FieldTypeOf(field.type).spreadsheetRule) {
+        case SpreadsheetRule::Number: return Number(TrimWhiteSpace(cell));
+        case SpreadsheetRule::Date: return Date(TrimWhiteSpace(cell));
+        case SpreadsheetRule::Logical: return Logical(TrimWhiteSpace(cell));
+        case SpreadsheetRule::Text: break;
     }
+    return Text(TrimTrailingWhiteSpace(cell));
 }
 
 }  // namespace tabulon::writers

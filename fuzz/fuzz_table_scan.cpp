@@ -1,10 +1,10 @@
 // The load sequence, every display command, and a scan of every record with
-// its cells cut, on any bytes as a table file.
+// its cells cut and read again by its number, on any bytes as a table file.
 
 #include "DisplayCommands.h"
 #include "FuzzInput.h"
+#include "LoadTableLayout.h"
 #include "RecordScan.h"
-#include "TableLayout.h"
 
 using namespace tabulon;
 
@@ -16,21 +16,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ListColumnDefinitions(grid, file.path(), reporter);
     ListTableData(grid, file.path(), reporter);
 
-    std::optional<TableLayout> table = LoadTableLayout(file.path(), reporter);
-    if (!table || !PositionAtFirstRecord(table->file.get(), table->header)) {
+    std::optional<Table> table = LoadTableLayout(file.path(), reporter);
+    if (!table) {
         return 0;
     }
-    RecordBuffer record(table->header, table->fields);
     CellSlots cells;
+    std::vector<char> buffer;
     std::size_t bytes = 0;
-    for (std::int32_t i = 0; i < table->header.recordCount; ++i) {
-        if (!ReadNextRecord(table->file.get(), record)) {
-            break;
-        }
-        bytes += record.RecordText().size();
-        SplitRecordCells(record, table->fields, cells);
+    RecordScanner scan(*table);
+    while (const std::optional<Record> record = scan.Next()) {
+        bytes += record->Text().size();
+        SplitRecordCells(record->bytes, table->FieldSpans(), cells);
         for (std::string_view cell : cells) {
             bytes += cell.size();
+        }
+        // Reading the same record by its number gives the same bytes.
+        const std::optional<std::string_view> again = table->RecordAt(record->index, buffer);
+        if (!again || *again != record->bytes) {
+            __builtin_trap();
         }
     }
     return bytes == static_cast<std::size_t>(-1);

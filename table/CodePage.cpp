@@ -16,7 +16,6 @@ namespace {
 
 const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 constexpr std::size_t kLargestCpgFile = 256;
-constexpr std::size_t kLanguageDriverAt = 29;
 
 iconv_t Open(const char* to, const char* from) {
     return iconv_open(to, from);
@@ -213,18 +212,6 @@ CodePage DetectCodePage(const std::string& tablePath, std::uint8_t languageDrive
         return {page, CodePageSource::TableHeader};
     }
     return {FindCodePage("Windows-1252"), CodePageSource::Default};
-}
-
-CodePage DetectTableCodePage(const std::string& tablePath) {
-    std::uint8_t languageDriver = 0;
-    if (std::FILE* table = std::fopen(tablePath.c_str(), "rb")) {
-        unsigned char header[kLanguageDriverAt + 1];
-        if (std::fread(header, sizeof header, 1, table) == 1) {
-            languageDriver = header[kLanguageDriverAt];
-        }
-        std::fclose(table);
-    }
-    return DetectCodePage(tablePath, languageDriver);
 }
 
 std::string DescribeCodePage(const CodePage& codePage) {

@@ -37,10 +37,6 @@ const CodePageInfo* CodePageOfCpgText(std::string_view text);
 // Windows-1252.
 CodePage DetectCodePage(const std::string& tablePath, std::uint8_t languageDriver);
 
-// The same for a table not yet loaded: its language driver is read from its
-// header; a file that cannot be read has the default.
-CodePage DetectTableCodePage(const std::string& tablePath);
-
 // "Code page 850 (from the table header)", for the status bar.
 std::string DescribeCodePage(const CodePage& codePage);
 

@@ -2,28 +2,18 @@
 
 #include <cstring>
 
+#include "FieldType.h"
+
 namespace tabulon {
 
-namespace {
-
-DbfFieldDescriptor FromBytes(const unsigned char* bytes, int nameSize, int typeAt, int lengthAt,
-                             int decimalsAt) {
+DbfFieldDescriptor DbfFieldDescriptor::FromBytes(const unsigned char* bytes,
+                                                 const DescriptorLayout& layout) {
     DbfFieldDescriptor field;
-    std::memcpy(field.name.data(), bytes, nameSize);
-    field.type = static_cast<char>(bytes[typeAt]);
-    field.length = bytes[lengthAt];
-    field.decimalCount = bytes[decimalsAt];
+    std::memcpy(field.name.data(), bytes, layout.nameSize);
+    field.type = static_cast<char>(bytes[layout.typeAt]);
+    field.length = bytes[layout.lengthAt];
+    field.decimalCount = bytes[layout.decimalsAt];
     return field;
-}
-
-}  // namespace
-
-DbfFieldDescriptor DbfFieldDescriptor::FromClassicBytes(const unsigned char* bytes) {
-    return FromBytes(bytes, kClassicNameSize, 11, 16, 17);
-}
-
-DbfFieldDescriptor DbfFieldDescriptor::FromLevel7Bytes(const unsigned char* bytes) {
-    return FromBytes(bytes, kLevel7NameSize, 32, 33, 34);
 }
 
 std::string_view DbfFieldDescriptor::Name() const {
@@ -34,16 +24,7 @@ std::string_view DbfFieldDescriptor::Name() const {
 }
 
 const char* DbfFieldDescriptor::TypeName() const {
-    switch (type) {
-        case 'C': return "Character";
-        case 'D': return "Date";
-        case 'F': return "Floating point";
-        case 'L': return "Logical";
-        case 'M': return "Memo file .DBT Index";
-        case 'N': return "Numeric";
-        case 'P': return "Picture format";
-        default: return "Unknown";
-    }
+    return FieldTypeOf(type).displayName;
 }
 
 }  // namespace tabulon

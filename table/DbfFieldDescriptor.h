@@ -5,24 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "DescriptorLayout.h"
+
 namespace tabulon {
 
-// One field descriptor. The classic layout is 32 bytes (an 11-byte name, the
-// type letter at 11, length at 16, decimal count at 17); dBase 7 tables use 48
-// bytes (a 32-byte name, type at 32, length at 33, decimal count at 34).
+// One field descriptor, as read with the layout of its table.
 struct DbfFieldDescriptor {
-    static constexpr int kClassicSize = 32;
-    static constexpr int kClassicNameSize = 11;
-    static constexpr int kLevel7Size = 48;
-    static constexpr int kLevel7NameSize = 32;
+    static constexpr int kLongestName = kLevel7Layout.nameSize;
 
-    std::array<char, kLevel7NameSize> name{};  // zero-filled past the stored name bytes
+    std::array<char, kLongestName> name{};  // zero-filled past the stored name bytes
     char type = 0;
     std::uint8_t length = 0;
     std::uint8_t decimalCount = 0;
 
-    static DbfFieldDescriptor FromClassicBytes(const unsigned char* bytes);
-    static DbfFieldDescriptor FromLevel7Bytes(const unsigned char* bytes);
+    static DbfFieldDescriptor FromBytes(const unsigned char* bytes, const DescriptorLayout& layout);
 
     // The name up to its first NUL.
     std::string_view Name() const;

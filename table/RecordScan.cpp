@@ -1,5 +1,7 @@
 #include "RecordScan.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,47 +9,76 @@ namespace tabulon {
 
 namespace {
 
-std::size_t FieldsEnd(const std::vector<DbfFieldDescriptor>& fields) {
-    std::size_t end = 1;
-    for (const DbfFieldDescriptor& field : fields) {
-        end += field.length;
-    }
-    return end;
+// Large reads cost one system call for many records; a mebibyte is past the
+// point where larger ones still help.
+constexpr std::size_t kScanBytes = 1 << 20;
+
+std::string_view UpToNul(const char* at, std::size_t length) {
+    const void* nul = std::memchr(at, '\0', length);
+    return std::string_view(
+        at, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : length);
 }
 
 }  // namespace
 
-RecordBuffer::RecordBuffer(const DbfHeader& header, const std::vector<DbfFieldDescriptor>& fields)
-    : m_recordLength(header.RecordLengthForReading()),
-      m_bytes(std::max(m_recordLength, FieldsEnd(fields)) + 1, '\0') {}
-
-std::string_view RecordBuffer::RecordText() const {
-    return std::string_view(m_bytes.data(), std::strlen(m_bytes.data()));
+std::string_view Record::Text() const {
+    return UpToNul(bytes.data(), bytes.size());
 }
 
-bool PositionAtFirstRecord(std::FILE* file, const DbfHeader& header) {
-    return std::fseek(file, header.headerLength, SEEK_SET) == 0;
-}
-
-bool ReadNextRecord(std::FILE* file, RecordBuffer& buffer) {
-    const std::size_t length = buffer.RecordLength();
-    if (length == 0 || std::fread(buffer.Data(), 1, length, file) != length) {
-        return false;
-    }
-    buffer.Data()[length] = '\0';
-    return true;
-}
-
-void SplitRecordCells(const RecordBuffer& buffer, const std::vector<DbfFieldDescriptor>& fields,
+void SplitRecordCells(std::string_view record, const std::vector<FieldSpan>& spans,
                       CellSlots& cells) {
     cells.clear();
-    const char* at = buffer.Data() + 1;
-    for (const DbfFieldDescriptor& field : fields) {
-        const void* nul = std::memchr(at, '\0', field.length);
-        cells.emplace_back(
-            at, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : field.length);
-        at += field.length;
+    for (const FieldSpan& span : spans) {
+        cells.push_back(span.length ? UpToNul(record.data() + span.offset, span.length)
+                                    : std::string_view());
     }
+}
+
+RecordScanner::RecordScanner(const Table& table, std::int64_t first, std::int64_t end)
+    : m_table(table),
+      m_recordLength(table.RecordLength()),
+      m_next(std::max<std::int64_t>(first, 0)),
+      m_end(std::min(end, table.RecordCount())),
+      m_capacity(m_recordLength ? std::max<std::size_t>(kScanBytes / m_recordLength, 1) : 0) {
+    if (m_recordLength == 0 || m_next >= m_end) {
+        m_ended = true;
+        return;
+    }
+    m_capacity = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(m_capacity), m_end - m_next));
+    m_buffer.reset(new char[m_capacity * m_recordLength]);
+    posix_fadvise(table.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+bool RecordScanner::Refill() {
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(m_capacity), m_end - m_next));
+    const std::int64_t offset = m_table.RecordOffset(m_next);
+    if (wanted == 0 || offset < 0) {
+        return false;
+    }
+    const ReadOutcome read =
+        ReadAt(m_table.Descriptor(), m_buffer.get(), wanted * m_recordLength, offset);
+    m_held = read.bytesRead / m_recordLength;
+    m_used = 0;
+    // A short read is the end of the file (or a failure to read on): the
+    // records before it are whole, and no record after it is read.
+    if (read.end != ReadEnd::Whole) {
+        m_end = m_next + static_cast<std::int64_t>(m_held);
+    }
+    return m_held > 0;
+}
+
+std::optional<Record> RecordScanner::Next() {
+    if (m_ended || m_next >= m_end || (m_used == m_held && !Refill())) {
+        m_ended = true;
+        return std::nullopt;
+    }
+    const Record record{m_next, std::string_view(m_buffer.get() + m_used * m_recordLength,
+                                                 m_recordLength)};
+    ++m_used;
+    ++m_next;
+    return record;
 }
 
 }  // namespace tabulon

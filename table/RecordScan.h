@@ -1,47 +1,57 @@
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "DbfFieldDescriptor.h"
-#include "DbfHeader.h"
+#include "Table.h"
 
 namespace tabulon {
 
-// Holds one record at a time, with a NUL after it. It is sized from the header
-// and the descriptors and zero-filled once, so a field reaching past the record
-// ends at that NUL and a field lying beyond the record is empty.
-class RecordBuffer {
-public:
-    RecordBuffer(const DbfHeader& header, const std::vector<DbfFieldDescriptor>& fields);
+// One record as read: its number (from 0, in file order) and its bytes, the
+// deletion flag first.
+struct Record {
+    std::int64_t index;
+    std::string_view bytes;
 
-    std::size_t RecordLength() const { return m_recordLength; }
-    char* Data() { return m_bytes.data(); }
-    const char* Data() const { return m_bytes.data(); }
     // The record up to its first NUL, deletion flag included.
-    std::string_view RecordText() const;
-
-private:
-    std::size_t m_recordLength;
-    std::vector<char> m_bytes;
+    std::string_view Text() const;
 };
 
 // One text per field, each ending at the field's first NUL, untrimmed. The
-// views point into the record buffer and last until the next record is read.
+// views point into the record and last as long as its bytes.
 using CellSlots = std::vector<std::string_view>;
 
-// Moves to the first record, at the header length from the start of the file.
-bool PositionAtFirstRecord(std::FILE* file, const DbfHeader& header);
-
-// Reads the next whole record into the buffer. False when there is none left
-// to read whole: the file ended, or the record length is 0 and no record has
-// room for its deletion flag.
-bool ReadNextRecord(std::FILE* file, RecordBuffer& buffer);
-
-// Cuts the record into its cells, in field order: field j starts at 1 plus the
-// lengths of the fields before it.
-void SplitRecordCells(const RecordBuffer& buffer, const std::vector<DbfFieldDescriptor>& fields,
+// Cuts the record into its cells, in field order.
+void SplitRecordCells(std::string_view record, const std::vector<FieldSpan>& spans,
                       CellSlots& cells);
+
+// Reads a table's records in file order, many at a time: from record first up
+// to (not including) end, the header's count, or the last record the file
+// holds whole, whichever comes first. A record length of 0 holds no record.
+class RecordScanner {
+public:
+    explicit RecordScanner(const Table& table, std::int64_t first = 0,
+                           std::int64_t end = std::numeric_limits<std::int64_t>::max());
+
+    // The next record; its bytes last until the next call.
+    std::optional<Record> Next();
+
+private:
+    bool Refill();
+
+    const Table& m_table;
+    std::size_t m_recordLength;
+    std::int64_t m_next;
+    std::int64_t m_end;
+    std::size_t m_capacity;  // records the buffer holds
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_held = 0;  // records in the buffer
+    std::size_t m_used = 0;  // of them, handed out
+    bool m_ended = false;
+};
 
 }  // namespace tabulon

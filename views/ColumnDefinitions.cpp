@@ -1,7 +1,7 @@
 #include "CellFormat.h"
 #include "DisplayCommands.h"
 #include "GridOperations.h"
-#include "TableLayout.h"
+#include "LoadTableLayout.h"
 
 namespace tabulon {
 
@@ -11,12 +11,12 @@ bool ListColumnDefinitions(Grid& grid, const std::string& path, Reporter& report
         return false;
     }
     ClearGrid(grid);
-    std::optional<TableLayout> table = LoadTableLayout(path, reporter);
+    std::optional<Table> table = LoadTableLayout(path, reporter);
     if (!table) {
         return false;
     }
 
-    RecordGridSource(grid, path, table->header);
+    RecordGridSource(grid, *table);
     PrepareGrid(grid);
     const char* headings[] = {"No", "Column Name", "Column Type", "Column Length", "Precision"};
     const int widths[] = {40, 120, 120, 120, 120};
@@ -26,7 +26,7 @@ bool ListColumnDefinitions(Grid& grid, const std::string& path, Reporter& report
     }
 
     // Walked backwards, since each row goes in at the top: field 1 ends on top.
-    const std::vector<DbfFieldDescriptor>& fields = table->fields;
+    const std::vector<DbfFieldDescriptor>& fields = table->Fields();
     for (std::size_t n = fields.size(); n >= 1; --n) {
         const DbfFieldDescriptor& field = fields[n - 1];
         InsertRowAtTop(grid, FormatCell("%4d", static_cast<int>(n)));
@@ -36,7 +36,7 @@ bool ListColumnDefinitions(Grid& grid, const std::string& path, Reporter& report
         grid.SetItemText(0, 4, FormatCell("%d", field.decimalCount));
     }
     FinishGrid(grid);
-    table->file.reset();
+    table.reset();
     ShowSortHint(reporter);
     return true;
 }

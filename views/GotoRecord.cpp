@@ -2,29 +2,17 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "CellFormat.h"
 #include "GridOperations.h"
 #include "RecordScan.h"
-#include "TableLayout.h"
 
 namespace tabulon {
 
 namespace {
 
 constexpr std::int32_t kGotoRows = 25;
-
-// Records lie back to back from the header length on. The offset is computed
-// in 64 bits with the unsigned record length; an offset no file position can
-// hold has no record there.
-bool PositionAtRecord(std::FILE* file, const DbfHeader& header, std::int32_t index) {
-    const std::int64_t offset =
-        std::int64_t{header.headerLength} + std::int64_t{index} * header.RecordLengthForReading();
-    if (offset > std::numeric_limits<long>::max()) {
-        return false;
-    }
-    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
-}
 
 // The C locale's white space, whatever locale the program runs in.
 bool IsWhiteSpace(char c) {
@@ -56,10 +44,10 @@ std::int32_t ConvertRecordNumber(std::string_view text) {
     return static_cast<std::int32_t>(std::min(-value, kHighest));
 }
 
-bool ListRecordsFrom(Grid& grid, const std::string& path, std::int32_t target, Reporter& reporter) {
+bool ListRecordsFrom(Grid& grid, TableSource source, std::int32_t target, Reporter& reporter) {
     {
         WaitCursor waitCursor(reporter);
-        std::optional<TableLayout> table = LoadRecordListing(grid, path, reporter);
+        std::optional<Table> table = LoadRecordListing(grid, std::move(source), reporter);
         if (!table) {
             return false;
         }
@@ -67,21 +55,16 @@ bool ListRecordsFrom(Grid& grid, const std::string& path, std::int32_t target, R
         // Earlier records are skipped by seeking, not read; the rows are those
         // a scan from record 0 would list, up to the first record that cannot
         // be read whole.
-        RecordBuffer record(table->header, table->fields);
+        std::vector<char> buffer;
         CellSlots cells;
-        std::FILE* tableFile = table->file.get();
-        const std::int32_t first = std::max<std::int32_t>(target, 0);
-        if (first < table->header.recordCount &&
-            PositionAtRecord(tableFile, table->header, first)) {
-            std::int32_t shown = 0;
-            for (std::int32_t i = first; i < table->header.recordCount; ++i) {
-                if (!ReadNextRecord(tableFile, record) || shown == kGotoRows) {
-                    break;
-                }
-                InsertRecordRowAtTop(grid, FormatCell("%4ld", static_cast<long>(i)), record,
-                                     table->fields, cells);
-                ++shown;
+        const std::int64_t first = std::max<std::int32_t>(target, 0);
+        for (std::int64_t i = first; i < first + kGotoRows; ++i) {
+            const std::optional<std::string_view> record = table->RecordAt(i, buffer);
+            if (!record) {
+                break;
             }
+            InsertRecordRowAtTop(grid, FormatCell("%4ld", static_cast<long>(i)), *record, *table,
+                                 cells);
         }
     }
     FinishGrid(grid);

@@ -6,6 +6,7 @@
 
 #include "Grid.h"
 #include "Reporter.h"
+#include "TableSource.h"
 
 namespace tabulon {
 
@@ -25,13 +26,13 @@ inline bool IsAcceptedRecordNumber(std::int32_t number) {
     return number > 0;
 }
 
-// Lists up to 25 records of the table at path from record number target on
+// Lists up to 25 records of the table from record number target on
 // (records count from 0 in file order), the last one listed at the top, each
 // labelled with its number in at least four characters; a target at or beyond
 // the record count lists none. The wait cursor covers the load and the
 // listing; the grid is finished afterwards. After a failed load, whose message
 // has been shown, it returns false with the grid as it was, styles included.
 // The path check belongs before the dialog and is not repeated here.
-bool ListRecordsFrom(Grid& grid, const std::string& path, std::int32_t target, Reporter& reporter);
+bool ListRecordsFrom(Grid& grid, TableSource source, std::int32_t target, Reporter& reporter);
 
 }  // namespace tabulon

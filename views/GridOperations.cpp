@@ -1,5 +1,7 @@
 #include "GridOperations.h"
 
+#include "LoadTableLayout.h"
+
 namespace tabulon {
 
 namespace {
@@ -45,31 +47,28 @@ void ShowSortHint(Reporter& reporter) {
                          "one column header, and drop it on other column header.");
 }
 
-void RecordGridSource(Grid& grid, const std::string& tablePath, const DbfHeader& header) {
-    grid.SetSource({tablePath, DetectCodePage(tablePath, header.languageDriver)});
+void RecordGridSource(Grid& grid, const Table& table) {
+    grid.SetSource({table.Path(), table.DetectCodePage()});
 }
 
-std::optional<TableLayout> LoadRecordListing(Grid& grid, const std::string& path,
-                                             Reporter& reporter) {
-    TableFile file = OpenTableFile(path, reporter);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::optional<TableLayout> table = ReadTableLayout(std::move(file), path, reporter);
+std::optional<Table> LoadRecordListing(Grid& grid, TableSource source, Reporter& reporter) {
+    const std::string path = source.Path();
+    std::optional<Table> table =
+        Reported(ReadTableLayout(std::move(source).Open()), path, reporter);
     if (!table) {
         return std::nullopt;
     }
     ClearGrid(grid);
-    RecordGridSource(grid, path, table->header);
+    RecordGridSource(grid, *table);
     PrepareGrid(grid);
-    SetupRecordColumns(grid, table->fields);
+    SetupRecordColumns(grid, table->Fields());
     return table;
 }
 
-void InsertRecordRowAtTop(Grid& grid, const std::string& label, const RecordBuffer& record,
-                          const std::vector<DbfFieldDescriptor>& fields, CellSlots& cells) {
+void InsertRecordRowAtTop(Grid& grid, const std::string& label, std::string_view record,
+                          const Table& table, CellSlots& cells) {
     InsertRowAtTop(grid, label);
-    SplitRecordCells(record, fields, cells);
+    SplitRecordCells(record, table.FieldSpans(), cells);
     for (std::size_t j = 0; j < cells.size(); ++j) {
         grid.SetItemText(0, static_cast<int>(j) + 1, std::string(cells[j]));
     }

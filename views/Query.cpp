@@ -6,7 +6,6 @@
 #include "CellFormat.h"
 #include "GridOperations.h"
 #include "RecordScan.h"
-#include "TableLayout.h"
 
 namespace tabulon {
 
@@ -27,40 +26,34 @@ std::string UpperCased(std::string_view text) {
 
 }  // namespace
 
-bool ListMatchingRecords(Grid& grid, const std::string& path, std::string_view criteria,
+bool ListMatchingRecords(Grid& grid, TableSource source, std::string_view criteria,
                          Reporter& reporter) {
     const std::string search = UpperCased(criteria);
     {
         WaitCursor waitCursor(reporter);
-        std::optional<TableLayout> table = LoadRecordListing(grid, path, reporter);
+        std::optional<Table> table = LoadRecordListing(grid, std::move(source), reporter);
         if (!table) {
             return false;
         }
 
-        RecordBuffer record(table->header, table->fields);
         CellSlots cells;
         // The one copy of each record: upper-cased into storage made once.
-        std::string upperRecord(record.RecordLength() + 1, '\0');
-        std::FILE* tableFile = table->file.get();
-        if (PositionAtFirstRecord(tableFile, table->header)) {
-            std::int32_t listed = 0;
-            for (std::int32_t i = 0; i < table->header.recordCount; ++i) {
-                if (!ReadNextRecord(tableFile, record)) {
-                    break;
-                }
-                const std::string_view text = record.RecordText();
-                std::transform(text.begin(), text.end(), upperRecord.begin(), UpperCaseLetter);
-                if (std::string_view(upperRecord.data(), text.size()).find(search) ==
-                    std::string_view::npos) {
-                    continue;
-                }
-                if (listed == kQueryRows) {
-                    break;
-                }
-                InsertRecordRowAtTop(grid, FormatCell("%5ld", static_cast<long>(i)), record,
-                                     table->fields, cells);
-                ++listed;
+        std::string upperRecord(table->RecordLength(), '\0');
+        std::int32_t listed = 0;
+        RecordScanner scan(*table);
+        while (const std::optional<Record> record = scan.Next()) {
+            const std::string_view text = record->Text();
+            std::transform(text.begin(), text.end(), upperRecord.begin(), UpperCaseLetter);
+            if (std::string_view(upperRecord.data(), text.size()).find(search) ==
+                std::string_view::npos) {
+                continue;
             }
+            if (listed == kQueryRows) {
+                break;
+            }
+            InsertRecordRowAtTop(grid, FormatCell("%5ld", static_cast<long>(record->index)),
+                                 record->bytes, *table, cells);
+            ++listed;
         }
     }
     FinishGrid(grid);

@@ -5,6 +5,7 @@
 
 #include "Grid.h"
 #include "Reporter.h"
+#include "TableSource.h"
 
 namespace tabulon {
 
@@ -21,7 +22,7 @@ inline bool IsAcceptedCriteria(std::string_view criteria) {
     return !criteria.empty();
 }
 
-// Lists the first 25 records of the table at path whose text (the record up to
+// Lists the first 25 records of the table whose text (the record up to
 // its first NUL: the deletion flag and the fields run together, no separator)
 // contains criteria, a to z matching regardless of case; the last one listed
 // at the top, each labelled with its number (counting from 0) in at least five
@@ -31,7 +32,7 @@ inline bool IsAcceptedCriteria(std::string_view criteria) {
 // afterwards. After a failed load, whose message has been shown, it returns
 // false with the grid as it was, styles included. The path check belongs
 // before the dialog and is not repeated here.
-bool ListMatchingRecords(Grid& grid, const std::string& path, std::string_view criteria,
+bool ListMatchingRecords(Grid& grid, TableSource source, std::string_view criteria,
                          Reporter& reporter);
 
 }  // namespace tabulon

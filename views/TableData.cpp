@@ -1,8 +1,8 @@
 #include "CellFormat.h"
 #include "DisplayCommands.h"
 #include "GridOperations.h"
+#include "LoadTableLayout.h"
 #include "RecordScan.h"
-#include "TableLayout.h"
 
 namespace tabulon {
 
@@ -14,32 +14,23 @@ constexpr std::int32_t kListingLimit = 1000;
 
 bool ListTableData(Grid& grid, const std::string& path, Reporter& reporter) {
     WaitCursor waitCursor(reporter);
-    std::optional<TableLayout> table = LoadTableLayout(path, reporter);
+    std::optional<Table> table = LoadTableLayout(path, reporter);
     if (!table) {
         return false;
     }
     ClearGrid(grid);
-    RecordGridSource(grid, path, table->header);
-    SetupRecordColumns(grid, table->fields);
+    RecordGridSource(grid, *table);
+    SetupRecordColumns(grid, table->Fields());
     PrepareGrid(grid);
 
-    RecordBuffer record(table->header, table->fields);
     CellSlots cells;
-    std::FILE* file = table->file.get();
-    if (PositionAtFirstRecord(file, table->header)) {
-        for (std::int32_t i = 0; i < table->header.recordCount; ++i) {
-            if (!ReadNextRecord(file, record)) {
-                break;
-            }
-            InsertRecordRowAtTop(grid, FormatCell("%5ld", static_cast<long>(i)), record,
-                                 table->fields, cells);
-            if (i == kListingLimit - 1) {
-                break;
-            }
-        }
+    RecordScanner scan(*table, 0, kListingLimit);
+    while (const std::optional<Record> record = scan.Next()) {
+        InsertRecordRowAtTop(grid, FormatCell("%5ld", static_cast<long>(record->index)),
+                             record->bytes, *table, cells);
     }
     FinishGrid(grid);
-    table->file.reset();
+    table.reset();
     ShowSortHint(reporter);
     return true;
 }

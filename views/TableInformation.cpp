@@ -1,7 +1,7 @@
 #include "CellFormat.h"
 #include "DisplayCommands.h"
 #include "GridOperations.h"
-#include "TableLayout.h"
+#include "LoadTableLayout.h"
 
 namespace tabulon {
 
@@ -17,17 +17,21 @@ bool ListTableInformation(Grid& grid, const std::string& path, Reporter& reporte
         return false;
     }
     ClearGrid(grid);
-    TableFile file = OpenTableFile(path, reporter);
-    if (!file) {
+    std::optional<Table> table = Reported(Table::OpenFile(path), path, reporter);
+    if (!table) {
         return false;
     }
-    const std::optional<DbfHeader> header = ReadTableHeader(file.get(), reporter);
-    if (!header) {
+    if (const std::optional<TableError> error = table->ReadHeader()) {
+        ReportTableError(reporter, *error, path);
         return false;
     }
-    CheckTableVersion(*header, reporter);
+    // Shown also when the version is one the other commands refuse.
+    if (const std::optional<TableError> error = table->CheckVersion()) {
+        ReportTableError(reporter, *error, path);
+    }
+    const DbfHeader& header = table->Header();
 
-    RecordGridSource(grid, path, *header);
+    RecordGridSource(grid, *table);
     PrepareGrid(grid);
     const char* headings[] = {"dBase Version", "Date Created", "Total Records", "Total Columns",
                               "Record Length"};
@@ -36,11 +40,11 @@ bool ListTableInformation(Grid& grid, const std::string& path, Reporter& reporte
         grid.SetColumnWidth(column, kColumnWidth);
     }
 
-    const std::string version = FormatCell("%d", header->VersionNumber());
-    const std::string date = FormatCell("%d/%d/19%d", header->day, header->month, header->year);
-    const std::string records = FormatCell("%ld", static_cast<long>(header->recordCount));
-    const std::string columns = FormatCell("%u", LocateFieldArea(file.get(), *header).fieldCount);
-    const std::string recordLength = FormatCell("%d", header->recordLength);
+    const std::string version = FormatCell("%d", header.VersionNumber());
+    const std::string date = FormatCell("%d/%d/19%d", header.day, header.month, header.year);
+    const std::string records = FormatCell("%ld", static_cast<long>(header.recordCount));
+    const std::string columns = FormatCell("%u", table->LocateFieldArea().fieldCount);
+    const std::string recordLength = FormatCell("%d", header.recordLength);
 
     InsertRowAtTop(grid, version);
     grid.SetItemText(0, 1, date);

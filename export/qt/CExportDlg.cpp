@@ -14,12 +14,12 @@
 
 #include "DialogTexts.h"
 #include "ExportProgressDialog.h"
-#include "ExportWriters.h"
 #include "FileDialog.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "Query.h"
 #include "QuestionBox.h"
+#include "LoadTableLayout.h"
 #include "TablePath.h"
 
 namespace {
@@ -52,17 +52,15 @@ void FitFrames(QDialog& dialog) {
     }
 }
 
-using Writer = bool (*)(const std::string&, const std::string&, tabulon::Reporter&,
-                        const tabulon::writers::ExportOptions&);
-
-struct ExportType {
-    Writer writer;
-    const char* completion;
-};
-
-const ExportType kHtml{tabulon::writers::ExportToHtml, " is exported to HTML file."};
-const ExportType kExcel{tabulon::writers::ExportToExcel, " is exported to Excel."};
-const ExportType kCsv{tabulon::writers::ExportToCsv, " is exported to Comma Delimited file."};
+// Every format's filter, in the registry's order, as the framework's file
+// dialogs take them.
+QString FilterText() {
+    QString filter;
+    for (const tabulon::writers::ExportFormat& format : tabulon::writers::ExportFormats()) {
+        filter += QLatin1String(format.filter) + QLatin1Char('|');
+    }
+    return filter + QLatin1Char('|');
+}
 
 }  // namespace
 
@@ -97,10 +95,7 @@ void CExportDlg::ShowDefaultFileName() {
     if (m_bOwnFileName) {
         return;
     }
-    const char* extension = m_ui.excelRadio->isChecked() ? ".xlsx"
-                            : m_ui.csvRadio->isChecked() ? ".csv"
-                                                         : ".htm";
-    m_editFileName->setText(DefaultFileName(extension));
+    m_editFileName->setText(DefaultFileName(ChosenFormat().extension));
 }
 
 void CExportDlg::ShowRowOptions() {
@@ -115,14 +110,20 @@ void CExportDlg::ShowRowOptions() {
 // as the user's own name.
 void CExportDlg::OnBrowse() {
     const std::optional<QString> path = tabulon::platform::ChooseFileToOpen(
-        nullptr,
-        QStringLiteral("Web files(*.htm)|*.htm|Delimited Files(*.csv)|*.csv|"
-                       "Excel Files(*.xlsx)|*.xlsx||"),
+        nullptr, FilterText(),
         tabulon::platform::FileMustExist::No, QStringLiteral("Export As"));
     if (path) {
         m_editFileName->setText(*path);
         m_bOwnFileName = true;
     }
+}
+
+const tabulon::writers::ExportFormat& CExportDlg::ChosenFormat() const {
+    // The three lie in one group, so one of them is always checked.
+    const char* name = m_ui.htmlRadio->isChecked()    ? "html"
+                       : m_ui.excelRadio->isChecked() ? "xlsx"
+                                                      : "csv";
+    return *tabulon::writers::FindExportFormat(name);
 }
 
 void CExportDlg::OnOK() {
@@ -131,28 +132,34 @@ void CExportDlg::OnOK() {
     m_nHtmlCheck = m_ui.htmlRadio->isChecked() ? 1 : 0;
     m_nExcelCheck = m_ui.excelRadio->isChecked() ? 1 : 0;
     m_nCsvCheck = m_ui.csvRadio->isChecked() ? 1 : 0;
-    // The three lie in one group, so one of them is always checked.
-    const ExportType& type = m_nHtmlCheck ? kHtml : m_nExcelCheck ? kExcel : kCsv;
-    const std::optional<RowSelection> rows = ChosenRows(tablePath);
+    const tabulon::writers::ExportFormat& format = ChosenFormat();
+    // Opened once for the whole export: the row text is encoded in its code
+    // page, and the writer reads it.
+    tabulon::Result<tabulon::Table> opened = tabulon::Table::OpenFile(tablePath);
+    const std::optional<RowSelection> rows = ChosenRows(opened, tablePath);
     const QString fileName = m_editFileName->text();
     if (!rows || !MayWriteFile(fileName)) {
         return;
     }
-    bool exported = false;
+    tabulon::writers::ExportOutcome outcome{tabulon::writers::ExportOutcome::End::Stopped};
     {
         ExportProgressDialog progress(this);
-        exported = type.writer(tablePath, QFile::encodeName(fileName).toStdString(), m_reporter,
+        outcome = format.write(tabulon::TableSource(tablePath, std::move(opened)),
+                               QFile::encodeName(fileName).toStdString(), m_reporter,
                                tabulon::writers::ExportOptions(*rows, m_chosenCodePage, &progress));
     }
-    if (!exported) {
-        m_editFileName->setFocus();
+    if (!outcome) {
+        if (outcome.end == tabulon::writers::ExportOutcome::End::OutputFailed) {
+            m_editFileName->setFocus();
+        }
         return;
     }
-    m_reporter.ShowMessage("dBase file " + tablePath + type.completion);
+    m_reporter.ShowMessage("dBase file " + tablePath + format.completion);
     accept();
 }
 
-std::optional<RowSelection> CExportDlg::ChosenRows(const std::string& tablePath) {
+std::optional<RowSelection> CExportDlg::ChosenRows(tabulon::Result<tabulon::Table>& opened,
+                                                   const std::string& tablePath) {
     if (m_ui.allRowsCheck->isChecked()) {
         return RowSelection::AllRows();
     }
@@ -167,7 +174,8 @@ std::optional<RowSelection> CExportDlg::ChosenRows(const std::string& tablePath)
     // the table's code page; a character that has no byte there matches nothing
     // rightly only if it is refused.
     const tabulon::CodePageInfo& codePage =
-        m_chosenCodePage ? *m_chosenCodePage : *tabulon::DetectTableCodePage(tablePath).info;
+        m_chosenCodePage ? *m_chosenCodePage
+                         : *tabulon::DetectOpenedCodePage(opened, tablePath).info;
     std::optional<std::string> text =
         tabulon::EncodeFromUtf8(m_ui.rowsContainingEdit->text().toStdString(), codePage);
     if (!text) {

@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "CodePage.h"
-#include "ExportWriters.h"
+#include "ExportFormats.h"
+#include "Table.h"
 #include "MessageBoxReporter.h"
 #include "ui_ExportDialog.h"
 
@@ -13,7 +14,8 @@ class QLineEdit;
 // The Export dialog: the export type, the file to write and the records to
 // write. OK runs the chosen writer on the table selected when OK was pressed;
 // after a success it reports and closes, after a failure (which the writer
-// reported) it stays open so the user can correct the file name.
+// reported) it stays open, with the file name in focus when the output was at
+// fault, so the user can correct it.
 class CExportDlg : public QDialog {
     Q_OBJECT
 
@@ -29,9 +31,13 @@ private:
     // The default name follows the export type until the user names a file.
     void ShowDefaultFileName();
     void ShowRowOptions();
+    // The export type the radio buttons choose.
+    const tabulon::writers::ExportFormat& ChosenFormat() const;
     // The records the row options select, or none when their input is
-    // refused (the refusal shown).
-    std::optional<tabulon::writers::RowSelection> ChosenRows(const std::string& tablePath);
+    // refused (the refusal shown). A text is looked for in the code page of
+    // the table opened for the export.
+    std::optional<tabulon::writers::RowSelection> ChosenRows(
+        tabulon::Result<tabulon::Table>& opened, const std::string& tablePath);
     bool MayWriteFile(const QString& path);
 
     Ui::CExportDlg m_ui;

@@ -24,8 +24,7 @@ std::string People() {
 TEST(ExportCliTest, WritesOutAsTheWriterDoesAndPrintsNothing) {
     const struct {
         const char* format;
-        bool (*write)(const std::string&, const std::string&, Reporter&,
-                      const writers::ExportOptions&);
+        writers::ExportWriter write;
     } formats[] = {{"html", writers::ExportToHtml}, {"csv", writers::ExportToCsv}};
     for (const auto& format : formats) {
         SCOPED_TRACE(format.format);

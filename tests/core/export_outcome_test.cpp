@@ -19,7 +19,7 @@ using namespace test;
 
 struct Writer {
     const char* name;
-    bool (*write)(const std::string&, const std::string&, Reporter&, const writers::ExportOptions&);
+    writers::ExportWriter write;
     const char* notCreated;
     const char* notWritten;
 };

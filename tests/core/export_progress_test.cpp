@@ -20,7 +20,7 @@ using namespace test;
 
 struct Writer {
     const char* name;
-    bool (*write)(const std::string&, const std::string&, Reporter&, const writers::ExportOptions&);
+    writers::ExportWriter write;
     // The workbook records when it was made, so two runs differ in their bytes.
     bool sameBytesEachRun;
 };

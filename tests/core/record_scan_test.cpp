@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "LoadTableLayout.h"
 #include "RecordScan.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
-#include "TableLayout.h"
 #include "TempFolder.h"
 
 namespace tabulon {
@@ -18,20 +18,16 @@ std::vector<std::vector<std::string>> ScanAll(const std::string& bytes) {
     TempFolder folder;
     const std::string path = folder.write("t.dbf", bytes);
     RecordingReporter reporter;
-    std::optional<TableLayout> table = LoadTableLayout(path, reporter);
+    std::optional<Table> table = LoadTableLayout(path, reporter);
     EXPECT_TRUE(table.has_value());
     std::vector<std::vector<std::string>> records;
     if (!table) {
         return records;
     }
-    RecordBuffer record(table->header, table->fields);
     CellSlots cells;
-    EXPECT_TRUE(PositionAtFirstRecord(table->file.get(), table->header));
-    for (std::int32_t i = 0; i < table->header.recordCount; ++i) {
-        if (!ReadNextRecord(table->file.get(), record)) {
-            break;
-        }
-        SplitRecordCells(record, table->fields, cells);
+    RecordScanner scan(*table);
+    while (const std::optional<Record> record = scan.Next()) {
+        SplitRecordCells(record->bytes, table->FieldSpans(), cells);
         records.emplace_back(cells.begin(), cells.end());
     }
     return records;
@@ -179,14 +175,15 @@ TEST(RecordScanTest, RecordTextRunsFromTheFlagToTheFirstNul) {
                                   .bytes();
     TempFolder folder;
     RecordingReporter reporter;
-    std::optional<TableLayout> table = LoadTableLayout(folder.write("t.dbf", bytes), reporter);
+    std::optional<Table> table = LoadTableLayout(folder.write("t.dbf", bytes), reporter);
     ASSERT_TRUE(table.has_value());
-    RecordBuffer record(table->header, table->fields);
-    ASSERT_TRUE(PositionAtFirstRecord(table->file.get(), table->header));
-    ASSERT_TRUE(ReadNextRecord(table->file.get(), record));
-    EXPECT_EQ(record.RecordText(), "*AB XY ");
-    ASSERT_TRUE(ReadNextRecord(table->file.get(), record));
-    EXPECT_EQ(record.RecordText(), " A");
+    RecordScanner scan(*table);
+    std::optional<Record> record = scan.Next();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Text(), "*AB XY ");
+    record = scan.Next();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Text(), " A");
 }
 
 }  // namespace

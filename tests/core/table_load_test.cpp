@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "LoadTableLayout.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
-#include "TableLayout.h"
 #include "TempFolder.h"
 
 namespace tabulon {
@@ -86,21 +88,21 @@ TEST(LoadTableLayoutTest, HeaderReadErrorIsNotEndOfFile) {
 }
 
 TEST(LoadTableLayoutTest, DescriptorReadErrorEmbedsAnyLengthOfPath) {
-    // A stream opened only for writing fails its reads with an error, not at
+    // A file opened only for writing fails its reads with an error, not at
     // the end of the file.
     TempFolder folder;
     const std::string longName(200, 'x');
     const std::string path = folder.write(longName + ".dbf", TwoFields().bytes());
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
+    Result<Table> table = Table::OpenFile(path);
+    ASSERT_TRUE(table);
+    ASSERT_FALSE(table->ReadHeader());
+    const int writeOnly = open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(writeOnly, 0);
+    Result<std::vector<DbfFieldDescriptor>> fields = ReadFieldDescriptors(writeOnly, table->Header());
+    close(writeOnly);
+    ASSERT_FALSE(fields);
     RecordingReporter reporter;
-    std::optional<DbfHeader> header = ReadTableHeader(file, reporter);
-    ASSERT_TRUE(header);
-    std::fclose(file);
-    std::FILE* writeOnly = std::fopen(path.c_str(), "ab");
-    ASSERT_NE(writeOnly, nullptr);
-    EXPECT_FALSE(ReadFieldDescriptors(writeOnly, *header, path, reporter).has_value());
-    std::fclose(writeOnly);
+    ReportTableError(reporter, fields.Error(), path);
     EXPECT_EQ(reporter.messages, std::vector<std::string>{"ERROR: File '" + path +
                                                           "', read error (Column definations)."});
 }
@@ -111,13 +113,13 @@ TEST(LoadTableLayoutTest, AcceptedVersionsReadTheDescriptors) {
         TempFolder folder;
         const std::string path = folder.write("t.dbf", TwoFields().version(version).bytes());
         RecordingReporter reporter;
-        std::optional<TableLayout> table = LoadTableLayout(path, reporter);
+        std::optional<Table> table = LoadTableLayout(path, reporter);
         ASSERT_TRUE(table.has_value());
         EXPECT_TRUE(reporter.messages.empty());
-        ASSERT_EQ(table->fields.size(), 2u);
-        EXPECT_EQ(table->fields[0].Name(), "NAME");
-        EXPECT_EQ(table->fields[1].type, 'N');
-        EXPECT_EQ(table->fields[1].length, 3);
+        ASSERT_EQ(table->Fields().size(), 2u);
+        EXPECT_EQ(table->Fields()[0].Name(), "NAME");
+        EXPECT_EQ(table->Fields()[1].type, 'N');
+        EXPECT_EQ(table->Fields()[1].length, 3);
     }
 }
 
@@ -140,9 +142,9 @@ TEST(LoadTableLayoutTest, NoFieldsIsNoFailure) {
     TempFolder folder;
     const std::string path = folder.write("t.dbf", TableBuilder().row({}).bytes());
     RecordingReporter reporter;
-    std::optional<TableLayout> table = LoadTableLayout(path, reporter);
+    std::optional<Table> table = LoadTableLayout(path, reporter);
     ASSERT_TRUE(table.has_value());
-    EXPECT_TRUE(table->fields.empty());
+    EXPECT_TRUE(table->Fields().empty());
 }
 
 TEST(LoadTableLayoutTest, FieldNamesEndAtTheirFirstNulOrAfterElevenBytes) {
@@ -152,10 +154,10 @@ TEST(LoadTableLayoutTest, FieldNamesEndAtTheirFirstNulOrAfterElevenBytes) {
                                                        .field(std::string("AB\0CD", 5), 'C', 1)
                                                        .bytes());
     RecordingReporter reporter;
-    std::optional<TableLayout> table = LoadTableLayout(path, reporter);
+    std::optional<Table> table = LoadTableLayout(path, reporter);
     ASSERT_TRUE(table.has_value());
-    EXPECT_EQ(table->fields[0].Name(), "ABCDEFGHIJK");
-    EXPECT_EQ(table->fields[1].Name(), "AB");
+    EXPECT_EQ(table->Fields()[0].Name(), "ABCDEFGHIJK");
+    EXPECT_EQ(table->Fields()[1].Name(), "AB");
 }
 
 TEST(FieldTypeNameTest, LettersAreComparedCaseSensitively) {

@@ -12,7 +12,7 @@
 #include "GridOperations.h"
 #include "Query.h"
 #include "SelectionInRowState.h"
-#include "TableLayout.h"
+#include "LoadTableLayout.h"
 #include "TablePath.h"
 #include "resource.h"
 
@@ -87,19 +87,24 @@ void CTabulonView::OnGotoRecord() {
 }
 
 // The text typed is matched as the bytes the table holds for it: in the code
-// page chosen for the session, else in the table's own.
+// page chosen for the session, else in the table's own, which the table opened
+// before the dialog tells. A failure to open it shows after the dialog, where
+// the load's messages belong.
 void CTabulonView::OnQuery() {
     if (!tabulon::CheckTablePath(g_strTablePath, m_reporter)) {
         return;
     }
+    const std::string path = g_strTablePath;
+    tabulon::Result<tabulon::Table> opened = tabulon::Table::OpenFile(path);
     const tabulon::CodePageInfo& codePage =
-        m_chosenCodePage ? *m_chosenCodePage : *tabulon::DetectTableCodePage(g_strTablePath).info;
+        m_chosenCodePage ? *m_chosenCodePage : *tabulon::DetectOpenedCodePage(opened, path).info;
     CQueryDlg dialog(codePage);
     if (dialog.exec() != QDialog::Accepted) {
         tabulon::FinishGrid(m_grid);
         return;
     }
-    tabulon::ListMatchingRecords(m_grid, g_strTablePath, dialog.CriteriaBytes(), m_reporter);
+    tabulon::ListMatchingRecords(m_grid, tabulon::TableSource(path, std::move(opened)),
+                                 dialog.CriteriaBytes(), m_reporter);
 }
 
 // The list stays scrolled where it was, even when the current row moves out

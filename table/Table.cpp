@@ -1,0 +1,139 @@
+#include "Table.h"
+
+#include <algorithm>
+
+namespace tabulon {
+
+namespace {
+
+constexpr unsigned char kFieldAreaTerminator = 0x0D;
+
+TableError ReadError(ReadEnd end, TableError atEndOfFile, TableError otherwise) {
+    return end == ReadEnd::EndOfFile ? atEndOfFile : otherwise;
+}
+
+std::vector<FieldSpan> SpansOf(const std::vector<DbfFieldDescriptor>& fields,
+                               std::size_t recordLength) {
+    std::vector<FieldSpan> spans;
+    spans.reserve(fields.size());
+    std::size_t offset = 1;
+    for (const DbfFieldDescriptor& field : fields) {
+        const std::size_t room = offset < recordLength ? recordLength - offset : 0;
+        spans.push_back({offset, std::min<std::size_t>(field.length, room)});
+        offset += field.length;
+    }
+    return spans;
+}
+
+}  // namespace
+
+FieldArea LocateFieldArea(int descriptor, const DbfHeader& header) {
+    const FieldArea classic{&kClassicLayout, header.FieldCountFromHeaderLength()};
+    const long headerLength = header.headerLength;
+    const long fieldsAt = kLevel7Layout.fieldsAt;
+    if (header.VersionNumber() != 4 || headerLength < fieldsAt + 1 ||
+        (headerLength - fieldsAt - 1) % kLevel7Layout.descriptorSize != 0) {
+        return classic;
+    }
+    unsigned char terminator = 0;
+    if (ReadAt(descriptor, &terminator, 1, headerLength - 1).end != ReadEnd::Whole ||
+        terminator != kFieldAreaTerminator) {
+        return classic;
+    }
+    return FieldArea{&kLevel7Layout, static_cast<std::uint32_t>((headerLength - 1 - fieldsAt) /
+                                                                kLevel7Layout.descriptorSize)};
+}
+
+Result<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(int descriptor,
+                                                             const DbfHeader& header) {
+    const FieldArea area = LocateFieldArea(descriptor, header);
+    // A header length below 32 (negative included) wraps the count to over 134
+    // million descriptors, some 4 GiB of array: refused as the allocation it is.
+    if (area.layout == &kClassicLayout && header.headerLength < DbfHeader::kSize) {
+        return TableError::DescriptorsNotAllocated;
+    }
+    const DescriptorLayout& layout = *area.layout;
+    const std::size_t size = std::size_t{area.fieldCount} * layout.descriptorSize;
+    std::vector<unsigned char> bytes(size, 0);
+    const ReadOutcome read = ReadAt(descriptor, bytes.data(), size, layout.fieldsAt);
+    if (read.end != ReadEnd::Whole) {
+        return ReadError(read.end, TableError::DescriptorsCutShort,
+                         TableError::DescriptorsUnreadable);
+    }
+    std::vector<DbfFieldDescriptor> fields;
+    fields.reserve(area.fieldCount);
+    for (std::size_t i = 0; i < area.fieldCount; ++i) {
+        fields.push_back(DbfFieldDescriptor::FromBytes(bytes.data() + i * layout.descriptorSize,
+                                                       layout));
+    }
+    return fields;
+}
+
+Result<Table> Table::OpenFile(const std::string& path) {
+    TableFile file = TableFile::Open(path.c_str());
+    if (!file.IsOpen()) {
+        return TableError::NotOpened;
+    }
+    return Table(path, std::move(file));
+}
+
+std::optional<TableError> Table::ReadHeader() {
+    if (!m_headerTried) {
+        m_headerTried = true;
+        unsigned char bytes[DbfHeader::kSize];
+        const ReadOutcome read = ReadAt(Descriptor(), bytes, sizeof bytes, 0);
+        if (read.end == ReadEnd::Whole) {
+            m_header = DbfHeader::FromBytes(bytes);
+        } else {
+            m_headerError =
+                ReadError(read.end, TableError::HeaderCutShort, TableError::HeaderUnreadable);
+        }
+    }
+    return m_headerError;
+}
+
+std::optional<TableError> Table::CheckVersion() const {
+    if (m_header.IsSupportedVersion()) {
+        return std::nullopt;
+    }
+    return TableError::VersionRefused;
+}
+
+std::optional<TableError> Table::ReadFields() {
+    if (!m_fieldsTried) {
+        m_fieldsTried = true;
+        Result<std::vector<DbfFieldDescriptor>> fields =
+            ReadFieldDescriptors(Descriptor(), m_header);
+        if (fields) {
+            m_fields = std::move(*fields);
+            m_spans = SpansOf(m_fields, RecordLength());
+        } else {
+            m_fieldsError = fields.Error();
+        }
+    }
+    return m_fieldsError;
+}
+
+FieldArea Table::LocateFieldArea() const {
+    return tabulon::LocateFieldArea(Descriptor(), m_header);
+}
+
+CodePage Table::DetectCodePage() const {
+    const bool headerRead = m_headerTried && !m_headerError;
+    return tabulon::DetectCodePage(m_path, headerRead ? m_header.languageDriver : 0);
+}
+
+std::optional<std::string_view> Table::RecordAt(std::int64_t index,
+                                                std::vector<char>& buffer) const {
+    const std::size_t length = RecordLength();
+    if (index < 0 || index >= RecordCount() || length == 0) {
+        return std::nullopt;
+    }
+    buffer.resize(length);
+    if (ReadAt(Descriptor(), buffer.data(), length, RecordOffset(index)).end != ReadEnd::Whole) {
+        return std::nullopt;
+    }
+    return std::string_view(buffer.data(), length);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,23 @@
+#include "TableError.h"
+
+namespace tabulon {
+
+std::string TableErrorMessage(TableError error, const std::string& tablePath) {
+    switch (error) {
+        case TableError::NoPath:
+            return "You must select a dBase file name first,\n click on Open DB icon.";
+        case TableError::NotOpened: return "ERROR: File couldn't be opened.";
+        case TableError::HeaderCutShort: return "Unexpected end of database file.\n";
+        case TableError::HeaderUnreadable: return "ERROR: File read error (Database header).";
+        case TableError::VersionRefused: return "The version of dBASE may not be compatable.";
+        case TableError::DescriptorsNotAllocated:
+            return "Couldn't allocate memory for the column definations.";
+        case TableError::DescriptorsCutShort:
+            return "ERROR: Unexpected end of file (Column definations).";
+        case TableError::DescriptorsUnreadable:
+            return "ERROR: File '" + tablePath + "', read error (Column definations).";
+    }
+    return std::string();
+}
+
+}  // namespace tabulon

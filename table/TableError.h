@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "Reporter.h"
+
+namespace tabulon {
+
+// Why a step of opening a table failed, one code per message of the load.
+enum class TableError {
+    NoPath,                   // no table was chosen
+    NotOpened,                // the file could not be opened for reading
+    HeaderCutShort,           // the file ends inside the 32-byte header
+    HeaderUnreadable,         // reading the header failed short of the end
+    VersionRefused,           // the version is not one the classic commands read
+    DescriptorsNotAllocated,  // the header length makes no descriptor array
+    DescriptorsCutShort,      // the file ends inside the field descriptors
+    DescriptorsUnreadable,    // reading the descriptors failed short of the end
+};
+
+// The message each failure is shown with; tablePath goes into the one that names it.
+std::string TableErrorMessage(TableError error, const std::string& tablePath);
+
+inline void ReportTableError(Reporter& reporter, TableError error, const std::string& tablePath) {
+    reporter.ShowMessage(TableErrorMessage(error, tablePath));
+}
+
+}  // namespace tabulon
