@@ -11,8 +11,8 @@
 #include "DisplayCommands.h"
 #include "ExportWriters.h"
 #include "GotoRecord.h"
-#include "Query.h"
 #include "LoadTableLayout.h"
+#include "Query.h"
 #include "RecordScan.h"
 #include "SortRows.h"
 

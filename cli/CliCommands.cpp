@@ -2,8 +2,8 @@
 #include "DisplayCommands.h"
 #include "ExportCommand.h"
 #include "GotoRecord.h"
-#include "Query.h"
 #include "LoadTableLayout.h"
+#include "Query.h"
 
 namespace tabulon {
 

@@ -21,9 +21,9 @@ constexpr std::size_t kMaxColumnWidth = 255;
 
 // Wide enough for the field's longest value or its name, whichever is longer.
 double ColumnWidth(const DbfFieldDescriptor& field) {
-    const std::size_t valueWidth =
-        FieldTypeOf(field.type).spreadsheetRule == SpreadsheetRule::Date ? kDateWidth
-                                                                         : field.length;
+    const std::size_t valueWidth = FieldTypeOf(field.type).spreadsheetRule == SpreadsheetRule::Date
+                                       ? kDateWidth
+                                       : field.length;
     return static_cast<double>(
         std::min(std::max(valueWidth, field.Name().size()) + 1, kMaxColumnWidth));
 }
@@ -90,8 +90,8 @@ ScanEnd WriteSheet(lxw_workbook* workbook, const Table& table, const ExportOptio
 
 }  // namespace
 
-ExportOutcome ExportToExcel(TableSource source, const std::string& outputPath,
-                            Reporter& reporter, const ExportOptions& options) {
+ExportOutcome ExportToExcel(TableSource source, const std::string& outputPath, Reporter& reporter,
+                            const ExportOptions& options) {
     WaitCursor waitCursor(reporter);
     StagedFile output(outputPath);
     ExportTable opened = OpenExportTable(std::move(source), output, kExcelMessages, reporter);
@@ -100,8 +100,7 @@ ExportOutcome ExportToExcel(TableSource source, const std::string& outputPath,
     }
     const Table& table = *opened.table;
     // The listings decode with the same code page, so the sheet reads as the grid does.
-    const TextDecoder decoder(options.codePage ? *options.codePage
-                                               : *table.DetectCodePage().info);
+    const TextDecoder decoder(options.codePage ? *options.codePage : *table.DetectCodePage().info);
     ClassicLocaleScope classicLocale;
     // The sheet's rows wait in temporary files until the workbook is packed;
     // beside the target they use the space the workbook will need anyway, not

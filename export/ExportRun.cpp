@@ -32,8 +32,7 @@ ExportTable OpenExportTable(TableSource source, const StagedFile& output,
 }
 
 ExportOutcome FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
-                           Reporter& reporter, ExportProgress* progress,
-                           std::int32_t recordCount) {
+                           Reporter& reporter, ExportProgress* progress, std::int32_t recordCount) {
     if (written && progress && !progress->Continue(recordCount, recordCount)) {
         return {ExportOutcome::End::Stopped};
     }

@@ -43,8 +43,7 @@ ExportTable OpenExportTable(TableSource source, const StagedFile& output,
 // a stop asked for while the output was being completed (a workbook takes a
 // while to pack) still leaves the target as it was, and shows nothing.
 ExportOutcome FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
-                           Reporter& reporter, ExportProgress* progress,
-                           std::int32_t recordCount);
+                           Reporter& reporter, ExportProgress* progress, std::int32_t recordCount);
 
 // How a scan of the selected records ended.
 enum class ScanEnd {

@@ -7,7 +7,7 @@ namespace tabulon {
 // dBase 7 has a longer header and longer names.
 struct DescriptorLayout {
     const char* name;
-    int fieldsAt;        // offset of the first descriptor in the file
+    int fieldsAt;  // offset of the first descriptor in the file
     int descriptorSize;
     int nameSize;
     int typeAt;

@@ -74,8 +74,8 @@ std::optional<Record> RecordScanner::Next() {
         m_ended = true;
         return std::nullopt;
     }
-    const Record record{m_next, std::string_view(m_buffer.get() + m_used * m_recordLength,
-                                                 m_recordLength)};
+    const Record record{m_next,
+                        std::string_view(m_buffer.get() + m_used * m_recordLength, m_recordLength)};
     ++m_used;
     ++m_next;
     return record;

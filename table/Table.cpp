@@ -63,8 +63,8 @@ Result<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(int descriptor,
     std::vector<DbfFieldDescriptor> fields;
     fields.reserve(area.fieldCount);
     for (std::size_t i = 0; i < area.fieldCount; ++i) {
-        fields.push_back(DbfFieldDescriptor::FromBytes(bytes.data() + i * layout.descriptorSize,
-                                                       layout));
+        fields.push_back(
+            DbfFieldDescriptor::FromBytes(bytes.data() + i * layout.descriptorSize, layout));
     }
     return fields;
 }

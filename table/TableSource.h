@@ -22,9 +22,7 @@ public:
     const std::string& Path() const { return m_path; }
 
     // The open step: the file opened now, or the table opened earlier.
-    Result<Table> Open() && {
-        return m_opened ? std::move(*m_opened) : Table::OpenFile(m_path);
-    }
+    Result<Table> Open() && { return m_opened ? std::move(*m_opened) : Table::OpenFile(m_path); }
 
 private:
     std::string m_path;

@@ -15,11 +15,11 @@
 #include "DialogTexts.h"
 #include "ExportProgressDialog.h"
 #include "FileDialog.h"
+#include "LoadTableLayout.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "Query.h"
 #include "QuestionBox.h"
-#include "LoadTableLayout.h"
 #include "TablePath.h"
 
 namespace {
@@ -110,8 +110,7 @@ void CExportDlg::ShowRowOptions() {
 // as the user's own name.
 void CExportDlg::OnBrowse() {
     const std::optional<QString> path = tabulon::platform::ChooseFileToOpen(
-        nullptr, FilterText(),
-        tabulon::platform::FileMustExist::No, QStringLiteral("Export As"));
+        nullptr, FilterText(), tabulon::platform::FileMustExist::No, QStringLiteral("Export As"));
     if (path) {
         m_editFileName->setText(*path);
         m_bOwnFileName = true;

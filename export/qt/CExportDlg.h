@@ -5,8 +5,8 @@
 
 #include "CodePage.h"
 #include "ExportFormats.h"
-#include "Table.h"
 #include "MessageBoxReporter.h"
+#include "Table.h"
 #include "ui_ExportDialog.h"
 
 class QLineEdit;

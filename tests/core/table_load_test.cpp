@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "LoadTableLayout.h"
@@ -98,7 +98,8 @@ TEST(LoadTableLayoutTest, DescriptorReadErrorEmbedsAnyLengthOfPath) {
     ASSERT_FALSE(table->ReadHeader());
     const int writeOnly = open(path.c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(writeOnly, 0);
-    Result<std::vector<DbfFieldDescriptor>> fields = ReadFieldDescriptors(writeOnly, table->Header());
+    Result<std::vector<DbfFieldDescriptor>> fields =
+        ReadFieldDescriptors(writeOnly, table->Header());
     close(writeOnly);
     ASSERT_FALSE(fields);
     RecordingReporter reporter;

@@ -10,9 +10,9 @@
 #include "DisplayCommands.h"
 #include "GotoRecord.h"
 #include "GridOperations.h"
+#include "LoadTableLayout.h"
 #include "Query.h"
 #include "SelectionInRowState.h"
-#include "LoadTableLayout.h"
 #include "TablePath.h"
 #include "resource.h"
 
