@@ -1,6 +1,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "ClassicLocaleScope.h"
 #include "CodePage.h"
@@ -34,6 +35,11 @@ lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
         case SpreadsheetCell::Kind::Date: {
             lxw_datetime date{cell.year, cell.month, cell.day, 0, 0, 0.0};
             return worksheet_write_datetime(sheet, row, column, &date, dateFormat);
+        }
+        case SpreadsheetCell::Kind::DateText: {
+            char text[16];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d", cell.year, cell.month, cell.day);
+            return worksheet_write_string(sheet, row, column, text, nullptr);
         }
         case SpreadsheetCell::Kind::Boolean:
             return worksheet_write_boolean(sheet, row, column, cell.boolean, nullptr);

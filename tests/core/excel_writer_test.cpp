@@ -144,6 +144,25 @@ TEST_F(ExcelWriterTest, ColumnsAsWideAsTheFieldOrItsName) {
     }
 }
 
+// Spreadsheet programs count the days of January and February 1900 apart, so
+// those dates are written as text; from 1 March 1900 on the counts agree.
+TEST(ExcelWriterDateTest, DatesBeforeMarch1900AsText) {
+    TempFolder folder;
+    const std::string table = folder.write("t.dbf", TableBuilder()
+                                                        .field("D", 'D', 8)
+                                                        .row({"19000101"})
+                                                        .row({"19000228"})
+                                                        .row({"19000301"})
+                                                        .bytes());
+    RecordingReporter reporter;
+    const std::string workbook = folder.path() + "/out.xlsx";
+    ASSERT_TRUE(writers::ExportToExcel(table, workbook, reporter));
+    const std::string sheet = Member(workbook, "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(CellXml(sheet, "A2"), Text("A2", "1900-01-01"));
+    EXPECT_EQ(CellXml(sheet, "A3"), Text("A3", "1900-02-28"));
+    EXPECT_EQ(CellXml(sheet, "A4"), Value("A4", "61", " s=\"2\""));
+}
+
 TEST(ExcelWriterCodePageTest, TextsDecodedFromTheTablesCodePage) {
     const struct {
         const char* name;
