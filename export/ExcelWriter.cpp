@@ -1,6 +1,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "ClassicLocaleScope.h"
 #include "CodePage.h"
@@ -38,6 +39,11 @@ lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
             lxw_datetime date{cell.year, cell.month, cell.day, 0, 0, 0.0};
             return worksheet_write_datetime(sheet, row, column, &date, dateFormat);
         }
+        case SpreadsheetCell::Kind::DateText: {
+            char text[16];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d", cell.year, cell.month, cell.day);
+            return worksheet_write_string(sheet, row, column, text, nullptr);
+        }
         case SpreadsheetCell::Kind::Boolean:
             return worksheet_write_boolean(sheet, row, column, cell.boolean, nullptr);
         case SpreadsheetCell::Kind::Text:
@@ -48,34 +54,55 @@ lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
     return LXW_NO_ERROR;
 }
 
+// A sheet that starts with the bold, frozen row of field names, its columns
+// sized to the fields; null if the workbook refused it.
+lxw_worksheet* AddSheet(lxw_workbook* workbook, const std::string& name,
+                        const std::vector<DbfFieldDescriptor>& fields, lxw_format* bold,
+                        const TextDecoder& decoder) {
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.c_str());
+    if (!sheet) {
+        return nullptr;
+    }
+    for (lxw_col_t column = 0; column < fields.size(); ++column) {
+        if (worksheet_set_column(sheet, column, column, ColumnWidth(fields[column]), nullptr) !=
+                LXW_NO_ERROR ||
+            worksheet_write_string(sheet, 0, column, decoder.ToUtf8(fields[column].Name()).c_str(),
+                                   bold) != LXW_NO_ERROR) {
+            return nullptr;
+        }
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    return sheet;
+}
+
 // Rows go out in order, as the workbook's constant-memory mode needs them. A
-// table with more records than a sheet has rows fails rather than lose some.
-ScanEnd WriteSheet(lxw_workbook* workbook, const Table& table, const ExportOptions& options,
-                   const std::string& sheetName, const TextDecoder& decoder) {
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.c_str());
+// table with more records than a sheet has rows goes on over further sheets,
+// each begun only when a record needs it, so that none is lost.
+ScanEnd WriteSheets(lxw_workbook* workbook, const Table& table, const ExportOptions& options,
+                    const std::string& sheetName, const TextDecoder& decoder) {
     lxw_format* bold = workbook_add_format(workbook);
     lxw_format* dateFormat = workbook_add_format(workbook);
-    if (!sheet || !bold || !dateFormat) {
+    if (!bold || !dateFormat) {
         return ScanEnd::Refused;
     }
     format_set_bold(bold);
     format_set_num_format(dateFormat, "yyyy-mm-dd");
 
     const std::vector<DbfFieldDescriptor>& fields = table.Fields();
-    for (lxw_col_t column = 0; column < fields.size(); ++column) {
-        if (worksheet_set_column(sheet, column, column, ColumnWidth(fields[column]), nullptr) !=
-                LXW_NO_ERROR ||
-            worksheet_write_string(sheet, 0, column, decoder.ToUtf8(fields[column].Name()).c_str(),
-                                   bold) != LXW_NO_ERROR) {
-            return ScanEnd::Refused;
-        }
+    int sheetNumber = 1;
+    lxw_worksheet* sheet = AddSheet(workbook, sheetName, fields, bold, decoder);
+    if (!sheet) {
+        return ScanEnd::Refused;
     }
-    worksheet_freeze_panes(sheet, 1, 0);
-
     lxw_row_t row = 1;
     return ScanSelectedRecords(table, options.rows, options.progress, [&](const CellSlots& cells) {
-        if (row >= LXW_ROW_MAX) {
-            return false;
+        if (row == LXW_ROW_MAX) {
+            sheet = AddSheet(workbook, NumberedSheetName(sheetName, ++sheetNumber), fields, bold,
+                             decoder);
+            if (!sheet) {
+                return false;
+            }
+            row = 1;
         }
         for (lxw_col_t column = 0; column < fields.size(); ++column) {
             if (WriteCell(sheet, row, column, ToSpreadsheetCell(fields[column], cells[column]),
@@ -111,7 +138,7 @@ ExportOutcome ExportToExcel(TableSource source, const std::string& outputPath, R
     workbookOptions.tmpdir = temporaryFolder.data();
     lxw_workbook* workbook = workbook_new_opt(output.TemporaryPath().c_str(), &workbookOptions);
     const ScanEnd end =
-        workbook ? WriteSheet(workbook, table, options, SheetNameForTable(table.Path()), decoder)
+        workbook ? WriteSheets(workbook, table, options, SheetNameForTable(table.Path()), decoder)
                  : ScanEnd::Refused;
     // Also a stopped workbook is closed, into the temporary file that goes with
     // the run: closing is what frees it.

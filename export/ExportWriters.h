@@ -54,10 +54,12 @@ ExportOutcome ExportToHtml(TableSource table, const std::string& outputPath, Rep
 ExportOutcome ExportToCsv(TableSource table, const std::string& outputPath, Reporter& reporter,
                           const ExportOptions& options = {});
 
-// An .xlsx workbook of one sheet named after the table: a bold, frozen header
+// An .xlsx workbook, its sheet named after the table: a bold, frozen header
 // row of field names, then one row per record with numbers, dates and
 // logicals as such, and texts decoded into UTF-8 from the table's code page as
 // the listings detect it (a .cpg file, the language driver, else Windows-1252).
+// Records past a sheet's rows go on in sheets "NAME (2)", "NAME (3)" and on,
+// each begun with the same header row.
 ExportOutcome ExportToExcel(TableSource table, const std::string& outputPath, Reporter& reporter,
                             const ExportOptions& options = {});
 

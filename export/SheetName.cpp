@@ -1,5 +1,6 @@
 #include "SheetName.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -91,6 +92,20 @@ std::string SheetNameForTable(const std::string& tablePath) {
         name = "Sheet1";
     }
     return name;
+}
+
+std::string NumberedSheetName(const std::string& sheetName, int number) {
+    if (number <= 1) {
+        return sheetName;
+    }
+    const std::string suffix = " (" + std::to_string(number) + ")";
+    std::size_t end = 0;
+    for (std::size_t characters = suffix.size();
+         end < sheetName.size() && characters < kMaxCharacters; ++characters) {
+        // A byte that starts no UTF-8 sequence counts as a character of its own.
+        end += std::max<std::size_t>(SequenceLength(sheetName, end), 1);
+    }
+    return sheetName.substr(0, end) + suffix;
 }
 
 }  // namespace tabulon::writers

@@ -11,4 +11,10 @@ namespace tabulon::writers {
 // reserved "History".
 std::string SheetNameForTable(const std::string& tablePath);
 
+// The name of the number-th sheet of a table whose first is named sheetName,
+// for tables with more records than a sheet has rows: sheetName itself for the
+// first, then "sheetName (2)", "sheetName (3)" and on, sheetName cut to keep
+// the whole within 31 characters.
+std::string NumberedSheetName(const std::string& sheetName, int number);
+
 }  // namespace tabulon::writers

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kSignificantDigitsKept = 15;
 constexpr int kFirstSpreadsheetYear = 1900;
+constexpr int kFirstAgreedMonth = 3;  // of kFirstSpreadsheetYear
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -117,7 +118,9 @@ SpreadsheetCell Date(std::string_view text) {
         cell.day > DaysInMonth(cell.year, cell.month)) {
         return SpreadsheetCell();
     }
-    cell.kind = SpreadsheetCell::Kind::Date;
+    cell.kind = cell.year == kFirstSpreadsheetYear && cell.month < kFirstAgreedMonth
+                    ? SpreadsheetCell::Kind::DateText
+                    : SpreadsheetCell::Kind::Date;
     return cell;
 }
 

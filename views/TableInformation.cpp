@@ -41,7 +41,8 @@ bool ListTableInformation(Grid& grid, const std::string& path, Reporter& reporte
     }
 
     const std::string version = FormatCell("%d", header.VersionNumber());
-    const std::string date = FormatCell("%d/%d/19%d", header.day, header.month, header.year);
+    // The year byte counts from 1900, so tables written since 2000 hold 100 and more.
+    const std::string date = FormatCell("%d/%d/%d", header.day, header.month, 1900 + header.year);
     const std::string records = FormatCell("%ld", static_cast<long>(header.recordCount));
     const std::string columns = FormatCell("%u", table->LocateFieldArea().fieldCount);
     const std::string recordLength = FormatCell("%d", header.recordLength);

@@ -72,7 +72,7 @@ TEST(CliGotoQuerySortTest, PrintsTheListingsGolden) {
          kPrintedSortHint},
         {{"--sort", "4", "info"},
          "dBase Version\tDate Created\tTotal Records\tTotal Columns\tRecord Length\n"
-         "3\t17/5/19124\t4\t2\t10\n",
+         "3\t17/5/2024\t4\t2\t10\n",
          ""},
     };
     TempFolder folder;

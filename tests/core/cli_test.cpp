@@ -67,7 +67,7 @@ TEST(CliTest, RefusedVersionFailsListingsButInfoWarnsAndGoesOn) {
     const CliResult info = RunCli({"info", path});
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.err, "The version of dBASE may not be compatable.\n");
-    EXPECT_EQ(info.out.substr(info.out.find('\n') + 1), "11\t17/5/19124\t0\t1\t2\n");
+    EXPECT_EQ(info.out.substr(info.out.find('\n') + 1), "11\t17/5/2024\t0\t1\t2\n");
 }
 
 TEST(CliTest, FailuresGoToStandardErrorWithStatusOne) {

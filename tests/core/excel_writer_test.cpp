@@ -144,6 +144,86 @@ TEST_F(ExcelWriterTest, ColumnsAsWideAsTheFieldOrItsName) {
     }
 }
 
+// Expects column A of a sheet to hold, from its second row on, count numbers
+// counting up from first, one to a row and nothing after them.
+void ExpectNumberedRows(const std::string& sheet, long first, long count) {
+    const std::string cellStart = "<c r=\"A";
+    long rows = 0;
+    for (std::size_t at = sheet.find(cellStart + "2\""); at != std::string::npos;
+         at = sheet.find(cellStart, at + 1), ++rows) {
+        const std::string expected = cellStart + std::to_string(rows + 2) + "\"><v>" +
+                                     std::to_string(first + rows) + "</v></c>";
+        if (sheet.compare(at, expected.size(), expected) != 0) {
+            ADD_FAILURE() << "row " << rows + 2 << ": " << sheet.substr(at, expected.size());
+            return;
+        }
+    }
+    EXPECT_EQ(rows, count);
+}
+
+// A sheet holds 1,048,576 rows, the header's among them; the records past them
+// go on in a second sheet that starts with the same header.
+TEST(ExcelWriterSheetsTest, RecordsPastASheetsRowsGoOnInTheNextSheet) {
+    constexpr long kRecordsPerSheet = 1048575;
+    constexpr long kRecords = 1100000;
+    std::string table =
+        TableBuilder().field("NUMBER", 'N', 7).withRecordCount(kRecords).withoutEndMark().bytes();
+    table.reserve(table.size() + kRecords * 8 + 1);
+    char record[9];
+    for (long number = 1; number <= kRecords; ++number) {
+        std::snprintf(record, sizeof record, " %7ld", number);
+        table.append(record, 8);
+    }
+    table += '\x1a';
+    TempFolder folder;
+    const std::string tablePath = folder.write("records.dbf", table);
+    const std::string workbook = folder.path() + "/out.xlsx";
+    RecordingReporter reporter;
+    ASSERT_TRUE(writers::ExportToExcel(tablePath, workbook, reporter));
+    EXPECT_TRUE(reporter.messages.empty());
+
+    const std::string sheets = Member(workbook, "xl/workbook.xml");
+    EXPECT_NE(sheets.find("<sheet name=\"records\" sheetId=\"1\""), std::string::npos);
+    EXPECT_NE(sheets.find("<sheet name=\"records (2)\" sheetId=\"2\""), std::string::npos);
+    EXPECT_EQ(sheets.find("sheetId=\"3\""), std::string::npos);
+    const struct {
+        const char* member;
+        long firstRecord, records;
+    } sheetsExpected[] = {
+        {"xl/worksheets/sheet1.xml", 1, kRecordsPerSheet},
+        {"xl/worksheets/sheet2.xml", kRecordsPerSheet + 1, kRecords - kRecordsPerSheet},
+    };
+    for (const auto& expected : sheetsExpected) {
+        SCOPED_TRACE(expected.member);
+        const std::string sheet = Member(workbook, expected.member);
+        EXPECT_EQ(CellXml(sheet, "A1"), Text("A1", "NUMBER", " s=\"1\""));
+        EXPECT_NE(sheet.find("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
+                             "state=\"frozen\"/>"),
+                  std::string::npos);
+        EXPECT_NE(sheet.find("<col min=\"1\" max=\"1\" width=\"8.7109375\""), std::string::npos);
+        ExpectNumberedRows(sheet, expected.firstRecord, expected.records);
+    }
+}
+
+// Spreadsheet programs count the days of January and February 1900 apart, so
+// those dates are written as text; from 1 March 1900 on the counts agree.
+TEST(ExcelWriterDateTest, DatesBeforeMarch1900AsText) {
+    TempFolder folder;
+    const std::string table = folder.write("t.dbf", TableBuilder()
+                                                        .field("D", 'D', 8)
+                                                        .row({"19000101"})
+                                                        .row({"19000228"})
+                                                        .row({"19000301"})
+                                                        .bytes());
+    RecordingReporter reporter;
+    const std::string workbook = folder.path() + "/out.xlsx";
+    ASSERT_TRUE(writers::ExportToExcel(table, workbook, reporter));
+    const std::string sheet = Member(workbook, "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(CellXml(sheet, "A2"), Text("A2", "1900-01-01"));
+    EXPECT_EQ(CellXml(sheet, "A3"), Text("A3", "1900-02-28"));
+    EXPECT_EQ(CellXml(sheet, "A4"), Value("A4", "61", " s=\"2\""));
+}
+
 TEST(ExcelWriterCodePageTest, TextsDecodedFromTheTablesCodePage) {
     const struct {
         const char* name;

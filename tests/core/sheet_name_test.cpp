@@ -35,5 +35,37 @@ TEST(SheetNameTest, IsTheTableNameMadeValid) {
     }
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+TEST(SheetNameTest, LaterSheetsNumberedWithinTheLimit) {
+    const std::string e = "\xc3\xa9";  // one character in two bytes
+    const struct {
+        std::string name;
+        int number;
+        std::string numbered;
+    } cases[] = {
+        {"people", 1, "people"},
+        {"people", 2, "people (2)"},
+        {"people", 10, "people (10)"},
+        {"abcdefghijklmnopqrstuvwxyz01234", 1, "abcdefghijklmnopqrstuvwxyz01234"},
+        {"abcdefghijklmnopqrstuvwxyz01234", 2, "abcdefghijklmnopqrstuvwxyz0 (2)"},
+        {"abcdefghijklmnopqrstuvwxyz01234", 12, "abcdefghijklmnopqrstuvwxyz (12)"},
+        {"abcdefghijklmnopqrstuvwxyz01234", 2048, "abcdefghijklmnopqrstuvwx (2048)"},
+        {"abcdefghijklmnopqrstuvwxyz0", 2, "abcdefghijklmnopqrstuvwxyz0 (2)"},
+        {"abcdefghijklmnopqrstuvwxyz012", 3, "abcdefghijklmnopqrstuvwxyz0 (3)"},
+        {Repeated(e, 31), 2, Repeated(e, 27) + " (2)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(writers::NumberedSheetName(c.name, c.number), c.numbered)
+            << c.name << " " << c.number;
+    }
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -72,22 +72,36 @@ TEST(SpreadsheetCellTest, NumbersWhereTheTextParses) {
 TEST(SpreadsheetCellTest, DatesFromTheirEightDigits) {
     struct DateCase {
         const char* cell;
-        int year, month, day;  // 0 for an empty cell
+        Kind kind;
+        int year = 0, month = 0, day = 0;
     };
     const DateCase cases[] = {
-        {"20040303", 2004, 3, 3},   {"19000101", 1900, 1, 1}, {"20000229", 2000, 2, 29},
-        {"99991231", 9999, 12, 31}, {"        ", 0, 0, 0},    {"", 0, 0, 0},
-        {"18991231", 0, 0, 0},      {"19000229", 0, 0, 0},    {"20230231", 0, 0, 0},
-        {"20231301", 0, 0, 0},      {"20230100", 0, 0, 0},    {"00000000", 0, 0, 0},
-        {"2023-1-1", 0, 0, 0},      {"2023010", 0, 0, 0},     {"202301011", 0, 0, 0},
+        {"20040303", Kind::Date, 2004, 3, 3},
+        {"19000301", Kind::Date, 1900, 3, 1},
+        {"19001231", Kind::Date, 1900, 12, 31},
+        {"19010215", Kind::Date, 1901, 2, 15},
+        {"20000229", Kind::Date, 2000, 2, 29},
+        {"99991231", Kind::Date, 9999, 12, 31},
+        {"19000101", Kind::DateText, 1900, 1, 1},
+        {"19000202", Kind::DateText, 1900, 2, 2},
+        {" 19000228 ", Kind::DateText, 1900, 2, 28},
+        {"        ", Kind::Empty},
+        {"", Kind::Empty},
+        {"18991231", Kind::Empty},
+        {"19000229", Kind::Empty},
+        {"20230231", Kind::Empty},
+        {"20231301", Kind::Empty},
+        {"20230100", Kind::Empty},
+        {"00000000", Kind::Empty},
+        {"2023-1-1", Kind::Empty},
+        {"2023010", Kind::Empty},
+        {"202301011", Kind::Empty},
     };
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.cell);
         const SpreadsheetCell cell = writers::ToSpreadsheetCell(Field('D'), c.cell);
-        if (c.year == 0) {
-            EXPECT_EQ(cell.kind, Kind::Empty);
-        } else {
-            ASSERT_EQ(cell.kind, Kind::Date);
+        ASSERT_EQ(cell.kind, c.kind);
+        if (c.kind != Kind::Empty) {
             EXPECT_EQ(cell.year, c.year);
             EXPECT_EQ(cell.month, c.month);
             EXPECT_EQ(cell.day, c.day);

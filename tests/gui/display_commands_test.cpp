@@ -82,6 +82,7 @@ TEST_F(DisplayCommandsTest, TableInformationShowsOneRowAndNoHint) {
                                        "Total Columns", "Record Length"}));
     ASSERT_EQ(Model().rowCount(), 1);
     EXPECT_EQ(Cell(0, 0), "3");
+    EXPECT_EQ(Cell(0, 1), "17/5/2024");
     EXPECT_EQ(Cell(0, 2), "2");
     EXPECT_EQ(Cell(0, 3), "2");
     EXPECT_TRUE(messages.empty());
