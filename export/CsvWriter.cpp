@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <optional>
 
 #include "CellTrim.h"
 #include "ExportRun.h"
@@ -20,36 +20,35 @@ void WriteItem(TextModeOutput& out, std::string_view text) {
     out.WriteLiteral("\",");
 }
 
+class CsvSink : public ExportSink {
+public:
+    bool Begin(const Table& table, const StagedFile& output, const ExportOptions&) override {
+        m_out.emplace(output.Descriptor());
+        for (const DbfFieldDescriptor& field : table.Fields()) {
+            WriteItem(*m_out, field.Name());
+        }
+        m_out->Write("\n");
+        return true;
+    }
+    bool Row(const CellSlots& cells) override {
+        for (std::string_view cell : cells) {
+            WriteItem(*m_out, TrimWhiteSpace(cell));
+        }
+        m_out->Write("\n");
+        return true;
+    }
+    bool End(bool) override { return m_out && m_out->Flush(); }
+
+private:
+    std::optional<TextModeOutput> m_out;
+};
+
 }  // namespace
 
 ExportOutcome ExportToCsv(TableSource source, const std::string& outputPath, Reporter& reporter,
                           const ExportOptions& options) {
-    WaitCursor waitCursor(reporter);
-    StagedFile output(outputPath);
-    ExportTable opened = OpenExportTable(std::move(source), output, kCsvMessages, reporter);
-    if (!opened.table) {
-        return opened.failure;
-    }
-    const Table& table = *opened.table;
-    TextModeOutput out(output.Descriptor());
-    for (const DbfFieldDescriptor& field : table.Fields()) {
-        WriteItem(out, field.Name());
-    }
-    out.Write("\n");
-    const ScanEnd end =
-        ScanSelectedRecords(table, options.rows, options.progress, [&](const CellSlots& cells) {
-            for (std::string_view cell : cells) {
-                WriteItem(out, TrimWhiteSpace(cell));
-            }
-            out.Write("\n");
-            return true;
-        });
-    if (end == ScanEnd::Stopped) {
-        return {ExportOutcome::End::Stopped};
-    }
-    const std::int32_t recordCount = static_cast<std::int32_t>(table.RecordCount());
-    opened.table.reset();
-    return FinishExport(out.Flush(), output, kCsvMessages, reporter, options.progress, recordCount);
+    CsvSink sink;
+    return RunExport(std::move(source), outputPath, reporter, options, kCsvMessages, sink);
 }
 
 }  // namespace tabulon::writers

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "ClassicLocaleScope.h"
 #include "CodePage.h"
@@ -78,78 +80,86 @@ lxw_worksheet* AddSheet(lxw_workbook* workbook, const std::string& name,
 // Rows go out in order, as the workbook's constant-memory mode needs them. A
 // table with more records than a sheet has rows goes on over further sheets,
 // each begun only when a record needs it, so that none is lost.
-ScanEnd WriteSheets(lxw_workbook* workbook, const Table& table, const ExportOptions& options,
-                    const std::string& sheetName, const TextDecoder& decoder) {
-    lxw_format* bold = workbook_add_format(workbook);
-    lxw_format* dateFormat = workbook_add_format(workbook);
-    if (!bold || !dateFormat) {
-        return ScanEnd::Refused;
+class ExcelSink : public ExportSink {
+public:
+    bool Begin(const Table& table, const StagedFile& output,
+               const ExportOptions& options) override {
+        m_fields = &table.Fields();
+        // The listings decode with the same code page, so the sheet reads as the grid does.
+        m_decoder.emplace(options.codePage ? *options.codePage : *table.DetectCodePage().info);
+        m_classicLocale.emplace();
+        // The sheet's rows wait in temporary files until the workbook is
+        // packed; beside the target they use the space the workbook will need
+        // anyway, not a /tmp that may live in memory.
+        m_temporaryFolder = output.Folder();
+        lxw_workbook_options workbookOptions{};
+        workbookOptions.constant_memory = 1;
+        workbookOptions.tmpdir = m_temporaryFolder.data();
+        m_workbook = workbook_new_opt(output.TemporaryPath().c_str(), &workbookOptions);
+        if (!m_workbook) {
+            return false;
+        }
+        m_bold = workbook_add_format(m_workbook);
+        m_dateFormat = workbook_add_format(m_workbook);
+        if (!m_bold || !m_dateFormat) {
+            return false;
+        }
+        format_set_bold(m_bold);
+        format_set_num_format(m_dateFormat, "yyyy-mm-dd");
+        m_sheetName = SheetNameForTable(table.Path());
+        m_sheet = AddSheet(m_workbook, m_sheetName, *m_fields, m_bold, *m_decoder);
+        return m_sheet != nullptr;
     }
-    format_set_bold(bold);
-    format_set_num_format(dateFormat, "yyyy-mm-dd");
 
-    const std::vector<DbfFieldDescriptor>& fields = table.Fields();
-    int sheetNumber = 1;
-    lxw_worksheet* sheet = AddSheet(workbook, sheetName, fields, bold, decoder);
-    if (!sheet) {
-        return ScanEnd::Refused;
-    }
-    lxw_row_t row = 1;
-    return ScanSelectedRecords(table, options.rows, options.progress, [&](const CellSlots& cells) {
-        if (row == LXW_ROW_MAX) {
-            sheet = AddSheet(workbook, NumberedSheetName(sheetName, ++sheetNumber), fields, bold,
-                             decoder);
-            if (!sheet) {
+    bool Row(const CellSlots& cells) override {
+        if (m_row == LXW_ROW_MAX) {
+            m_sheet = AddSheet(m_workbook, NumberedSheetName(m_sheetName, ++m_sheetNumber),
+                               *m_fields, m_bold, *m_decoder);
+            if (!m_sheet) {
                 return false;
             }
-            row = 1;
+            m_row = 1;
         }
+        const std::vector<DbfFieldDescriptor>& fields = *m_fields;
         for (lxw_col_t column = 0; column < fields.size(); ++column) {
-            if (WriteCell(sheet, row, column, ToSpreadsheetCell(fields[column], cells[column]),
-                          dateFormat, decoder) != LXW_NO_ERROR) {
+            if (WriteCell(m_sheet, m_row, column, ToSpreadsheetCell(fields[column], cells[column]),
+                          m_dateFormat, *m_decoder) != LXW_NO_ERROR) {
                 return false;
             }
         }
-        ++row;
+        ++m_row;
         return true;
-    });
-}
+    }
+
+    // Also a stopped workbook is closed, into the temporary file that goes
+    // with the run: closing is what frees it.
+    bool End(bool) override {
+        const bool closed = m_workbook && workbook_close(m_workbook) == LXW_NO_ERROR;
+        m_workbook = nullptr;
+        m_classicLocale.reset();
+        return closed;
+    }
+
+private:
+    const std::vector<DbfFieldDescriptor>* m_fields = nullptr;
+    std::optional<TextDecoder> m_decoder;
+    std::optional<ClassicLocaleScope> m_classicLocale;
+    std::string m_temporaryFolder;
+    lxw_workbook* m_workbook = nullptr;
+    lxw_format* m_bold = nullptr;
+    lxw_format* m_dateFormat = nullptr;
+    std::string m_sheetName;
+    int m_sheetNumber = 1;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_row_t m_row = 1;
+};
 
 }  // namespace
 
 ExportOutcome ExportToExcel(TableSource source, const std::string& outputPath, Reporter& reporter,
                             const ExportOptions& options) {
-    WaitCursor waitCursor(reporter);
-    StagedFile output(outputPath);
-    ExportTable opened = OpenExportTable(std::move(source), output, kExcelMessages, reporter);
-    if (!opened.table) {
-        return opened.failure;
-    }
-    const Table& table = *opened.table;
-    // The listings decode with the same code page, so the sheet reads as the grid does.
-    const TextDecoder decoder(options.codePage ? *options.codePage : *table.DetectCodePage().info);
-    ClassicLocaleScope classicLocale;
-    // The sheet's rows wait in temporary files until the workbook is packed;
-    // beside the target they use the space the workbook will need anyway, not
-    // a /tmp that may live in memory.
-    std::string temporaryFolder = output.Folder();
-    lxw_workbook_options workbookOptions{};
-    workbookOptions.constant_memory = 1;
-    workbookOptions.tmpdir = temporaryFolder.data();
-    lxw_workbook* workbook = workbook_new_opt(output.TemporaryPath().c_str(), &workbookOptions);
-    const ScanEnd end =
-        workbook ? WriteSheets(workbook, table, options, SheetNameForTable(table.Path()), decoder)
-                 : ScanEnd::Refused;
-    // Also a stopped workbook is closed, into the temporary file that goes with
-    // the run: closing is what frees it.
-    const bool closed = workbook && workbook_close(workbook) == LXW_NO_ERROR;
-    const std::int32_t recordCount = static_cast<std::int32_t>(table.RecordCount());
-    opened.table.reset();
-    if (end == ScanEnd::Stopped) {
-        return {ExportOutcome::End::Stopped};
-    }
-    return FinishExport(closed && end == ScanEnd::Complete, output, kExcelMessages, reporter,
-                        options.progress, recordCount);
+    ExcelSink sink;
+    return RunExport(std::move(source), outputPath, reporter, options, kExcelMessages, sink);
 }
 
 }  // namespace tabulon::writers

@@ -4,6 +4,14 @@
 
 namespace tabulon::writers {
 
+namespace {
+
+// The table an export reads, or, when none, whose failure ended the export.
+struct ExportTable {
+    std::optional<Table> table;
+    ExportOutcome failure;
+};
+
 ExportTable OpenExportTable(TableSource source, const StagedFile& output,
                             const OutputMessages& messages, Reporter& reporter) {
     const auto tableFailed = [] {
@@ -32,7 +40,8 @@ ExportTable OpenExportTable(TableSource source, const StagedFile& output,
 }
 
 ExportOutcome FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
-                           Reporter& reporter, ExportProgress* progress, std::int32_t recordCount) {
+                           Reporter& reporter, ExportProgress* progress,
+                           std::int32_t recordCount) {
     if (written && progress && !progress->Continue(recordCount, recordCount)) {
         return {ExportOutcome::End::Stopped};
     }
@@ -41,6 +50,33 @@ ExportOutcome FinishExport(bool written, StagedFile& output, const OutputMessage
         return {ExportOutcome::End::OutputFailed};
     }
     return {ExportOutcome::End::Exported};
+}
+
+}  // namespace
+
+ExportOutcome RunExport(TableSource source, const std::string& outputPath, Reporter& reporter,
+                        const ExportOptions& options, const OutputMessages& messages,
+                        ExportSink& sink) {
+    WaitCursor waitCursor(reporter);
+    StagedFile output(outputPath);
+    ExportTable opened = OpenExportTable(std::move(source), output, messages, reporter);
+    if (!opened.table) {
+        return opened.failure;
+    }
+    const Table& table = *opened.table;
+    const ScanEnd end =
+        sink.Begin(table, output, options)
+            ? ScanSelectedRecords(table, options.rows, options.progress,
+                                  [&sink](const CellSlots& cells) { return sink.Row(cells); })
+            : ScanEnd::Refused;
+    const bool written = sink.End(end == ScanEnd::Complete);
+    const std::int32_t recordCount = static_cast<std::int32_t>(table.RecordCount());
+    opened.table.reset();
+    if (end == ScanEnd::Stopped) {
+        return {ExportOutcome::End::Stopped};
+    }
+    return FinishExport(written && end == ScanEnd::Complete, output, messages, reporter,
+                        options.progress, recordCount);
 }
 
 }  // namespace tabulon::writers

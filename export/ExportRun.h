@@ -24,26 +24,35 @@ struct OutputMessages {
     const char* notWritten;
 };
 
-// The table an export reads, or, when none, whose failure ended the export.
-struct ExportTable {
-    std::optional<Table> table;
-    ExportOutcome failure;
+// One format's writing, driven by RunExport: the start of the output once the
+// table is read, each selected record's cells in file order, then the end.
+class ExportSink {
+public:
+    virtual ~ExportSink() = default;
+    // False when the start could not be written; no row follows then.
+    virtual bool Begin(const Table& table, const StagedFile& output,
+                       const ExportOptions& options) = 0;
+    // False refuses the record, which ends the export as not written.
+    virtual bool Row(const CellSlots& cells) = 0;
+    // Completes the output (complete: every selected row was written) and
+    // gives whether every write worked. Runs also after a stop or a failure,
+    // to let go of what Begin took.
+    virtual bool End(bool complete) = 0;
 };
 
-// From the path check to the descriptors, with the check of the output between
-// the open and the header: it was created (it was tried before, so a missing
-// folder shows here) and its target is not the table. Every failure has shown
-// its one message.
-ExportTable OpenExportTable(TableSource source, const StagedFile& output,
-                            const OutputMessages& messages, Reporter& reporter);
-
-// Puts a fully written output in place; written is whether every write worked.
-// A failure shows notWritten and leaves the target as it was. A progress, where
-// given, has the last word first, told that all recordCount records are read:
-// a stop asked for while the output was being completed (a workbook takes a
-// while to pack) still leaves the target as it was, and shows nothing.
-ExportOutcome FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
-                           Reporter& reporter, ExportProgress* progress, std::int32_t recordCount);
+// The steps every writer shares, in their order: the wait cursor goes on, the
+// output is created, the table is checked and opened, then the output checked
+// (it was created, so a missing folder shows here, and its target is not the
+// table), then the table's header and descriptors read; the records are
+// written; the output is put in place. Each failure shows its one message: the
+// table's, or messages.notCreated or notWritten for the output's. A progress,
+// where given, has the last word before the output is put in place, told that
+// all records are read: a stop asked for while the output was being completed
+// (a workbook takes a while to pack) still leaves an earlier file as it was,
+// and shows nothing.
+ExportOutcome RunExport(TableSource source, const std::string& outputPath, Reporter& reporter,
+                        const ExportOptions& options, const OutputMessages& messages,
+                        ExportSink& sink);
 
 // How a scan of the selected records ended.
 enum class ScanEnd {

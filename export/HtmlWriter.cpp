@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <optional>
 
 #include "CellTrim.h"
 #include "ExportRun.h"
@@ -57,39 +57,45 @@ void WriteRecordRow(TextModeOutput& out, const CellSlots& cells, std::int32_t ro
     out.WriteLiteral("</tr>");
 }
 
+class HtmlSink : public ExportSink {
+public:
+    bool Begin(const Table& table, const StagedFile& output, const ExportOptions&) override {
+        m_out.emplace(output.Descriptor());
+        m_out->WriteLiteral(
+            "<html><head><title>Table Data</title></head><body><h1><font color=\"#008080\">Table "
+            "Data</font></h1><table border=\"0\">");
+        WriteHeaderRow(*m_out, table.Fields());
+        m_rowCounter = table.Header().recordCount;
+        return true;
+    }
+    bool Row(const CellSlots& cells) override {
+        WriteRecordRow(*m_out, cells, m_rowCounter);
+        --m_rowCounter;
+        return true;
+    }
+    bool End(bool complete) override {
+        if (!m_out) {
+            return false;
+        }
+        if (complete) {
+            m_out->WriteLiteral("</table></body></html>");
+        }
+        return m_out->Flush();
+    }
+
+private:
+    std::optional<TextModeOutput> m_out;
+    // Counts down from the header's record count once per row written, so the
+    // last row of a whole table is always the odd colour.
+    std::int32_t m_rowCounter = 0;
+};
+
 }  // namespace
 
 ExportOutcome ExportToHtml(TableSource source, const std::string& outputPath, Reporter& reporter,
                            const ExportOptions& options) {
-    WaitCursor waitCursor(reporter);
-    StagedFile output(outputPath);
-    ExportTable opened = OpenExportTable(std::move(source), output, kHtmlMessages, reporter);
-    if (!opened.table) {
-        return opened.failure;
-    }
-    const Table& table = *opened.table;
-    TextModeOutput out(output.Descriptor());
-    out.WriteLiteral(
-        "<html><head><title>Table Data</title></head><body><h1><font color=\"#008080\">Table "
-        "Data</font></h1><table border=\"0\">");
-    WriteHeaderRow(out, table.Fields());
-    // Counts down from the header's record count once per row written, so the
-    // last row of a whole table is always the odd colour.
-    std::int32_t rowCounter = table.Header().recordCount;
-    const ScanEnd end =
-        ScanSelectedRecords(table, options.rows, options.progress, [&](const CellSlots& cells) {
-            WriteRecordRow(out, cells, rowCounter);
-            --rowCounter;
-            return true;
-        });
-    if (end == ScanEnd::Stopped) {
-        return {ExportOutcome::End::Stopped};
-    }
-    out.WriteLiteral("</table></body></html>");
-    const std::int32_t recordCount = static_cast<std::int32_t>(table.RecordCount());
-    opened.table.reset();
-    return FinishExport(out.Flush(), output, kHtmlMessages, reporter, options.progress,
-                        recordCount);
+    HtmlSink sink;
+    return RunExport(std::move(source), outputPath, reporter, options, kHtmlMessages, sink);
 }
 
 }  // namespace tabulon::writers
