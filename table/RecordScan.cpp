@@ -27,10 +27,9 @@ std::string_view Record::Text() const {
 
 void SplitRecordCells(std::string_view record, const std::vector<FieldSpan>& spans,
                       CellSlots& cells) {
-    cells.clear();
-    for (const FieldSpan& span : spans) {
-        cells.push_back(span.length ? UpToNul(record.data() + span.offset, span.length)
-                                    : std::string_view());
+    cells.resize(spans.size());
+    for (std::size_t j = 0; j < spans.size(); ++j) {
+        cells[j] = UpToNul(record.data() + spans[j].offset, spans[j].length);
     }
 }
 

@@ -18,8 +18,8 @@ std::vector<FieldSpan> SpansOf(const std::vector<DbfFieldDescriptor>& fields,
     spans.reserve(fields.size());
     std::size_t offset = 1;
     for (const DbfFieldDescriptor& field : fields) {
-        const std::size_t room = offset < recordLength ? recordLength - offset : 0;
-        spans.push_back({offset, std::min<std::size_t>(field.length, room)});
+        const std::size_t start = std::min(offset, recordLength);
+        spans.push_back({start, std::min<std::size_t>(field.length, recordLength - start)});
         offset += field.length;
     }
     return spans;

@@ -23,7 +23,7 @@ struct FieldArea {
 
 // A field's bytes in a record: they start past the deletion flag and the
 // fields before it, and a field reaching past the record's end is cut there
-// (one lying wholly beyond it has no bytes).
+// (one lying wholly beyond it has no bytes, at the record's end).
 struct FieldSpan {
     std::size_t offset;
     std::size_t length;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 #include "CellFormat.h"
 #include "GridOperations.h"
@@ -55,16 +54,12 @@ bool ListRecordsFrom(Grid& grid, TableSource source, std::int32_t target, Report
         // Earlier records are skipped by seeking, not read; the rows are those
         // a scan from record 0 would list, up to the first record that cannot
         // be read whole.
-        std::vector<char> buffer;
         CellSlots cells;
         const std::int64_t first = std::max<std::int32_t>(target, 0);
-        for (std::int64_t i = first; i < first + kGotoRows; ++i) {
-            const std::optional<std::string_view> record = table->RecordAt(i, buffer);
-            if (!record) {
-                break;
-            }
-            InsertRecordRowAtTop(grid, FormatCell("%4ld", static_cast<long>(i)), *record, *table,
-                                 cells);
+        RecordScanner scan(*table, first, first + kGotoRows);
+        while (const std::optional<Record> record = scan.Next()) {
+            InsertRecordRowAtTop(grid, FormatCell("%4ld", static_cast<long>(record->index)),
+                                 record->bytes, *table, cells);
         }
     }
     FinishGrid(grid);
