@@ -20,7 +20,6 @@ struct DisplayCell {
 // YYYY-MM-DD, date-times as YYYY-MM-DD HH:MM:SS, logicals as a check mark or a
 // cross, memo text as its first line ("…" when there is more), binary values
 // as "(binary, N bytes)", nulls blank, unreadable values as their raw text.
-DisplayCell ToDisplayCell(const CellValue& value, const Column& column,
-                          const TextDecoder& decoder);
+DisplayCell ToDisplayCell(const CellValue& value, const Column& column, const TextDecoder& decoder);
 
 }  // namespace tabulon::browse

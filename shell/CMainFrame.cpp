@@ -4,10 +4,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -15,6 +14,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -23,14 +23,13 @@
 #include <QToolButton>
 
 #include "AcceleratorFilter.h"
-#include "BrowseWindow.h"
-#include "DroppedTables.h"
-#include "TableError.h"
 #include "Accelerators.h"
+#include "BrowseWindow.h"
 #include "CTabulonDoc.h"
 #include "CTabulonView.h"
 #include "CodePage.h"
 #include "CommandToolTips.h"
+#include "DroppedTables.h"
 #include "FileDialog.h"
 #include "Images.h"
 #include "KeyboardLocks.h"
@@ -38,6 +37,7 @@
 #include "MessageBox.h"
 #include "StringTable.h"
 #include "SystemFont.h"
+#include "TableError.h"
 #include "TablePath.h"
 #include "Toolbar.h"
 #include "resource.h"

@@ -2,8 +2,8 @@
 
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <QStringList>
 #include <array>

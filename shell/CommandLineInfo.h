@@ -10,10 +10,10 @@
 struct CommandLineInfo {
     QString fileName;
     QString table;
-    bool browse = false;     // the table is also browsed
+    bool browse = false;       // the table is also browsed
     bool showHelp = false;     // answered by main before start-up
     bool showVersion = false;  // the same
-    QString error;          // empty when the command line is understood
+    QString error;             // empty when the command line is understood
 
     static CommandLineInfo Parse(const QStringList& arguments);
     static QString Usage();

@@ -3,8 +3,8 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
-#include <QPalette>
 #include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 
 namespace tabulon::browse {
@@ -95,8 +95,8 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: return QString::fromStdString(cell.text);
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(
-                (IsNumber(cell.kind) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            return QVariant::fromValue((IsNumber(cell.kind) ? Qt::AlignRight : Qt::AlignLeft) |
+                                       Qt::AlignVCenter);
         case Qt::ForegroundRole:
             if (cell.kind == CellValue::Kind::Unreadable) {
                 return QBrush(kWarningColor);
@@ -140,12 +140,10 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
     const BrowseRow* row = m_cache.Row(record);
     const bool deleted = row && row->deleted;
     switch (role) {
-        case Qt::DisplayRole:
-            return (deleted ? kDeletedMark : QString()) + QString::number(record);
+        case Qt::DisplayRole: return (deleted ? kDeletedMark : QString()) + QString::number(record);
         case Qt::ToolTipRole:
             return deleted ? QStringLiteral("Record %1, deleted").arg(record) : QVariant();
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         default: return {};
     }
 }

@@ -28,6 +28,8 @@ BrowseView::BrowseView(BrowseModel& model, QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
+    // Tab moves on to the detail pane, as between any window's parts.
+    setTabKeyNavigation(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -35,17 +37,16 @@ BrowseView::BrowseView(BrowseModel& model, QWidget* parent)
     verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Wide enough for the largest record number and the deleted mark.
     verticalHeader()->setMinimumWidth(
-        fontMetrics().horizontalAdvance(QStringLiteral("\u2715 ") +
-                                        QString::number(std::max<std::int64_t>(
-                                            m_model.RecordCount() - 1, 0))) +
+        fontMetrics().horizontalAdvance(
+            QStringLiteral("\u2715 ") +
+            QString::number(std::max<std::int64_t>(m_model.RecordCount() - 1, 0))) +
         16);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(true);
     m_scrollBar->setObjectName(QStringLiteral("recordScrollBar"));
     m_scrollBar->setAccessibleName(QStringLiteral("Records scroll bar"));
     m_scrollBar->setSingleStep(1);
-    connect(m_scrollBar, &QScrollBar::valueChanged, this,
-            [this](int value) { ScrollTo(value); });
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) { ScrollTo(value); });
     UpdateWindow();
 }
 
@@ -72,8 +73,7 @@ void BrowseView::UpdateWindow() {
 
 void BrowseView::ScrollTo(std::int64_t top) {
     const int rows = RowsOnScreen();
-    top = std::clamp<std::int64_t>(top, 0,
-                                   std::max<std::int64_t>(m_model.RecordCount() - rows, 0));
+    top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(m_model.RecordCount() - rows, 0));
     // One row more than fits whole, so a part-row at the bottom is filled too.
     m_model.ShowWindow(top, rows + 1);
     verticalScrollBar()->setValue(0);
@@ -85,11 +85,13 @@ void BrowseView::ScrollTo(std::int64_t top) {
 }
 
 RecordCell BrowseView::SelectionStart() const {
-    return {std::min(m_anchor.record, m_current.record), std::min(m_anchor.column, m_current.column)};
+    return {std::min(m_anchor.record, m_current.record),
+            std::min(m_anchor.column, m_current.column)};
 }
 
 RecordCell BrowseView::SelectionEnd() const {
-    return {std::max(m_anchor.record, m_current.record), std::max(m_anchor.column, m_current.column)};
+    return {std::max(m_anchor.record, m_current.record),
+            std::max(m_anchor.column, m_current.column)};
 }
 
 // The selection model shows the part of the selected block that is on screen.
@@ -101,8 +103,7 @@ void BrowseView::ShowSelection() {
     const RecordCell start = SelectionStart();
     const RecordCell end = SelectionEnd();
     const std::int64_t firstShown = std::max(start.record, m_model.Top());
-    const std::int64_t lastShown =
-        std::min(end.record, m_model.Top() + m_model.rowCount() - 1);
+    const std::int64_t lastShown = std::min(end.record, m_model.Top() + m_model.rowCount() - 1);
     QItemSelection selection;
     if (firstShown <= lastShown) {
         selection.select(m_model.index(m_model.RowOf(firstShown), start.column),
@@ -110,10 +111,9 @@ void BrowseView::ShowSelection() {
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     const int currentRow = m_model.RowOf(m_current.record);
-    selectionModel()->setCurrentIndex(currentRow >= 0
-                                          ? m_model.index(currentRow, m_current.column)
-                                          : QModelIndex(),
-                                      QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(
+        currentRow >= 0 ? m_model.index(currentRow, m_current.column) : QModelIndex(),
+        QItemSelectionModel::NoUpdate);
     m_showing = false;
     viewport()->update();
 }
@@ -172,8 +172,9 @@ void BrowseView::FitColumns() {
         const int heading = horizontalHeader()->fontMetrics().horizontalAdvance(
                                 m_model.headerData(column, Qt::Horizontal).toString()) +
                             2 * kColumnPadding;
-        const int widest =
-            m_model.IsNumberColumn(column) ? m_model.FieldLength(column) * digit + kColumnPadding : 0;
+        const int widest = m_model.IsNumberColumn(column)
+                               ? m_model.FieldLength(column) * digit + kColumnPadding
+                               : 0;
         horizontalHeader()->resizeSection(
             column, std::min(std::max({columnWidth(column), heading, widest}), kWidestColumn));
     }
@@ -219,8 +220,7 @@ void BrowseView::mousePressEvent(QMouseEvent* event) {
     if (!index.isValid() || event->button() != Qt::LeftButton) {
         return;
     }
-    MoveTo({m_model.RecordAt(index.row()), index.column()},
-           event->modifiers() & Qt::ShiftModifier);
+    MoveTo({m_model.RecordAt(index.row()), index.column()}, event->modifiers() & Qt::ShiftModifier);
 }
 
 void BrowseView::mouseMoveEvent(QMouseEvent* event) {

@@ -18,17 +18,17 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextBrowser>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "BrowseModel.h"
 #include "BrowseView.h"
 #include "DroppedTables.h"
-#include "RecordScan.h"
 #include "FieldType.h"
 #include "MessageBox.h"
 #include "RecordDetails.h"
+#include "RecordScan.h"
 #include "ValueText.h"
 
 namespace tabulon::browse {
@@ -84,8 +84,8 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     setAccessibleName(BrowseTitle(m_path));
     setAcceptDrops(true);
 
-    m_cache = std::make_unique<RowCache>(
-        m_table, chosenCodePage ? *chosenCodePage : *m_tableCodePage.info);
+    m_cache = std::make_unique<RowCache>(m_table,
+                                         chosenCodePage ? *chosenCodePage : *m_tableCodePage.info);
     m_model = new BrowseModel(*m_cache, this);
     m_view = new BrowseView(*m_model);
 
@@ -121,11 +121,16 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     StartSurvey();
 }
 
+// The widgets and the model read the table through the cache, so they go
+// before the members they read, not after them with the other children.
 BrowseWindow::~BrowseWindow() {
     m_stopSurvey = true;
     if (m_surveyThread.joinable()) {
         m_surveyThread.join();
     }
+    delete m_detailsDock;
+    delete takeCentralWidget();
+    delete m_model;
 }
 
 void BrowseWindow::createActions() {
@@ -217,11 +222,12 @@ void BrowseWindow::OnGoToRecord() {
         return;
     }
     bool accepted = false;
-    const int last = static_cast<int>(std::min<std::int64_t>(m_model->RecordCount() - 1, INT32_MAX));
-    const int record = QInputDialog::getInt(
-        this, QStringLiteral("Go to Record"),
-        QStringLiteral("Record number (0 to %1):").arg(Count(last)),
-        static_cast<int>(m_view->Current().record), 0, last, 1, &accepted);
+    const int last =
+        static_cast<int>(std::min<std::int64_t>(m_model->RecordCount() - 1, INT32_MAX));
+    const int record =
+        QInputDialog::getInt(this, QStringLiteral("Go to Record"),
+                             QStringLiteral("Record number (0 to %1):").arg(Count(last)),
+                             static_cast<int>(m_view->Current().record), 0, last, 1, &accepted);
     if (accepted) {
         m_view->GoToRecord(record);
     }

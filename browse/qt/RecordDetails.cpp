@@ -15,8 +15,8 @@ namespace tabulon::browse {
 namespace {
 
 QString Hex(std::string_view bytes) {
-    return QString::fromLatin1(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))
-                                   .toHex(' '))
+    return QString::fromLatin1(
+               QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toHex(' '))
         .toUpper();
 }
 
@@ -37,8 +37,8 @@ QString ValueHtml(const CellValue& value, const TextDecoder& decoder) {
             return QString::fromStdString(text);
         default:
             AppendValueText(text, value, decoder);
-            return QString::fromStdString(text).toHtmlEscaped().replace(
-                QLatin1Char('\n'), QStringLiteral("<br>"));
+            return QString::fromStdString(text).toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                        QStringLiteral("<br>"));
     }
 }
 
@@ -85,8 +85,9 @@ void RecordDetails::Refresh() {
         }
         const QString described = DescribeColumn(column, *m_decoder);
         const int colon = static_cast<int>(described.indexOf(QStringLiteral(": ")));
-        html += QStringLiteral("<tr><td valign=\"top\" nowrap><b>%1</b></td><td valign=\"top\" nowrap>%2</td>"
-                               "<td valign=\"top\">%3</td></tr>")
+        html += QStringLiteral(
+                    "<tr><td valign=\"top\" nowrap><b>%1</b></td><td valign=\"top\" nowrap>%2</td>"
+                    "<td valign=\"top\">%3</td></tr>")
                     .arg(described.left(colon).toHtmlEscaped(), described.mid(colon + 2),
                          ValueHtml(DecodeField(column, *bytes, context), *m_decoder));
         if (showBytes) {

@@ -9,7 +9,7 @@ class QTextBrowser;
 namespace tabulon {
 class Table;
 class TextDecoder;
-}
+}  // namespace tabulon
 
 namespace tabulon::browse {
 
