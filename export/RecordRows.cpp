@@ -9,8 +9,15 @@ namespace tabulon::writers {
 
 namespace {
 
+// A loop rather than find_first_of, which looks each byte up in the set
+// with a call of its own: every value of every row passes here.
 bool NeedsQuotes(const std::string& text) {
-    return text.find_first_of(",\"\r\n") != std::string::npos;
+    for (const char c : text) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "FieldDecoders.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -230,7 +231,9 @@ CellValue Numeric(std::string_view bytes, const Column&, const DecodeContext&) {
     if (!NormalisedNumber(text, value.text)) {
         return Unreadable(bytes, "not a number");
     }
-    value.number = std::strtod(value.text.c_str(), nullptr);
+    // from_chars reads the point whatever the locale (a desktop program runs
+    // in the user's, where it may be a comma), and quickly.
+    std::from_chars(value.text.data(), value.text.data() + value.text.size(), value.number);
     return value;
 }
 

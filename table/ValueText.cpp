@@ -32,10 +32,21 @@ void AppendCurrencyText(std::string& out, std::int64_t tenThousandths) {
     out += text;
 }
 
+// Digits by hand: every date of every row of a listing passes here, and
+// snprintf costs more than the rest of the row. The decoders give years from
+// 1 to 9999 only.
 void AppendDateText(std::string& out, const CellValue& value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", value.year, value.month, value.day);
-    out += text;
+    const char text[10] = {static_cast<char>('0' + value.year / 1000),
+                           static_cast<char>('0' + value.year / 100 % 10),
+                           static_cast<char>('0' + value.year / 10 % 10),
+                           static_cast<char>('0' + value.year % 10),
+                           '-',
+                           static_cast<char>('0' + value.month / 10),
+                           static_cast<char>('0' + value.month % 10),
+                           '-',
+                           static_cast<char>('0' + value.day / 10),
+                           static_cast<char>('0' + value.day % 10)};
+    out.append(text, sizeof text);
 }
 
 void AppendDateTimeText(std::string& out, const CellValue& value) {
