@@ -3,7 +3,8 @@
 # whole processes, in one run, on one generated table.
 #   bench/compare.sh [RECORDS] [RUNS]      defaults: 1000000 records, 3 runs each
 # Needs: the build in build/ (tools/build.sh), python3, /usr/bin/time, and for
-# the peers Debian's pgdbf and gdal-bin (ogr2ogr); a missing peer is skipped.
+# the peers Debian's pgdbf, gdal-bin (ogr2ogr) and python3-dbfread; a missing
+# peer is skipped.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 records=${1:-1000000}
@@ -46,6 +47,27 @@ row query "'$cli' query 'no such text' '$table'"
 row csv "'$cli' export csv '$table' '$work/out/t.csv'"
 row html "'$cli' export html '$table' '$work/out/t.htm'"
 row xlsx "'$cli' export xlsx '$table' '$work/out/t.xlsx'"
+# Every record passes the filter (births from 1950 on), so all of them are
+# filtered and written: what the browse window's Save writes, beside dbfread
+# writing the same rows with Python's csv module.
+row where "'$cli' records --where BORN '>' 1900-01-01 --format csv '$table' >'$work/out/w.csv'"
+# Debian's python3-dbfread is a module of Debian's own Python.
+if /usr/bin/python3 -c 'import dbfread' 2>/dev/null; then
+  cat >"$work/dbfread-csv.py" <<'PYTHON'
+import csv, datetime, sys
+from dbfread import DBF
+table = DBF(sys.argv[1], encoding="cp1252", char_decode_errors="replace")
+since = datetime.date(1900, 1, 1)
+with open(sys.argv[2], "w", newline="", encoding="utf-8-sig") as out:
+    rows = csv.writer(out)
+    rows.writerow(["deleted"] + table.field_names)
+    for record in table:
+        if record["BORN"] is not None and record["BORN"] > since:
+            rows.writerow([""] + ["" if v is None else str(v).lower() if isinstance(v, bool)
+                                  else v for v in record.values()])
+PYTHON
+  row dbfread "/usr/bin/python3 '$work/dbfread-csv.py' '$table' '$work/out/d.csv'"
+fi
 command -v pgdbf >/dev/null && row pgdbf "pgdbf '$table' >/dev/null"
 if command -v ogr2ogr >/dev/null; then
   row ogrcsv "ogr2ogr -f CSV '$work/out/o.csv' '$table'"
@@ -72,8 +94,10 @@ line "tabulon-cli query (no match)" query
 line "tabulon-cli export csv" csv pgdbf pgdbf
 [[ -n ${seconds[ogrcsv]:-} && -n ${seconds[csv]:-} ]] &&
   printf '%-34s %9s\n' "  vs ogr2ogr -f CSV" "$(ratio "${seconds[ogrcsv]}" "${seconds[csv]}") x slower"
+line "tabulon-cli records --where, csv" where dbfread "python3-dbfread + csv"
 line "tabulon-cli export html" html
 line "tabulon-cli export xlsx" xlsx ogrxlsx "ogr2ogr -f XLSX"
 line "pgdbf (SQL dump)" pgdbf
 line "ogr2ogr -f CSV" ogrcsv
 line "ogr2ogr -f XLSX" ogrxlsx
+line "python3-dbfread + csv (where)" dbfread

@@ -1,5 +1,6 @@
 // Inner loops of the viewer: the load, the record scan, the cell split, the
-// sort of a full listing, the listings, and the three writers.
+// sort of a full listing, the listings, the three writers, and the browse
+// window's sort and filter of a whole table.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,13 +14,16 @@
 #include "GotoRecord.h"
 #include "LoadTableLayout.h"
 #include "Query.h"
+#include "RecordFilter.h"
 #include "RecordScan.h"
+#include "RecordSort.h"
 #include "SortRows.h"
 
 namespace tabulon::bench {
 namespace {
 
 constexpr int kScanRecords = 200000;
+constexpr int kBrowseRecords = 1000000;
 
 class NullReporter : public Reporter {
 public:
@@ -129,6 +133,46 @@ void BM_Export(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_Export, writers::ExportToCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Export, writers::ExportToHtml)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Export, writers::ExportToExcel)->Unit(benchmark::kMillisecond);
+
+const Table& BrowseTable() {
+    static Result<Table> table = Table::Open(WriteBenchTable(kBrowseRecords));
+    return *table;
+}
+
+bool Continue(std::int64_t, std::int64_t) {
+    return true;
+}
+
+// A header click on a column of a million records: state.range(0) is the
+// column, AMOUNT (numbers) or NAME (texts in Windows-1252).
+void BM_SortWholeTable(benchmark::State& state) {
+    const Table& table = BrowseTable();
+    const Column& column = table.Columns()[static_cast<std::size_t>(state.range(0))];
+    const browse::TextCollation collation("en_US");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SortRecords(table, column, true, nullptr, collation,
+                                             *table.DetectCodePage().info, Continue));
+    }
+    state.SetItemsProcessed(state.iterations() * kBrowseRecords);
+    state.SetLabel(column.name);
+}
+BENCHMARK(BM_SortWholeTable)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The filter bar's default: a text in any column, here in none of them.
+void BM_FilterWithoutMatch(benchmark::State& state) {
+    const Table& table = BrowseTable();
+    const std::optional<browse::RowFilter> filter =
+        browse::RowFilter::Make(table, {{nullptr, browse::MatchKind::Contains, "no such text"}},
+                                true, *table.DetectCodePage().info);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        FilterRecords(table, *filter, Continue,
+                      [&found](browse::RecordList batch) { found += batch.size(); });
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations() * kBrowseRecords);
+}
+BENCHMARK(BM_FilterWithoutMatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tabulon::bench
