@@ -147,6 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"DeletedLeftOutWithoutConditions", {}, {0, 1, 2, 4}, false}),
     [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
+// dBase 7's timestamp: a big-endian double of milliseconds from 0001-01-01,
+// which counts as day 1.
+std::string Timestamp(double milliseconds) {
+    const std::string little = DoubleBytes(milliseconds);
+    return std::string(little.rbegin(), little.rend());
+}
+
+constexpr double kMillisecondsOf20240517 = 739023.0 * 86400000;
+
 // The binary number and date types of Visual FoxPro, and dBase 7's types as
 // other tables hold them.
 TEST(RowFilterTest, OrderingKindsOnEveryNumberAndDateType) {
@@ -157,13 +166,19 @@ TEST(RowFilterTest, OrderingKindsOnEveryNumberAndDateType) {
             .field("PRICE", 'Y', 8)
             .field("RATIO", 'B', 8)
             .field("STAMP", 'T', 8)
+            .field("SIZE", 'F', 8)
+            .field("WEIGHT", 'O', 8)
+            .field("SEEN", '@', 8)
             .row({LittleEndian(static_cast<std::uint32_t>(-7), 4), LittleEndian(125000, 8),
-                  DoubleBytes(0.5), VfpDateTime(2460448, 86399999)})
+                  DoubleBytes(0.5), VfpDateTime(2460448, 86399999), "1.5", DoubleBytes(2.5),
+                  Timestamp(kMillisecondsOf20240517 + 3600000)})
             .row({LittleEndian(40, 4), LittleEndian(99990000, 8), DoubleBytes(-2.25),
-                  VfpDateTime(2460448, 0)})
+                  VfpDateTime(2460448, 0), "-2", DoubleBytes(-1),
+                  Timestamp(kMillisecondsOf20240517 - 3600000)})
             .row({LittleEndian(0, 4), LittleEndian(0, 8), DoubleBytes(std::nan("")),
-                  VfpDateTime(2460449, 1)})
-            .row({LittleEndian(3, 4), LittleEndian(1, 8), DoubleBytes(1e300), VfpDateTime(0, 0)})
+                  VfpDateTime(2460449, 1), "", DoubleBytes(0), std::string(8, '\0')})
+            .row({LittleEndian(3, 4), LittleEndian(1, 8), DoubleBytes(1e300), VfpDateTime(0, 0),
+                  "1e2", DoubleBytes(1e-3), Timestamp(kMillisecondsOf20240517 + 86400000)})
             .bytes());
     ASSERT_TRUE(table);
     const struct Case {
@@ -182,6 +197,16 @@ TEST(RowFilterTest, OrderingKindsOnEveryNumberAndDateType) {
         {{"STAMP", K::Greater, "2024-05-17"}, {2}},
         {{"STAMP", K::Less, "2024-05-18"}, {0, 1}},
         {{"STAMP", K::StartsWith, "2024-05-17T23:59:59.999"}, {0}},
+        {{"SIZE", K::Greater, "1"}, {0, 3}},
+        {{"SIZE", K::Equal, "100"}, {3}},
+        {{"SIZE", K::Less, "0"}, {1}},
+        {{"WEIGHT", K::Less, "0"}, {1}},
+        {{"WEIGHT", K::Equal, "0.001"}, {3}},
+        {{"WEIGHT", K::Greater, "2"}, {0}},
+        {{"SEEN", K::Equal, "2024-05-17"}, {0}},
+        {{"SEEN", K::Less, "2024-05-17"}, {1}},
+        {{"SEEN", K::Greater, "2024-05-17"}, {3}},
+        {{"SEEN", K::Contains, "T01:00"}, {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.asked.column) + " " + c.asked.value);

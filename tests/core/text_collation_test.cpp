@@ -35,6 +35,7 @@ TEST(TextCollationTest, TheSameTextHasTheSameKeyHoweverItsAccentsAreStored) {
     const TextCollation collation("fr");
     EXPECT_EQ(collation.SortKey("\xc3\x89lodie"), collation.SortKey("E\xcc\x81lodie"));
     EXPECT_NE(collation.SortKey("\xc3\x89lodie"), collation.SortKey("Elodie"));
+    EXPECT_LT(collation.SortKey(""), collation.SortKey("a"));
     std::string appended = "prefix";
     collation.AppendSortKey("\xc3\x89lodie", appended);
     EXPECT_EQ(appended, "prefix" + collation.SortKey("\xc3\x89lodie"));
