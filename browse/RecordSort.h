@@ -21,10 +21,13 @@ using JobProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // The records (every whole record in file order when none are given) sorted
 // on the column's typed value: numbers numerically, dates and date-times in
-// time order, logicals false before true, texts by the collation. In both
-// directions nulls and blanks come last and unreadable values after them;
-// ties keep their order (the sort is stable, descending too). None when the
-// progress stopped it.
+// time order, logicals false before true, texts by the collation of their
+// decoded text without the white space at either end (by its first thousand
+// characters), binary values after the others by their length, as their
+// cells show it. In both directions nulls and blank texts come last and
+// unreadable values after them; ties keep their order (the sort is stable,
+// descending too). The keys are read in one pass over the table, telling the
+// progress how many of how many; none when the progress stopped it.
 std::optional<RecordList> SortRecords(const Table& table, const Column& column, bool ascending,
                                       const RecordList* records, const TextCollation& collation,
                                       const CodePageInfo& codePage, const JobProgress& progress);
