@@ -28,7 +28,6 @@
 #include "FieldType.h"
 #include "MessageBox.h"
 #include "RecordDetails.h"
-#include "RecordScan.h"
 #include "ValueText.h"
 
 namespace tabulon::browse {
@@ -200,15 +199,16 @@ void BrowseWindow::UseChosenCodePage(const CodePageInfo* chosenCodePage) {
     const CodePage shown =
         chosenCodePage ? CodePage{chosenCodePage, CodePageSource::Chosen} : m_tableCodePage;
     if (&m_cache->ShownCodePage() != shown.info) {
+        const std::int64_t current = m_view->CurrentRecord();
         m_model->UseCodePage(*shown.info);
-        m_view->GoToRecord(m_view->Current().record);
+        m_view->GoToRecord(current);
     }
     m_codePagePane->setText(QString::fromStdString(DescribeCodePage(shown)));
-    ShowCurrentRecord(m_view->Current().record);
+    ShowCurrentRecord(m_view->CurrentRecord());
 }
 
 void BrowseWindow::ShowCurrentRecord(std::int64_t record) {
-    if (m_model->RecordCount() == 0) {
+    if (record < 0) {
         m_recordPane->setText(QStringLiteral("No records"));
         m_details->ShowRecord(-1, m_cache->Decoder());
         return;
@@ -227,22 +227,24 @@ void BrowseWindow::OnGoToRecord() {
     const int record =
         QInputDialog::getInt(this, QStringLiteral("Go to Record"),
                              QStringLiteral("Record number (0 to %1):").arg(Count(last)),
-                             static_cast<int>(m_view->Current().record), 0, last, 1, &accepted);
-    if (accepted) {
-        m_view->GoToRecord(record);
+                             static_cast<int>(std::max<std::int64_t>(m_view->CurrentRecord(), 0)),
+                             0, last, 1, &accepted);
+    if (accepted && !m_view->GoToRecord(record)) {
+        statusBar()->showMessage(
+            QStringLiteral("Record %1 is not among the rows shown.").arg(record), 8000);
     }
 }
 
 // The selected cells as tab-separated text, one line per record, in the
 // columns' order on screen.
 void BrowseWindow::OnCopy() {
-    const RecordCell start = m_view->SelectionStart();
-    const RecordCell end = m_view->SelectionEnd();
+    const TableCell start = m_view->SelectionStart();
+    const TableCell end = m_view->SelectionEnd();
     if (m_model->RecordCount() == 0 || m_model->columnCount() == 0) {
         return;
     }
     const std::int64_t columns = end.column - start.column + 1;
-    if ((end.record - start.record + 1) * columns > kLargestCopy) {
+    if ((end.position - start.position + 1) * columns > kLargestCopy) {
         statusBar()->showMessage(
             QStringLiteral("The selection is too large to copy: at most %1 cells can be copied.")
                 .arg(Count(kLargestCopy)),
@@ -259,11 +261,16 @@ void BrowseWindow::OnCopy() {
     }
     const DecodeContext context = m_table.Decoding();
     std::string text;
-    RecordScanner scan(m_table, start.record, end.record + 1);
-    while (const std::optional<Record> record = scan.Next()) {
+    std::vector<char> buffer;
+    for (std::int64_t position = start.position; position <= end.position; ++position) {
+        const std::optional<std::string_view> record =
+            m_table.RecordAt(m_model->RecordOf(position), buffer);
+        if (!record) {
+            continue;
+        }
         for (std::size_t i = 0; i < shown.size(); ++i) {
             text += i ? "\t" : "";
-            text += CopiedText(DecodeField(*shown[i], record->bytes, context), m_cache->Decoder());
+            text += CopiedText(DecodeField(*shown[i], *record, context), m_cache->Decoder());
         }
         text += '\n';
     }

@@ -294,7 +294,7 @@ TEST_F(BrowseWindowTest, GoToRecordBringsAnyRecordIntoViewAndCopyTakesTheSelecti
     ASSERT_NE(window, nullptr);
     window->show();
     window->View().GoToRecord(4321);
-    EXPECT_EQ(window->View().Current().record, 4321);
+    EXPECT_EQ(window->View().CurrentRecord(), 4321);
     const int row = window->Model().RowOf(4321);
     ASSERT_GE(row, 0);
     EXPECT_EQ(RowHeading(*window, row), "4321");
@@ -306,10 +306,10 @@ TEST_F(BrowseWindowTest, GoToRecordBringsAnyRecordIntoViewAndCopyTakesTheSelecti
     EXPECT_EQ(QApplication::clipboard()->text(), "4321\tP4321\n4322\tP4322\n");
 
     QTest::keyClick(&window->View(), Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(window->View().Current().record, 4999);
+    EXPECT_EQ(window->View().CurrentRecord(), 4999);
     EXPECT_GE(window->Model().RowOf(4999), 0);
     QTest::keyClick(&window->View(), Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(window->View().Current().record, 0);
+    EXPECT_EQ(window->View().CurrentRecord(), 0);
     EXPECT_EQ(window->Model().Top(), 0);
 }
 
