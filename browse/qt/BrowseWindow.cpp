@@ -27,10 +27,10 @@
 #include "DroppedTables.h"
 #include "FieldType.h"
 #include "FilterBar.h"
-#include "RecordFilter.h"
-#include "RowFilter.h"
 #include "MessageBox.h"
 #include "RecordDetails.h"
+#include "RecordFilter.h"
+#include "RowFilter.h"
 #include "ValueText.h"
 
 namespace tabulon::browse {
@@ -159,8 +159,8 @@ void BrowseWindow::createActions() {
         m_filterBar->TextBox()->selectAll();
     });
     find->setShortcut(QKeySequence::Find);
-    QAction* stop = edit->addAction(QStringLiteral("&Stop Sort or Filter"), this,
-                                    &BrowseWindow::OnStop);
+    QAction* stop =
+        edit->addAction(QStringLiteral("&Stop Sort or Filter"), this, &BrowseWindow::OnStop);
     stop->setShortcut(QKeySequence(Qt::Key_Escape));
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -324,10 +324,10 @@ void BrowseWindow::ShowProgress(const QString& what, std::int64_t done, std::int
 
 void BrowseWindow::ShowRowCount() {
     const QString all = Count(m_model->RecordCount());
-    m_countPane->setText(m_matches ? QStringLiteral("%1 of %2 records")
-                                         .arg(Count(static_cast<std::int64_t>(m_matches->size())),
-                                              all)
-                                   : QStringLiteral("%1 records").arg(all));
+    m_countPane->setText(m_matches
+                             ? QStringLiteral("%1 of %2 records")
+                                   .arg(Count(static_cast<std::int64_t>(m_matches->size())), all)
+                             : QStringLiteral("%1 records").arg(all));
 }
 
 // The rows the filter keeps (every record without one), in file order, at once.
@@ -347,6 +347,7 @@ void BrowseWindow::OnHeadingClicked(int column) {
         m_sortWaits = false;
         if (m_filterDone) {
             m_job.Stop();
+            ++m_generation;
         }
         m_jobPane->clear();
         ShowUnsorted();
@@ -370,11 +371,12 @@ void BrowseWindow::StartSort() {
     std::optional<RecordList> records = m_matches;
     const CodePageInfo& codePage = m_cache->ShownCodePage();
     ShowProgress(QStringLiteral("Sorting"), 0, 1);
-    m_job.Start([this, &column, order, records = std::move(records),
-                 &codePage](const std::atomic<bool>& stop) {
+    const std::uint64_t generation = ++m_generation;
+    m_job.Start([this, &column, order, records = std::move(records), &codePage,
+                 generation](const std::atomic<bool>& stop) {
         std::optional<RecordList> sorted = SortRecords(
-            m_table, column, order.ascending, records ? &*records : nullptr, m_collation,
-            codePage, [this, &stop](std::int64_t done, std::int64_t total) {
+            m_table, column, order.ascending, records ? &*records : nullptr, m_collation, codePage,
+            [this, &stop](std::int64_t done, std::int64_t total) {
                 QMetaObject::invokeMethod(
                     this,
                     [this, done, total] { ShowProgress(QStringLiteral("Sorting"), done, total); },
@@ -383,7 +385,8 @@ void BrowseWindow::StartSort() {
             });
         if (sorted) {
             QMetaObject::invokeMethod(
-                this, [this, result = std::move(*sorted)]() mutable { ShowSorted(std::move(result)); },
+                this,
+                [this, result = std::move(*sorted)]() mutable { ShowSorted(std::move(result)); },
                 Qt::QueuedConnection);
         }
     });
@@ -408,6 +411,7 @@ void BrowseWindow::ShowSorted(RecordList sorted) {
 // A filter shows its matches as they are found; a sort waits for all of them.
 void BrowseWindow::ApplyFilter() {
     m_job.Stop();
+    ++m_generation;
     const std::vector<Condition> conditions = m_filterBar->Conditions();
     const bool showDeleted = m_filterBar->ShowsDeleted();
     m_filterBar->TextBox()->setStyleSheet(QString());
@@ -439,20 +443,28 @@ void BrowseWindow::ApplyFilter() {
         ShowUnsorted();
     }
     ShowProgress(QStringLiteral("Filtering"), 0, 1);
-    m_job.Start([this, filter = std::move(*filter)](const std::atomic<bool>& stop) {
+    const std::uint64_t generation = ++m_generation;
+    m_job.Start([this, filter = std::move(*filter), generation](const std::atomic<bool>& stop) {
         const bool done = FilterRecords(
             m_table, filter,
-            [this, &stop](std::int64_t done, std::int64_t total) {
+            [this, &stop, generation](std::int64_t done, std::int64_t total) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, done, total] { ShowProgress(QStringLiteral("Filtering"), done, total); },
+                    [this, done, total, generation] {
+                        if (generation == m_generation) {
+                            ShowProgress(QStringLiteral("Filtering"), done, total);
+                        }
+                    },
                     Qt::QueuedConnection);
                 return !stop.load();
             },
-            [this](RecordList batch) {
+            [this, generation](RecordList batch) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, batch = std::move(batch)] {
+                    [this, batch = std::move(batch), generation] {
+                        if (generation != m_generation) {
+                            return;
+                        }
                         m_matches->insert(m_matches->end(), batch.begin(), batch.end());
                         if (!m_sort) {
                             m_model->AppendRecords(batch);
@@ -463,7 +475,10 @@ void BrowseWindow::ApplyFilter() {
             });
         QMetaObject::invokeMethod(
             this,
-            [this, done] {
+            [this, done, generation] {
+                if (generation != m_generation) {
+                    return;
+                }
                 m_filterDone = true;
                 m_jobPane->setText(done ? QString() : QStringLiteral("Filter stopped"));
                 if (m_sort) {
@@ -479,6 +494,7 @@ void BrowseWindow::OnStop() {
         return;
     }
     m_job.Stop();
+    ++m_generation;
     m_sortWaits = false;
     m_filterDone = true;
     m_jobPane->setText(QStringLiteral("Stopped"));

@@ -117,6 +117,9 @@ private:
     };
     std::optional<SortOrder> m_sort;
     bool m_sortWaits = false;  // for a filter that is still running
+    // Counts the sorts and filters started: what a stopped one still had on
+    // its way to the window is dropped when it arrives.
+    std::uint64_t m_generation = 0;
     BackgroundJob m_job;
     BackgroundJob m_surveyJob;
 };

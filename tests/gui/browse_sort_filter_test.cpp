@@ -31,12 +31,14 @@ protected:
         ASSERT_TRUE(Start());
         TableBuilder builder;
         builder.field("NAME", 'C', 12).field("AMOUNT", 'N', 7, 2).field("BORN", 'D', 8);
-        builder.row({"Zoë", "  10.50", "19700101"})
-            .row({"élodie", "  -3.00", "20010203"})
+        // Texts in Windows-1252, the table's code page: Zoë, élodie, ÉLODIE.
+        builder.row({"Zo\xEB", "  10.50", "19700101"})
+            .row({"\xE9lodie", "  -3.00", "20010203"})
             .deletedRow({"Adam", "   7.25", ""})
             .row({"Eve", "", "19991231"})
-            .row({"ÉLODIE", " 100.00", "19700101"});
-        window = Frame().BrowseTable(QString::fromStdString(folder.write("t.dbf", builder.bytes())));
+            .row({"\xC9LODIE", " 100.00", "19700101"});
+        window =
+            Frame().BrowseTable(QString::fromStdString(folder.write("t.dbf", builder.bytes())));
         ASSERT_NE(window, nullptr);
         window->show();
     }
