@@ -80,7 +80,7 @@ const std::vector<CliCommand>& CliCommands() {
          RunQuery},
         {"records", "TABLE",
          "every record of a table of any xBase layout, typed, as JSON lines or CSV", 1, false,
-         RunRecords},
+         RunRecords, CheckRecordsOperands},
         {"export", "FORMAT TABLE OUT",
          "all records into OUT; FORMAT is html (a web page), csv or xlsx", 3, false, RunExport,
          CheckExportOperands},

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
+#include "LocaleVariables.h"
 #include "TextCollation.h"
 
 namespace tabulon::browse {
@@ -42,36 +40,6 @@ TEST(TextCollationTest, TheSameTextHasTheSameKeyHoweverItsAccentsAreStored) {
     EXPECT_EQ(appended, "prefix" + collation.SortKey("\xc3\x89lodie"));
 }
 
-// Sets the locale variables for its scope, and then puts back what was there.
-class LocaleVariables {
-public:
-    LocaleVariables(const char* all, const char* collate, const char* lang) {
-        const char* values[] = {all, collate, lang};
-        for (int i = 0; i < 3; ++i) {
-            const char* old = std::getenv(kNames[i]);
-            m_saved[i] = old ? std::optional<std::string>(old) : std::nullopt;
-            if (values[i]) {
-                setenv(kNames[i], values[i], 1);
-            } else {
-                unsetenv(kNames[i]);
-            }
-        }
-    }
-    ~LocaleVariables() {
-        for (int i = 0; i < 3; ++i) {
-            if (m_saved[i]) {
-                setenv(kNames[i], m_saved[i]->c_str(), 1);
-            } else {
-                unsetenv(kNames[i]);
-            }
-        }
-    }
-
-private:
-    static constexpr const char* kNames[3] = {"LC_ALL", "LC_COLLATE", "LANG"};
-    std::optional<std::string> m_saved[3];
-};
-
 // Swedish sorts ä after z, the root order and German with a: which one the
 // user's collation follows tells which locale it read.
 TEST(TextCollationTest, TheUsersLocaleComesFromTheEnvironment) {
@@ -93,7 +61,7 @@ TEST(TextCollationTest, TheUsersLocaleComesFromTheEnvironment) {
         SCOPED_TRACE(std::string("LC_ALL=") + (c.all ? c.all : "(unset)") +
                      " LC_COLLATE=" + (c.collate ? c.collate : "(unset)") +
                      " LANG=" + (c.lang ? c.lang : "(unset)"));
-        const LocaleVariables variables(c.all, c.collate, c.lang);
+        const test::LocaleVariables variables(c.all, c.collate, c.lang);
         const TextCollation collation;
         EXPECT_EQ(collation.SortKey("\xc3\xa4pple") > collation.SortKey("zebra"), c.swedish);
     }
