@@ -25,12 +25,16 @@
 #include "BrowseModel.h"
 #include "BrowseView.h"
 #include "DroppedTables.h"
+#include "ExportProgressDialog.h"
 #include "FieldType.h"
+#include "FileDialog.h"
 #include "FilterBar.h"
 #include "MessageBox.h"
+#include "QuestionBox.h"
 #include "RecordDetails.h"
 #include "RecordFilter.h"
 #include "RowFilter.h"
+#include "RowsExport.h"
 #include "ValueText.h"
 
 namespace tabulon::browse {
@@ -144,6 +148,10 @@ BrowseWindow::~BrowseWindow() {
 
 void BrowseWindow::createActions() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* save =
+        file->addAction(QStringLiteral("&Save Rows As..."), this, &BrowseWindow::OnSaveRows);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
 
@@ -173,7 +181,7 @@ void BrowseWindow::createActions() {
     QAction* goTo =
         go->addAction(QStringLiteral("&Go to Record..."), this, &BrowseWindow::OnGoToRecord);
     goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    for (QAction* action : {close, copy, selectAll, find, stop, details, goTo}) {
+    for (QAction* action : {save, close, copy, selectAll, find, stop, details, goTo}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -498,6 +506,63 @@ void BrowseWindow::OnStop() {
     m_sortWaits = false;
     m_filterDone = true;
     m_jobPane->setText(QStringLiteral("Stopped"));
+}
+
+void BrowseWindow::OnSaveRows() {
+    if (Busy()) {
+        statusBar()->showMessage(
+            QStringLiteral("A sort or filter is still running: wait for it, or stop it with Esc."),
+            8000);
+        return;
+    }
+    const std::optional<QString> chosen = platform::ChooseFileToOpen(
+        this, QStringLiteral("CSV Files (*.csv)|*.csv|Excel Files (*.xlsx)|*.xlsx||"),
+        platform::FileMustExist::No, QStringLiteral("Save Rows As"));
+    if (!chosen) {
+        return;
+    }
+    const QFileInfo target(*chosen);
+    if (target.exists() && !target.isDir() &&
+        !platform::AskYesNo(
+            QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(*chosen),
+            this)) {
+        return;
+    }
+    std::vector<const Column*> columns;
+    const QHeaderView& header = *m_view->horizontalHeader();
+    for (int visual = 0; visual < header.count(); ++visual) {
+        if (!header.isSectionHidden(header.logicalIndex(visual))) {
+            columns.push_back(
+                m_cache->Columns()[static_cast<std::size_t>(header.logicalIndex(visual))]);
+        }
+    }
+    const writers::RowsFormat format =
+        chosen->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
+            ? writers::RowsFormat::Workbook
+            : writers::RowsFormat::Csv;
+    writers::RowsExportOutcome outcome;
+    {
+        ExportProgressDialog progress(this);
+        outcome = writers::ExportRows(
+            m_table, columns, m_model->Order(), format, QFile::encodeName(*chosen).toStdString(),
+            m_cache->ShownCodePage(), [&progress](std::int64_t done, std::int64_t total) {
+                return progress.Continue(
+                    static_cast<std::int32_t>(std::min<std::int64_t>(done, INT32_MAX)),
+                    static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
+            });
+    }
+    if (outcome.end == writers::RowsExportOutcome::End::Stopped) {
+        return;
+    }
+    if (!outcome) {
+        platform::ShowMessageBox(QString::fromStdString(outcome.message), this);
+        return;
+    }
+    QString done = QStringLiteral("%1 rows saved to %2.").arg(Count(outcome.rows), *chosen);
+    if (!outcome.message.empty()) {
+        done += QLatin1Char(' ') + QString::fromStdString(outcome.message);
+    }
+    platform::ShowMessageBox(done, this);
 }
 
 void BrowseWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -63,6 +63,9 @@ public:
     void ApplyFilter();
     // Stops a sort or a filter that is running.
     void OnStop();
+    // Saves the rows shown, in their order, with the columns in their order
+    // on screen, as CSV or a workbook.
+    void OnSaveRows();
 
 signals:
     // .dbf files dropped on the window, to be opened as the toolbar's Open does.

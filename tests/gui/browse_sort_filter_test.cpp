@@ -1,6 +1,7 @@
 // Sorting on a heading click and filtering from the filter bar in the browse
 // window: both read the whole table in the background, the window showing
 // what it showed until they are done (a filter shows its matches as found).
+// Saving the rows the window shows.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <fstream>
+#include <sstream>
 
 #include "BrowseModel.h"
 #include "BrowseView.h"
@@ -17,6 +20,7 @@
 #include "CMainFrame.h"
 #include "DesktopTest.h"
 #include "FilterBar.h"
+#include "QuestionBox.h"
 #include "TableBuilder.h"
 
 namespace tabulon::test {
@@ -133,6 +137,51 @@ TEST_F(BrowseSortFilterTest, DeletedRecordsCanBeLeftOutAndColumnsCompared) {
     window->Filter().MatchChoice()->setCurrentIndex(greater);
     Filter(QStringLiteral("7.25"));
     EXPECT_EQ(Shown(), (QList<int>{0, 4}));
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(BrowseSortFilterTest, SaveRowsWritesTheRowsShownInTheirOrderAndColumns) {
+    Filter(QStringLiteral("e"));  // Zoë, élodie, Eve, ÉLODIE
+    Click(1);                     // by AMOUNT: élodie, Zoë, ÉLODIE, Eve (blank last)
+    window->View().horizontalHeader()->moveSection(1, 0);  // AMOUNT first on screen
+    const std::string csv = folder.path() + "/rows.csv";
+    dialogAnswers.push_back(QString::fromStdString(csv));
+    window->OnSaveRows();
+    EXPECT_EQ(FileText(csv),
+              "\xEF\xBB\xBF"
+              "deleted,AMOUNT,NAME,BORN\r\n"
+              ",-3.00,\xC3\xA9lodie,2001-02-03\r\n"
+              ",100.00,\xC3\x89LODIE,1970-01-01\r\n"
+              ",,Eve,1999-12-31\r\n");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "3 rows saved to " + QString::fromStdString(csv) + ".");
+
+    // An existing file is replaced only when the user says so.
+    std::vector<QString> questions;
+    platform::SetQuestionStub([&questions](const QString& text) {
+        questions.push_back(text);
+        return false;
+    });
+    Filter(QString());
+    dialogAnswers.push_back(QString::fromStdString(csv));
+    window->OnSaveRows();
+    platform::SetQuestionStub(nullptr);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_NE(FileText(csv).find("Eve"), std::string::npos);
+    EXPECT_EQ(FileText(csv).find("Adam"), std::string::npos);
+
+    // A file that cannot be made says so, and nothing is left behind.
+    messages.clear();
+    dialogAnswers.push_back(QString::fromStdString(folder.path() + "/missing/rows.xlsx"));
+    window->OnSaveRows();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages.front().isEmpty());
 }
 
 }  // namespace
