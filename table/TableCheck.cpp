@@ -222,16 +222,16 @@ void CheckDescriptors(const Table& table, const TextDecoder& decoder,
         }
         if (std::any_of(name.begin(), name.end(),
                         [](char c) { return IsControl(static_cast<unsigned char>(c)); })) {
-            findings.push_back({FindingKind::FieldName, "The name of field " + number + ", " +
+            findings.push_back({FindingKind::FieldName, "The name of field " + number + ", \"" +
                                                             ShownText(name, decoder) +
-                                                            ", holds an unprintable byte."});
+                                                            "\", holds an unprintable byte."});
         }
         // xBase programs take field names in any letter case.
         const auto [earlier, first] = firstWithName.emplace(UpperCase(name), i);
         if (!first) {
             findings.push_back({FindingKind::FieldName,
-                                "Field " + number + " repeats the name " +
-                                    ShownText(name, decoder) + " of field " +
+                                "Field " + number + " repeats the name \"" +
+                                    ShownText(name, decoder) + "\" of field " +
                                     WithThousands(static_cast<std::int64_t>(earlier->second + 1)) +
                                     "."});
         }
