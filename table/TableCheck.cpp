@@ -92,11 +92,11 @@ struct RecordArea {
 // One 0x1A after the last whole record is the end marker, not a record's start.
 RecordArea MeasureRecordArea(const Table& table) {
     const std::int64_t recordLength = static_cast<std::int64_t>(table.RecordLength());
-    const std::int64_t fileSize = table.Structure().fileSize;
-    std::int64_t bytes = std::max<std::int64_t>(fileSize - table.RecordOffset(0), 0);
     if (recordLength == 0) {
         return {};
     }
+    const std::int64_t fileSize = table.Structure().fileSize;
+    std::int64_t bytes = std::max<std::int64_t>(fileSize - table.RecordOffset(0), 0);
     unsigned char last = 0;
     if (bytes > 0 && (bytes - 1) % recordLength == 0 &&
         ReadAt(table.Descriptor(), &last, 1, fileSize - 1).end == ReadEnd::Whole &&
@@ -106,8 +106,8 @@ RecordArea MeasureRecordArea(const Table& table) {
     return {bytes / recordLength, bytes % recordLength};
 }
 
-// The name of a field as a finding shows it: in the table's code page, with
-// control bytes as \xNN.
+// A field's name or type letter as a finding shows it: in the table's code
+// page, with control bytes as \xNN.
 std::string ShownText(std::string_view bytes, const TextDecoder& decoder) {
     std::string shown;
     std::size_t run = 0;
@@ -140,7 +140,8 @@ bool IsNormalHeaderLength(const Table& table, std::int64_t afterTerminator) {
            ReadAt(table.Descriptor(), &pad, 1, afterTerminator).end == ReadEnd::Whole && pad == 0;
 }
 
-void CheckHeader(const Table& table, const RecordArea& area, std::vector<Finding>& findings) {
+// The version, and where the header puts the fields and the records.
+void CheckStructure(const Table& table, const RecordArea& area, std::vector<Finding>& findings) {
     const DbfHeader& header = table.Header();
     if (table.Format() == TableFormat::Unknown) {
         findings.push_back({FindingKind::Version,
@@ -196,8 +197,9 @@ void CheckHeader(const Table& table, const RecordArea& area, std::vector<Finding
     }
 }
 
-void CheckDescriptors(const Table& table, const TextDecoder& decoder,
-                      std::vector<Finding>& findings) {
+// The memo file, the header's date and the field names.
+void CheckDeclarations(const Table& table, const TextDecoder& decoder,
+                       std::vector<Finding>& findings) {
     if (table.Structure().hasMemoFields && !table.Memo()) {
         findings.push_back(
             {FindingKind::MemoMissing, "The table has memo fields, but its memo file " +
@@ -354,8 +356,8 @@ std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progres
     const TextDecoder decoder(*table.DetectCodePage().info);
     const RecordArea area = MeasureRecordArea(table);
     std::vector<Finding> findings;
-    CheckHeader(table, area, findings);
-    CheckDescriptors(table, decoder, findings);
+    CheckStructure(table, area, findings);
+    CheckDeclarations(table, decoder, findings);
     ScanTallies tallies;
     if (ScanRecords(table, std::min(table.RecordCount(), area.whole), progress, tallies)) {
         ReportScan(tallies, decoder, findings);
