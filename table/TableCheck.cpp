@@ -269,7 +269,9 @@ bool ScanRecords(const Table& table, std::int64_t total, const CheckProgress& pr
     std::vector<const Column*> checked;
     std::vector<bool> memo;
     for (const Column& column : columns) {
-        if (!column.hidden) {
+        // A character field's value is whatever bytes it holds: none is
+        // unreadable, so they are not decoded.
+        if (!column.hidden && column.type != 'C') {
             checked.push_back(&column);
             memo.push_back(IsMemoField(column, context.format));
         }
