@@ -256,6 +256,17 @@ TEST(TableCheckTest, ProgressCountsTheRecordsAndStopsTheScan) {
     EXPECT_EQ(KindsOf(stopped), Kinds{kRecordCount});
 }
 
+// The full reading takes the count as unsigned: the records it promises
+// would end some 76 GiB into the file.
+TEST(TableCheckTest, ACountWithItsTopBitSetIsCountedWhole) {
+    TempFolder folder;
+    const std::string path = folder.write("t.dbf", People().withRecordCount(-1).bytes());
+    const Result<std::vector<Finding>> findings = CheckTableFile(path);
+    ASSERT_TRUE(findings);
+    ASSERT_EQ(KindsOf(*findings), Kinds{kRecordCount});
+    EXPECT_EQ((*findings)[0].text, "The header says 4,294,967,295 records; the file holds 3.");
+}
+
 TEST(TableCheckTest, SummaryIsTheFirstFindingWithHowManyMore) {
     EXPECT_EQ(SummarizeFindings({}), "");
     const Finding count{kRecordCount, "The header says 8,733 records; the file holds 8,687."};
