@@ -173,29 +173,20 @@ bool NormalisedNumber(std::string_view text, std::string& out) {
     return true;
 }
 
-// The block number a memo field holds: Visual FoxPro keeps four bytes, little
-// endian; the others ten digits of text. 0 and blanks point to no memo.
+// The memo a memo field points to, read from the memo file.
 CellValue MemoOf(std::string_view bytes, const Column& column, const DecodeContext& context,
                  bool binary) {
-    std::uint64_t block = 0;
-    if (bytes.size() == 4 && IsVisualFoxPro(context.format)) {
-        block = LittleEndian(bytes);
-    } else {
-        const std::string_view digits = TrimBlanks(bytes);
-        for (char c : digits) {
-            if (!IsDigit(c)) {
-                return Unreadable(bytes, "the memo field holds no block number");
-            }
-            block = block * 10 + static_cast<std::uint64_t>(c - '0');
-        }
+    const std::optional<std::uint64_t> block = MemoBlockNumber(bytes, context.format);
+    if (!block) {
+        return Unreadable(bytes, "the memo field holds no block number");
     }
-    if (block == 0) {
+    if (*block == 0) {
         return Null();
     }
     if (!context.memo) {
         return Unreadable(bytes, "the table's memo file is missing");
     }
-    MemoFile::Memo memo = context.memo->Read(block);
+    MemoFile::Memo memo = context.memo->Read(*block);
     if (memo.kind == MemoFile::Memo::Kind::Unreadable) {
         return Unreadable(bytes, memo.why);
     }

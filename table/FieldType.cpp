@@ -43,6 +43,39 @@ bool BitIsSet(std::string_view record, const Column& flags, int bit) {
 
 }  // namespace
 
+bool IsMemoField(const Column& column, TableFormat format) {
+    switch (column.type) {
+        case 'M':
+        case 'G':
+        case 'P':
+        case 'W': return true;
+        case 'B': return !IsVisualFoxPro(format);
+        default: return false;
+    }
+}
+
+std::optional<std::uint64_t> MemoBlockNumber(std::string_view bytes, TableFormat format) {
+    std::uint64_t block = 0;
+    if (bytes.size() == 4 && IsVisualFoxPro(format)) {
+        for (std::size_t i = 4; i-- > 0;) {
+            block = (block << 8) | static_cast<unsigned char>(bytes[i]);
+        }
+        return block;
+    }
+    const std::size_t first = bytes.find_first_not_of(std::string_view(" \0\t", 3));
+    const std::size_t last = bytes.find_last_not_of(std::string_view(" \0\t", 3));
+    if (first == std::string_view::npos) {
+        return block;
+    }
+    for (char c : bytes.substr(first, last - first + 1)) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        block = block * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return block;
+}
+
 const FieldType& FieldTypeOf(char letter) {
     for (const FieldType& type : kFieldTypes) {
         if (type.letter == letter) {

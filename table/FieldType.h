@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "CellValue.h"
@@ -41,6 +43,15 @@ struct FieldType {
 // The type of a letter, compared case-sensitively; a letter the table does
 // not know is "Unknown", its cells are text and its values unreadable.
 const FieldType& FieldTypeOf(char letter);
+
+// Whether the column's values are kept in the memo file: M, G, P, W, and B
+// but in Visual FoxPro, where it is a double.
+bool IsMemoField(const Column& column, TableFormat format);
+
+// The block a memo field's bytes point to: Visual FoxPro keeps four bytes,
+// little endian, the others ten digits of text. 0 (and blanks) point to no
+// memo; none when the bytes hold no block number.
+std::optional<std::uint64_t> MemoBlockNumber(std::string_view bytes, TableFormat format);
 
 // The value of column in record (deletion flag first): null where its
 // _NullFlags bit says so, else what its type's decoder makes of its bytes.

@@ -45,17 +45,6 @@ Column ColumnFromDescriptor(const unsigned char* bytes, const DescriptorLayout& 
     return column;
 }
 
-bool IsMemoField(const Column& column, TableFormat format) {
-    switch (column.type) {
-        case 'M':
-        case 'G':
-        case 'P':
-        case 'W': return true;
-        case 'B': return !IsVisualFoxPro(format);
-        default: return false;
-    }
-}
-
 // Visual FoxPro gives every varying-length field a bit that says its value is
 // shorter than the field, and every nullable field a bit that says it is null,
 // in field order, the length bit first.

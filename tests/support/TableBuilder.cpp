@@ -103,8 +103,18 @@ TableBuilder& TableBuilder::withoutEndMark() {
     return *this;
 }
 
+TableBuilder& TableBuilder::withHeaderPadding(const std::string& bytes) {
+    m_headerPadding = bytes;
+    return *this;
+}
+
+TableBuilder& TableBuilder::withoutTerminator() {
+    m_terminator = false;
+    return *this;
+}
+
 std::string TableBuilder::bytes() const {
-    const std::size_t headerLength = 32 + 32 * m_fields.size() + 1;
+    const std::size_t headerLength = 32 + 32 * m_fields.size() + 1 + m_headerPadding.size();
     std::string bytes(headerLength, '\0');
     bytes[0] = static_cast<char>(m_version);
     bytes[1] = static_cast<char>(m_year);
@@ -122,7 +132,8 @@ std::string TableBuilder::bytes() const {
         bytes[at + 16] = static_cast<char>(field.length);
         bytes[at + 17] = static_cast<char>(field.decimals);
     }
-    bytes[headerLength - 1] = 0x0D;
+    bytes.replace(headerLength - m_headerPadding.size(), m_headerPadding.size(), m_headerPadding);
+    bytes[headerLength - m_headerPadding.size() - 1] = m_terminator ? 0x0D : ' ';
     for (const std::string& record : m_records) {
         bytes += record;
     }

@@ -23,6 +23,9 @@ public:
     TableBuilder& deletedRow(const std::vector<std::string>& cells);
     // A record given whole, deletion flag included, for records the fields do not describe.
     TableBuilder& rawRecord(const std::string& bytes);
+    // Bytes between the terminator and the first record, counted in the header
+    // length: Visual FoxPro's 263-byte database-container path, dBase III's NUL.
+    TableBuilder& withHeaderPadding(const std::string& bytes);
 
     // The file: header, descriptors, terminator, records, end-of-file mark.
     std::string bytes() const;
@@ -33,6 +36,8 @@ public:
     TableBuilder& withRecordLength(std::uint16_t length);
     TableBuilder& truncatedAt(std::size_t size);
     TableBuilder& withoutEndMark();
+    // The descriptors' 0x0D terminator overwritten with a blank.
+    TableBuilder& withoutTerminator();
 
 private:
     struct Field {
@@ -51,6 +56,8 @@ private:
     std::vector<Field> m_fields;
     std::vector<std::string> m_records;
     bool m_endMark = true;
+    std::string m_headerPadding;
+    bool m_terminator = true;
     bool m_hasRecordCount = false, m_hasHeaderLength = false, m_hasRecordLength = false;
     std::int32_t m_recordCount = 0;
     std::uint16_t m_headerLength = 0, m_recordLength = 0;
