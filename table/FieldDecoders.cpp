@@ -179,14 +179,21 @@ CellValue MemoOf(std::string_view bytes, const Column& column, const DecodeConte
                  bool binary) {
     std::uint64_t block = 0;
     if (bytes.size() == 4 && IsVisualFoxPro(context.format)) {
-        block = LittleEndian(bytes);
+        // Four blanks, as some converters leave an empty pointer, would be a
+        // block 34 GB into a memo file of 64-byte blocks.
+        block = bytes == "    " ? 0 : LittleEndian(bytes);
     } else {
-        const std::string_view digits = TrimBlanks(bytes);
-        for (char c : digits) {
+        // Past this no memo file has a block (nor does the number fit 64
+        // bits), so a longer pointer is not read on into a wrapped number.
+        constexpr std::uint64_t kLargestBlock = std::uint64_t{1} << 40;
+        for (char c : TrimBlanks(bytes)) {
             if (!IsDigit(c)) {
                 return Unreadable(bytes, "the memo field holds no block number");
             }
             block = block * 10 + static_cast<std::uint64_t>(c - '0');
+            if (block > kLargestBlock) {
+                return Unreadable(bytes, "the memo file has no such block");
+            }
         }
     }
     if (block == 0) {
