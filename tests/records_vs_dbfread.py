@@ -164,7 +164,8 @@ def null_flag_bits(fields):
 
 
 def descriptor_flags(data, fields):
-    """The flag byte of each classic descriptor (dbfread calls it reserved)."""
+    """The flag byte of each Visual FoxPro descriptor (dbfread calls it
+    reserved; dBase reserves it)."""
     for i, field in enumerate(fields):
         field.flags = data[32 + 32 * i + 18]
 
@@ -304,7 +305,7 @@ def compare_table(cli, path):
     kind = Level7Table if level7 else dbfread.DBF
     table = kind(path, encoding=encoding, ignore_missing_memofile=True,
                  char_decode_errors="windows", parserclass=Level7Parser if level7 else Parser)
-    if not level7:
+    if data[0] in (0x30, 0x31, 0x32):
         descriptor_flags(data, table.fields)
     memo = open_memo(table)
     parser = (Level7Parser if level7 else Parser)(table, memo)

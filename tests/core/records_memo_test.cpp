@@ -184,6 +184,23 @@ TEST(RecordsMemoTest, VisualFoxProMemosHaveFourBytePointers) {
               }));
 }
 
+// Only Visual FoxPro gives a descriptor's byte 18 a meaning (its field
+// flags); dBase III and IV reserve it, and some of their writers leave bytes
+// there.
+TEST(RecordsMemoTest, OnlyVisualFoxProFlagsMemosBinary) {
+    MemoFileBuilder memo(Form::DBase3);
+    const std::uint32_t block = memo.memo("text");
+    TempFolder folder;
+    folder.write("t.dbt", memo.bytes());
+    const std::string path = folder.write("t.dbf", TableBuilder()
+                                                       .version(0x83)
+                                                       .field("NOTE", 'M', 10)
+                                                       .flags(0x06)
+                                                       .row({Pointer(block)})
+                                                       .bytes());
+    EXPECT_EQ(Values(RunCli({"records", path})), (std::vector<std::string>{"\"text\""}));
+}
+
 TEST(RecordsMemoTest, TheMemoFileIsFoundInAnyLetterCase) {
     struct Case {
         const char* table;
