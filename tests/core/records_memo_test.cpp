@@ -85,6 +85,22 @@ TEST(RecordsMemoTest, APointerPastEveryBlockIsUnreadable) {
               (std::vector<std::string>{"{\"unreadable\":\"18446744073709551617\"}"}));
 }
 
+// FoxBASE+ wrote dBase III's memo files; so do the programs whose version
+// byte no layout uses, as far as they write one.
+TEST(RecordsMemoTest, FoxBaseMemosAreDBase3Memos) {
+    for (const std::uint8_t version : {0xFB, 0x07}) {
+        MemoFileBuilder memo(Form::DBase3);
+        const std::uint32_t block = memo.memo("foxbase");
+        TempFolder folder;
+        folder.write("t.dbt", memo.bytes());
+        const std::string path = folder.write(
+            "t.dbf",
+            TableBuilder().version(version).field("NOTE", 'M', 10).row({Pointer(block)}).bytes());
+        EXPECT_EQ(Values(RunCli({"records", path})), (std::vector<std::string>{"\"foxbase\""}))
+            << int(version);
+    }
+}
+
 TEST(RecordsMemoTest, DBase3MemoWithoutAnEndMarkIsUnreadable) {
     std::string memo = MemoFileBuilder(Form::DBase3).bytes() + "runs to the end of the file";
     TempFolder folder;
