@@ -53,8 +53,10 @@ void RecordRows::AppendHeading(std::string& out, const std::vector<const Column*
         const Column& column = *columns[i];
         out += i ? ",{\"name\":" : "{\"name\":";
         AppendJsonString(out, m_decoder.ToUtf8(column.name));
+        // A damaged descriptor's type is any byte: decoded like the name, so
+        // that the line stays UTF-8.
         out += ",\"type\":";
-        AppendJsonString(out, std::string(1, column.type));
+        AppendJsonString(out, m_decoder.ToUtf8(std::string_view(&column.type, 1)));
         out += ",\"length\":" + std::to_string(column.length) +
                ",\"decimals\":" + std::to_string(column.decimals) + "}";
     }

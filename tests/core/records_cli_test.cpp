@@ -168,6 +168,17 @@ TEST(RecordsCliTest, TextsAreDecodedFromTheTablesCodePage) {
     }
 }
 
+// Every line is UTF-8, whatever byte a damaged descriptor holds for a type.
+TEST(RecordsCliTest, TypeLettersAreDecodedLikeTheNames) {
+    TempFolder folder;
+    const CliResult result =
+        RunCli({"records",
+                folder.write("t.dbf", TableBuilder().field("A", '\xdd', 1).row({"x"}).bytes())});
+    EXPECT_EQ(result.out,
+              "{\"columns\":[{\"name\":\"A\",\"type\":\"\xc3\x9d\",\"length\":1,\"decimals\":0}]}\n"
+              "{\"recno\":0,\"deleted\":false,\"values\":[{\"unreadable\":\"x\"}]}\n");
+}
+
 TEST(RecordsCliTest, ATableThatCannotBeOpenedExitsOneWithItsMessage) {
     TempFolder folder;
     struct Case {
