@@ -50,6 +50,7 @@ void PrintUsage(std::FILE* out) {
         "  --from N, --count K      records: the rows of the output to print, from\n"
         "                           row N (counting from 0), K of them\n"
         "  --format jsonl|csv       records: JSON lines (the default) or CSV\n"
+        "  --version                show the version\n"
         "  --help                   show this text\n",
         out);
 }
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
             operandsOnly = true;
         } else if (argument == "--help") {
             PrintUsage(stdout);
+            return 0;
+        } else if (argument == "--version") {
+            std::puts("tabulon-cli " TABULON_VERSION);
             return 0;
         } else if (argument == "--utf8") {
             options.utf8 = true;

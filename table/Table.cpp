@@ -116,6 +116,14 @@ std::optional<TableError> Table::ReadFields() {
     return m_fieldsError;
 }
 
+std::int64_t Table::WholeRecordCount() const {
+    const std::int64_t length = static_cast<std::int64_t>(RecordLength());
+    if (length == 0 || m_structure.fileSize <= m_headerLength) {
+        return 0;
+    }
+    return std::min(m_recordCount, (m_structure.fileSize - m_headerLength) / length);
+}
+
 DecodeContext Table::Decoding() const {
     DecodeContext context;
     context.format = m_format;

@@ -103,6 +103,9 @@ public:
     // The header's record count: in the classic reading signed, so a count
     // with bit 31 set counts none; in the full reading unsigned.
     std::int64_t RecordCount() const { return m_recordCount; }
+    // Of the full reading: the records a listing shows, the header's count up
+    // to the last record the file holds whole.
+    std::int64_t WholeRecordCount() const;
     // The record length as the unsigned 16-bit value, so a length of 32768
     // and more still reads whole records.
     std::size_t RecordLength() const { return m_header.RecordLengthForReading(); }
