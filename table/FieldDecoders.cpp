@@ -1,6 +1,8 @@
 #include "FieldDecoders.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "MemoFile.h"
@@ -237,7 +239,13 @@ CellValue Numeric(std::string_view bytes, const Column&, const DecodeContext&) {
     if (!NormalisedNumber(text, value.text)) {
         return Unreadable(bytes, "not a number");
     }
-    value.number = std::strtod(value.text.c_str(), nullptr);
+    // from_chars reads the normalised text exactly, and much faster than
+    // strtod; past a double's range it leaves the number alone, where strtod
+    // gives infinity or zero.
+    const char* end = value.text.data() + value.text.size();
+    if (std::from_chars(value.text.data(), end, value.number).ec != std::errc()) {
+        value.number = std::strtod(value.text.c_str(), nullptr);
+    }
     return value;
 }
 
