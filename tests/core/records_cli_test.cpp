@@ -103,6 +103,41 @@ TEST(RecordsCliTest, FromAndCountChooseTheRows) {
     }
 }
 
+// A table of many records is read in pieces, several at a time: its rows
+// still come in file order, every one once, to the last whole record.
+TEST(RecordsCliTest, ManyRecordsComeInFileOrder) {
+    constexpr int kRecords = 40000;  // some 400 KB, past several pieces
+    TableBuilder table;
+    table.field("N", 'N', 5).field("T", 'C', 4);
+    for (int i = 0; i < kRecords; ++i) {
+        const std::string number = std::to_string(i);
+        table.row({std::string(5 - number.size(), ' ') + number, i % 3 ? "abc" : ""});
+    }
+    const std::size_t recordsAt = 32 + 2 * 32 + 1;
+    const int kept = 30001;
+    TempFolder folder;
+    const std::string whole = folder.write("whole.dbf", table.bytes());
+    const std::string cut =
+        folder.write("cut.dbf", table.truncatedAt(recordsAt + kept * 10 + 7).bytes());
+    const auto rows = [](int from, int to) {
+        std::string out;
+        for (int i = from; i < to; ++i) {
+            out += "{\"recno\":" + std::to_string(i) + ",\"deleted\":false,\"values\":[" +
+                   std::to_string(i) + (i % 3 ? ",\"abc\"]}\n" : ",\"\"]}\n");
+        }
+        return out;
+    };
+    const std::string heading =
+        "{\"columns\":[{\"name\":\"N\",\"type\":\"N\",\"length\":5,\"decimals\":0},"
+        "{\"name\":\"T\",\"type\":\"C\",\"length\":4,\"decimals\":0}]}\n";
+    EXPECT_EQ(RunCli({"records", whole}).out, heading + rows(0, kRecords));
+    EXPECT_EQ(RunCli({"records", cut}).out, heading + rows(0, kept));
+    EXPECT_EQ(RunCli({"records", "--from", "6000", "--count", "20000", whole}).out,
+              heading + rows(6000, 26000));
+    EXPECT_EQ(RunCli({"records", "--from", "29000", "--count", "5000", cut}).out,
+              heading + rows(29000, kept));
+}
+
 // Texts and field names are decoded from the table's code page: a .cpg file
 // beside it, else its language-driver byte, else Windows-1252; --encoding
 // chooses another.
