@@ -67,7 +67,7 @@ public:
         for (std::size_t i = 0; i < held; ++i) {
             const std::string_view record(m_bytes.data() + i * length, length);
             for (std::size_t j = 0; j < m_columns.size(); ++j) {
-                m_values[j] = DecodeField(*m_columns[j], record, m_context);
+                DecodeField(*m_columns[j], record, m_context, m_values[j]);
             }
             m_rows.AppendRow(out, first + static_cast<std::int64_t>(i), record[0] == '*', m_values);
         }

@@ -53,10 +53,17 @@ const FieldType& FieldTypeOf(char letter) {
 }
 
 CellValue DecodeField(const Column& column, std::string_view record, const DecodeContext& context) {
+    CellValue value;
+    DecodeField(column, record, context, value);
+    return value;
+}
+
+void DecodeField(const Column& column, std::string_view record, const DecodeContext& context,
+                 CellValue& value) {
     std::string_view bytes = record.substr(std::min(column.offset, record.size()), column.stored);
     if (context.nullFlags) {
         if (column.nullBit >= 0 && BitIsSet(record, *context.nullFlags, column.nullBit)) {
-            return CellValue{};
+            return decoders::Null(bytes, column, context, value);
         }
         // A varying-length value shorter than its field keeps its length in
         // the field's last byte.
@@ -64,16 +71,12 @@ CellValue DecodeField(const Column& column, std::string_view record, const Decod
             !bytes.empty()) {
             const std::size_t length = static_cast<unsigned char>(bytes.back());
             if (length >= bytes.size()) {
-                CellValue unreadable;
-                unreadable.kind = CellValue::Kind::Unreadable;
-                unreadable.text = std::string(bytes);
-                unreadable.why = "the value's length is longer than its field";
-                return unreadable;
+                return decoders::LengthPastTheField(bytes, column, context, value);
             }
             bytes = bytes.substr(0, length);
         }
     }
-    return FieldTypeOf(column.type).decode(bytes, column, context);
+    FieldTypeOf(column.type).decode(bytes, column, context, value);
 }
 
 }  // namespace tabulon
