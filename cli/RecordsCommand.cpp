@@ -19,7 +19,7 @@ namespace {
 // Records are read and made into rows a piece at a time: large enough that a
 // piece costs one read and little coordination, small enough that the pieces
 // in hand stay a few megabytes whatever the table's size.
-constexpr std::size_t kPieceBytes = 64 << 10;
+constexpr std::size_t kPieceBytes = 32 << 10;
 // The threads that make rows; past this the writing of the output is what
 // takes the time.
 constexpr unsigned kMostThreads = 16;
@@ -85,8 +85,10 @@ private:
 };
 
 // The pieces of records, made into rows on several threads and written in
-// file order by the calling one. A thread takes the next piece only while
-// fewer than two pieces a thread wait to be written, so memory stays flat.
+// file order by the calling one. A thread takes the next piece only while it
+// has a slot to put the rows in, one a thread and two more: enough that no
+// thread waits on a slow one, few enough that memory stays flat, as rows can
+// be several times longer than their records.
 class PieceRun {
 public:
     PieceRun(std::int64_t first, std::int64_t end, std::int64_t perPiece, unsigned threads)
@@ -94,7 +96,7 @@ public:
           m_end(end),
           m_perPiece(perPiece),
           m_pieces((end - first + perPiece - 1) / perPiece),
-          m_slots(2 * threads) {}
+          m_slots(threads + 2) {}
 
     // Makes pieces into rows until every piece is made or the run stops.
     void Work(RowMaker& maker) {
