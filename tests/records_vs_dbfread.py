@@ -3,9 +3,8 @@ every table of a corpus of tables other programs wrote.
 
     records_vs_dbfread.py TABULON_CLI CORPUS_FOLDER
 
-Exits 0 when every value agrees, 1 on the first table that differs (after
-printing every difference found in it), 77 (skipped) when the corpus or
-dbfread is not there.
+Exits 0 when every value agrees, 1 when a table differs (each difference
+printed), 77 (skipped) when the corpus or dbfread is not there.
 
 dbfread reads the values, and its field parser decodes each field's bytes;
 where dbfread reads a table otherwise than the rules Tabulon follows, the
@@ -34,8 +33,10 @@ except ImportError:
 
 SKIPPED = 77
 
-# Tables whose values are known from the program that wrote them (php-xbase's
-# tests), checked as well as compared: they pin the dBase 7 decoders below.
+# The values three dBase 7 tables hold, read off their bytes by hand: round
+# numbers, the largest integers, negative and positive doubles, days before
+# and after 1970. Checked as well as compared, they pin the dBase 7 decoders
+# below.
 KNOWN_VALUES = {
     "dBaseVII_int.dbf": [1, -1, 5000000, -5000000, 2147483647, -2147483647],
     "dBaseVII_double.dbf": [Decimal("-199.99"), Decimal("-74.62"), Decimal("43.65"),
@@ -115,7 +116,7 @@ class Level7Parser(Parser):
         return datetime.datetime.fromordinal(day) + datetime.timedelta(milliseconds=rest)
 
 
-def encoding_of(path, data):
+def encoding_of(data):
     """The code page Tabulon reads a table's texts in (there are no .cpg
     files in the corpus): the language driver's, else Windows-1252. dbfread
     falls back to ASCII."""
@@ -193,17 +194,21 @@ class Level4MemoFile(DB4MemoFile):
         return data
 
 
+LEVEL4_VERSIONS = (0x04, 0x05, 0x43, 0x63, 0x7B, 0x8B, 0x8C, 0x8E, 0xCB)
+
+
 def open_memo(table):
     """dbfread reads a .dbt beside a table of any version but 0x83 as dBase
-    IV's; dBase III (0x03 as well) writes 512-byte blocks ending at 0x1A."""
+    IV's; only dBase IV, 5 and 7 write that form, the others dBase III's
+    512-byte blocks ending at 0x1A."""
     name = table.memofilename
     if not name:
         return None
     if name.lower().endswith(".fpt"):
         return VFPMemoFile(name)
-    if table.header.dbversion in (0x03, 0x83):
-        return DB3MemoFile(name)
-    return Level4MemoFile(name)
+    if table.header.dbversion in LEVEL4_VERSIONS:
+        return Level4MemoFile(name)
+    return DB3MemoFile(name)
 
 
 def base64_text(data):
@@ -300,7 +305,7 @@ def same(ours, theirs):
 def compare_table(cli, path):
     """The differences between the two readings of one table, as text."""
     data = open(path, "rb").read()
-    encoding = encoding_of(path, data)
+    encoding = encoding_of(data)
     level7 = is_level7(data)
     kind = Level7Table if level7 else dbfread.DBF
     table = kind(path, encoding=encoding, ignore_missing_memofile=True,
@@ -359,10 +364,9 @@ def compare_table(cli, path):
         if row["recno"] != index or row["deleted"] != (record[:1] == b"*"):
             problems.append("record %d: recno %r, deleted %r" % (index, row["recno"], row["deleted"]))
         values = iter(row["values"])
-        for field, offset in zip(table.fields, offsets):
+        for field, raw in zip(table.fields, slices[index]):
             if field.type == "0":
                 continue
-            raw = record[offset:offset + field.length]
             theirs = expected_value(table, parser, memo, field, raw, record, null_bits,
                                     null_flags_at, encoding)
             ours = next(values)
