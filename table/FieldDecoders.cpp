@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::int64_t kMillisecondsPerDay = 86400000;
 
-// Sets value to a kind and its text, every other part as a new value has it;
+// Sets value to a kind and its text, every other member as a new value has it;
 // the text's storage is kept, so decoding record after record allocates
 // only for texts longer than any before.
 void Set(CellValue& value, CellValue::Kind kind, std::string_view text = {}) {

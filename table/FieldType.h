@@ -27,7 +27,7 @@ struct DecodeContext {
     const MemoFile* memo = nullptr;
 };
 
-// Sets value to what bytes hold, every part of it, keeping the storage of its
+// Sets all of value to what bytes hold, keeping the storage of its
 // text for the next value.
 using FieldDecoder = void (*)(std::string_view bytes, const Column& column,
                               const DecodeContext& context, CellValue& value);
