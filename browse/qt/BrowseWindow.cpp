@@ -26,8 +26,11 @@
 #include "BrowseView.h"
 #include "DroppedTables.h"
 #include "FieldType.h"
+#include "FilterBar.h"
 #include "MessageBox.h"
 #include "RecordDetails.h"
+#include "RecordFilter.h"
+#include "RowFilter.h"
 #include "ValueText.h"
 
 namespace tabulon::browse {
@@ -94,6 +97,12 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     column->setSpacing(0);
     createProblemsBar();
     column->addWidget(m_problemsBar);
+    QStringList names;
+    for (int shown = 0; shown < m_model->columnCount(); ++shown) {
+        names << m_model->headerData(shown, Qt::Horizontal).toString();
+    }
+    m_filterBar = new FilterBar(m_cache->Columns(), names);
+    column->addWidget(m_filterBar);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(m_view, 1);
@@ -112,6 +121,9 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     createActions();
     createStatusBar();
     connect(m_view, &BrowseView::currentRecordChanged, this, &BrowseWindow::ShowCurrentRecord);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &BrowseWindow::OnHeadingClicked);
+    connect(m_filterBar, &FilterBar::filterChanged, this, &BrowseWindow::ApplyFilter);
     resize(1100, 680);
     resizeDocks({m_detailsDock}, {400}, Qt::Horizontal);
     m_view->FitColumns();
@@ -123,10 +135,8 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
 // The widgets and the model read the table through the cache, so they go
 // before the members they read, not after them with the other children.
 BrowseWindow::~BrowseWindow() {
-    m_stopSurvey = true;
-    if (m_surveyThread.joinable()) {
-        m_surveyThread.join();
-    }
+    m_job.Stop();
+    m_surveyJob.Stop();
     delete m_detailsDock;
     delete takeCentralWidget();
     delete m_model;
@@ -144,6 +154,15 @@ void BrowseWindow::createActions() {
         edit->addAction(QStringLiteral("Select &All"), m_view, &BrowseView::SelectAllRecords);
     selectAll->setShortcut(QKeySequence::SelectAll);
 
+    QAction* find = edit->addAction(QStringLiteral("&Filter"), this, [this] {
+        m_filterBar->TextBox()->setFocus(Qt::ShortcutFocusReason);
+        m_filterBar->TextBox()->selectAll();
+    });
+    find->setShortcut(QKeySequence::Find);
+    QAction* stop =
+        edit->addAction(QStringLiteral("&Stop Sort or Filter"), this, &BrowseWindow::OnStop);
+    stop->setShortcut(QKeySequence(Qt::Key_Escape));
+
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* details = m_detailsDock->toggleViewAction();
     details->setText(QStringLiteral("Record &Details"));
@@ -154,7 +173,7 @@ void BrowseWindow::createActions() {
     QAction* goTo =
         go->addAction(QStringLiteral("&Go to Record..."), this, &BrowseWindow::OnGoToRecord);
     goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    for (QAction* action : {close, copy, selectAll, details, goTo}) {
+    for (QAction* action : {close, copy, selectAll, find, stop, details, goTo}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -167,9 +186,11 @@ void BrowseWindow::createStatusBar() {
     m_deletedPane = new QLabel;
     m_deletedPane->hide();
     m_codePagePane = new QLabel;
-    for (QLabel* pane : {m_recordPane, m_countPane, m_deletedPane, m_codePagePane}) {
+    m_jobPane = new QLabel;
+    for (QLabel* pane : {m_recordPane, m_countPane, m_deletedPane, m_codePagePane, m_jobPane}) {
         statusBar()->addWidget(pane);
     }
+    m_jobPane->setAccessibleName(QStringLiteral("Progress"));
     m_countPane->setAccessibleName(QStringLiteral("Record count"));
     m_recordPane->setAccessibleName(QStringLiteral("Current record"));
     m_deletedPane->setAccessibleName(QStringLiteral("Deleted records"));
@@ -278,9 +299,9 @@ void BrowseWindow::OnCopy() {
 }
 
 void BrowseWindow::StartSurvey() {
-    m_surveyThread = std::thread([this] {
-        std::optional<TableSurvey> survey = SurveyTable(
-            m_table, [this](std::int64_t, std::int64_t) { return !m_stopSurvey.load(); });
+    m_surveyJob.Start([this](const std::atomic<bool>& stop) {
+        std::optional<TableSurvey> survey =
+            SurveyTable(m_table, [&stop](std::int64_t, std::int64_t) { return !stop.load(); });
         if (survey) {
             QMetaObject::invokeMethod(
                 this, [this, result = *survey] { ShowSurvey(result); }, Qt::QueuedConnection);
@@ -294,6 +315,189 @@ void BrowseWindow::ShowSurvey(const TableSurvey& survey) {
         m_deletedPane->setText(QStringLiteral("%1 deleted").arg(Count(survey.deletedRecords)));
         m_deletedPane->show();
     }
+}
+
+void BrowseWindow::ShowProgress(const QString& what, std::int64_t done, std::int64_t total) {
+    m_jobPane->setText(total > 0 ? QStringLiteral("%1: %2%").arg(what).arg(done * 100 / total)
+                                 : what);
+}
+
+void BrowseWindow::ShowRowCount() {
+    const QString all = Count(m_model->RecordCount());
+    m_countPane->setText(m_matches
+                             ? QStringLiteral("%1 of %2 records")
+                                   .arg(Count(static_cast<std::int64_t>(m_matches->size())), all)
+                             : QStringLiteral("%1 records").arg(all));
+}
+
+// The rows the filter keeps (every record without one), in file order, at once.
+void BrowseWindow::ShowUnsorted() {
+    m_view->horizontalHeader()->setSortIndicatorShown(false);
+    if (m_matches) {
+        m_model->ShowRecords(*m_matches);
+    } else {
+        m_model->ShowAllRecords();
+    }
+    m_view->RestartRows();
+}
+
+void BrowseWindow::OnHeadingClicked(int column) {
+    if (m_sort && m_sort->column == column && !m_sort->ascending) {
+        m_sort.reset();
+        m_sortWaits = false;
+        if (m_filterDone) {
+            m_job.Stop();
+            ++m_generation;
+        }
+        m_jobPane->clear();
+        ShowUnsorted();
+        return;
+    }
+    const bool ascending = !(m_sort && m_sort->column == column);
+    m_sort = SortOrder{column, ascending};
+    StartSort();
+}
+
+// The view keeps showing what it showed until the sorted order is there; a
+// filter still running is let finish, and its matches are then sorted.
+void BrowseWindow::StartSort() {
+    if (!m_filterDone) {
+        m_sortWaits = true;
+        return;
+    }
+    m_sortWaits = false;
+    const SortOrder order = *m_sort;
+    const Column& column = *m_cache->Columns()[static_cast<std::size_t>(order.column)];
+    std::optional<RecordList> records = m_matches;
+    const CodePageInfo& codePage = m_cache->ShownCodePage();
+    ShowProgress(QStringLiteral("Sorting"), 0, 1);
+    const std::uint64_t generation = ++m_generation;
+    m_job.Start([this, &column, order, records = std::move(records), &codePage,
+                 generation](const std::atomic<bool>& stop) {
+        std::optional<RecordList> sorted = SortRecords(
+            m_table, column, order.ascending, records ? &*records : nullptr, m_collation, codePage,
+            [this, &stop](std::int64_t done, std::int64_t total) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, done, total] { ShowProgress(QStringLiteral("Sorting"), done, total); },
+                    Qt::QueuedConnection);
+                return !stop.load();
+            });
+        if (sorted) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, result = std::move(*sorted)]() mutable { ShowSorted(std::move(result)); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void BrowseWindow::ShowSorted(RecordList sorted) {
+    if (!m_sort) {
+        return;
+    }
+    const std::int64_t current = m_view->CurrentRecord();
+    m_model->ShowRecords(std::move(sorted));
+    QHeaderView& header = *m_view->horizontalHeader();
+    header.setSortIndicatorShown(true);
+    header.setSortIndicator(m_sort->column,
+                            m_sort->ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_jobPane->clear();
+    if (current < 0 || !m_view->GoToRecord(current)) {
+        m_view->RestartRows();
+    }
+}
+
+// A filter shows its matches as they are found; a sort waits for all of them.
+void BrowseWindow::ApplyFilter() {
+    m_job.Stop();
+    ++m_generation;
+    const std::vector<Condition> conditions = m_filterBar->Conditions();
+    const bool showDeleted = m_filterBar->ShowsDeleted();
+    m_filterBar->TextBox()->setStyleSheet(QString());
+    m_filterBar->TextBox()->setToolTip(QString());
+    if (conditions.empty() && showDeleted) {
+        m_matches.reset();
+        m_filterDone = true;
+        m_jobPane->clear();
+        ShowRowCount();
+        if (m_sort) {
+            StartSort();
+        }
+        ShowUnsorted();
+        return;
+    }
+    std::string why;
+    std::optional<RowFilter> filter =
+        RowFilter::Make(m_table, conditions, showDeleted, m_cache->ShownCodePage(), &why);
+    if (!filter) {
+        m_filterBar->TextBox()->setStyleSheet(QStringLiteral("color: #B03A00"));
+        m_filterBar->TextBox()->setToolTip(QString::fromStdString(why));
+        m_jobPane->setText(QString::fromStdString(why));
+        return;
+    }
+    m_matches.emplace();
+    m_filterDone = false;
+    ShowRowCount();
+    if (!m_sort) {
+        ShowUnsorted();
+    }
+    ShowProgress(QStringLiteral("Filtering"), 0, 1);
+    const std::uint64_t generation = ++m_generation;
+    m_job.Start([this, filter = std::move(*filter), generation](const std::atomic<bool>& stop) {
+        const bool done = FilterRecords(
+            m_table, filter,
+            [this, &stop, generation](std::int64_t done, std::int64_t total) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, done, total, generation] {
+                        if (generation == m_generation) {
+                            ShowProgress(QStringLiteral("Filtering"), done, total);
+                        }
+                    },
+                    Qt::QueuedConnection);
+                return !stop.load();
+            },
+            [this, generation](RecordList batch) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, batch = std::move(batch), generation] {
+                        if (generation != m_generation) {
+                            return;
+                        }
+                        m_matches->insert(m_matches->end(), batch.begin(), batch.end());
+                        if (!m_sort) {
+                            m_model->AppendRecords(batch);
+                        }
+                        ShowRowCount();
+                    },
+                    Qt::QueuedConnection);
+            });
+        QMetaObject::invokeMethod(
+            this,
+            [this, done, generation] {
+                if (generation != m_generation) {
+                    return;
+                }
+                m_filterDone = true;
+                m_jobPane->setText(done ? QString() : QStringLiteral("Filter stopped"));
+                if (m_sort) {
+                    StartSort();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BrowseWindow::OnStop() {
+    if (!Busy()) {
+        return;
+    }
+    m_job.Stop();
+    ++m_generation;
+    m_sortWaits = false;
+    m_filterDone = true;
+    m_jobPane->setText(QStringLiteral("Stopped"));
 }
 
 void BrowseWindow::dragEnterEvent(QDragEnterEvent* event) {
