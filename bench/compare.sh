@@ -3,7 +3,8 @@
 # whole processes, in one run, on one generated table.
 #   bench/compare.sh [RECORDS] [RUNS]      defaults: 1000000 records, 3 runs each
 # Needs: the build in build/ (tools/build.sh), python3, /usr/bin/time, and for
-# the peers Debian's pgdbf and gdal-bin (ogr2ogr); a missing peer is skipped.
+# the peers Debian's pgdbf, gdal-bin (ogr2ogr) and python3-dbfread; a missing
+# peer is skipped.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 records=${1:-1000000}
@@ -46,6 +47,14 @@ row query "'$cli' query 'no such text' '$table'"
 row csv "'$cli' export csv '$table' '$work/out/t.csv'"
 row html "'$cli' export html '$table' '$work/out/t.htm'"
 row xlsx "'$cli' export xlsx '$table' '$work/out/t.xlsx'"
+row records "'$cli' records '$table' >/dev/null"
+row recordscsv "'$cli' records --format csv '$table' >/dev/null"
+# dbfread iterating every record, each decoded into its typed values (Debian's
+# module, so Debian's interpreter)
+if /usr/bin/python3 -c 'import dbfread' 2>/dev/null; then
+  row dbfread "/usr/bin/python3 -c 'import sys, dbfread
+for record in dbfread.DBF(sys.argv[1]): pass' '$table'"
+fi
 command -v pgdbf >/dev/null && row pgdbf "pgdbf '$table' >/dev/null"
 if command -v ogr2ogr >/dev/null; then
   row ogrcsv "ogr2ogr -f CSV '$work/out/o.csv' '$table'"
@@ -74,6 +83,9 @@ line "tabulon-cli export csv" csv pgdbf pgdbf
   printf '%-34s %9s\n' "  vs ogr2ogr -f CSV" "$(ratio "${seconds[ogrcsv]}" "${seconds[csv]}") x slower"
 line "tabulon-cli export html" html
 line "tabulon-cli export xlsx" xlsx ogrxlsx "ogr2ogr -f XLSX"
+line "tabulon-cli records" records dbfread dbfread
+line "tabulon-cli records --format csv" recordscsv dbfread dbfread
 line "pgdbf (SQL dump)" pgdbf
 line "ogr2ogr -f CSV" ogrcsv
 line "ogr2ogr -f XLSX" ogrxlsx
+line "dbfread (every record)" dbfread

@@ -29,8 +29,10 @@ struct DecodeContext {
     const MemoFile* memo = nullptr;
 };
 
-using FieldDecoder = CellValue (*)(std::string_view bytes, const Column& column,
-                                   const DecodeContext& context);
+// Sets all of value to what bytes hold, keeping the storage of its
+// text for the next value.
+using FieldDecoder = void (*)(std::string_view bytes, const Column& column,
+                              const DecodeContext& context, CellValue& value);
 
 // What the viewer knows of one type letter.
 struct FieldType {
@@ -56,5 +58,10 @@ std::optional<std::uint64_t> MemoBlockNumber(std::string_view bytes, TableFormat
 // The value of column in record (deletion flag first): null where its
 // _NullFlags bit says so, else what its type's decoder makes of its bytes.
 CellValue DecodeField(const Column& column, std::string_view record, const DecodeContext& context);
+// The same into value, whose text's storage is kept: a scan that decodes
+// record after record into the same values allocates only for texts longer
+// than any before.
+void DecodeField(const Column& column, std::string_view record, const DecodeContext& context,
+                 CellValue& value);
 
 }  // namespace tabulon
