@@ -177,11 +177,17 @@ void BrowseWindow::createActions() {
     details->setShortcut(QKeySequence(Qt::Key_F4));
     view->addAction(details);
 
+    m_problemsAction =
+        view->addAction(QStringLiteral("Table &Problems..."), this, &BrowseWindow::OnShowProblems);
+    m_problemsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    m_problemsAction->setEnabled(false);
+
     QMenu* go = menuBar()->addMenu(QStringLiteral("&Go"));
     QAction* goTo =
         go->addAction(QStringLiteral("&Go to Record..."), this, &BrowseWindow::OnGoToRecord);
     goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    for (QAction* action : {save, close, copy, selectAll, find, stop, details, goTo}) {
+    for (QAction* action :
+         {save, close, copy, selectAll, find, stop, details, m_problemsAction, goTo}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -220,6 +226,7 @@ void BrowseWindow::createProblemsBar() {
     m_problemsDetails = new QPushButton(QStringLiteral("&Details..."));
     layout->addWidget(m_problemsText, 1);
     layout->addWidget(m_problemsDetails);
+    connect(m_problemsDetails, &QPushButton::clicked, this, &BrowseWindow::OnShowProblems);
     m_problemsBar->hide();
 }
 
@@ -319,6 +326,11 @@ void BrowseWindow::StartSurvey() {
 
 void BrowseWindow::ShowSurvey(const TableSurvey& survey) {
     m_survey = survey;
+    if (!survey.findings.empty()) {
+        m_problemsText->setText(QString::fromStdString(SummarizeFindings(survey.findings)));
+        m_problemsBar->show();
+        m_problemsAction->setEnabled(true);
+    }
     if (survey.deletedRecords > 0) {
         m_deletedPane->setText(QStringLiteral("%1 deleted").arg(Count(survey.deletedRecords)));
         m_deletedPane->show();
@@ -563,6 +575,20 @@ void BrowseWindow::OnSaveRows() {
         done += QLatin1Char(' ') + QString::fromStdString(outcome.message);
     }
     platform::ShowMessageBox(done, this);
+}
+
+// Every finding, one a line, as check prints them.
+void BrowseWindow::OnShowProblems() {
+    if (!m_survey || m_survey->findings.empty()) {
+        return;
+    }
+    QString text = QStringLiteral("What is wrong with %1:\n").arg(BrowseTitle(m_path).mid(9));
+    for (const Finding& finding : m_survey->findings) {
+        text += QStringLiteral("\n%1: %2")
+                    .arg(QString::fromLatin1(FindingKindName(finding.kind)),
+                         QString::fromStdString(finding.text));
+    }
+    platform::ShowMessageBox(text, this);
 }
 
 void BrowseWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -15,6 +15,7 @@
 #include "TableSurvey.h"
 #include "TextCollation.h"
 
+class QAction;
 class QDockWidget;
 class QFrame;
 class QLabel;
@@ -66,6 +67,8 @@ public:
     // Saves the rows shown, in their order, with the columns in their order
     // on screen, as CSV or a workbook.
     void OnSaveRows();
+    // Lists everything the survey found wrong with the table.
+    void OnShowProblems();
 
 signals:
     // .dbf files dropped on the window, to be opened as the toolbar's Open does.
@@ -102,6 +105,7 @@ private:
     QFrame* m_problemsBar = nullptr;
     QLabel* m_problemsText = nullptr;
     QPushButton* m_problemsDetails = nullptr;
+    QAction* m_problemsAction = nullptr;
     QLabel* m_recordPane = nullptr;
     QLabel* m_countPane = nullptr;
     QLabel* m_deletedPane = nullptr;
