@@ -47,12 +47,17 @@ row query "'$cli' query 'no such text' '$table'"
 row csv "'$cli' export csv '$table' '$work/out/t.csv'"
 row html "'$cli' export html '$table' '$work/out/t.htm'"
 row xlsx "'$cli' export xlsx '$table' '$work/out/t.xlsx'"
+row records "'$cli' records '$table' >/dev/null"
+row recordscsv "'$cli' records --format csv '$table' >/dev/null"
 # Every record passes the filter (births from 1950 on), so all of them are
 # filtered and written: what the browse window's Save writes, beside dbfread
 # writing the same rows with Python's csv module.
 row where "'$cli' records --where BORN '>' 1900-01-01 --format csv '$table' >'$work/out/w.csv'"
-# Debian's python3-dbfread is a module of Debian's own Python.
+# dbfread iterating every record, each decoded into its typed values (Debian's
+# module, so Debian's interpreter)
 if /usr/bin/python3 -c 'import dbfread' 2>/dev/null; then
+  row dbfread "/usr/bin/python3 -c 'import sys, dbfread
+for record in dbfread.DBF(sys.argv[1]): pass' '$table'"
   cat >"$work/dbfread-csv.py" <<'PYTHON'
 import csv, datetime, sys
 from dbfread import DBF
@@ -66,7 +71,7 @@ with open(sys.argv[2], "w", newline="", encoding="utf-8-sig") as out:
             rows.writerow([""] + ["" if v is None else str(v).lower() if isinstance(v, bool)
                                   else v for v in record.values()])
 PYTHON
-  row dbfread "/usr/bin/python3 '$work/dbfread-csv.py' '$table' '$work/out/d.csv'"
+  row dbfwhere "/usr/bin/python3 '$work/dbfread-csv.py' '$table' '$work/out/d.csv'"
 fi
 command -v pgdbf >/dev/null && row pgdbf "pgdbf '$table' >/dev/null"
 if command -v ogr2ogr >/dev/null; then
@@ -94,10 +99,13 @@ line "tabulon-cli query (no match)" query
 line "tabulon-cli export csv" csv pgdbf pgdbf
 [[ -n ${seconds[ogrcsv]:-} && -n ${seconds[csv]:-} ]] &&
   printf '%-34s %9s\n' "  vs ogr2ogr -f CSV" "$(ratio "${seconds[ogrcsv]}" "${seconds[csv]}") x slower"
-line "tabulon-cli records --where, csv" where dbfread "python3-dbfread + csv"
 line "tabulon-cli export html" html
 line "tabulon-cli export xlsx" xlsx ogrxlsx "ogr2ogr -f XLSX"
+line "tabulon-cli records" records dbfread dbfread
+line "tabulon-cli records --format csv" recordscsv dbfread dbfread
+line "tabulon-cli records --where, csv" where dbfwhere "dbfread + csv"
 line "pgdbf (SQL dump)" pgdbf
 line "ogr2ogr -f CSV" ogrcsv
 line "ogr2ogr -f XLSX" ogrxlsx
-line "python3-dbfread + csv (where)" dbfread
+line "dbfread (every record)" dbfread
+line "dbfread + csv (--where's rows)" dbfwhere

@@ -5,6 +5,7 @@
 
 #include "ListedRecordReader.h"
 #include "RecordFilter.h"
+#include "RecordPieces.h"
 #include "RecordRows.h"
 #include "RecordScan.h"
 #include "RecordSort.h"
@@ -147,10 +148,10 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
         return false;
     }
     const TextDecoder decoder(codePage);
-    const writers::RecordRows rows(invocation.options.format == std::string("csv")
-                                       ? writers::RowFormat::Csv
-                                       : writers::RowFormat::JsonLines,
-                                   decoder);
+    const writers::RowFormat format = invocation.options.format == std::string("csv")
+                                          ? writers::RowFormat::Csv
+                                          : writers::RowFormat::JsonLines;
+    const writers::RecordRows rows(format, decoder);
     std::vector<const Column*> columns;
     for (const Column& column : table.Columns()) {
         if (!column.hidden) {
@@ -208,12 +209,9 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
             }
         }
     } else {
-        RecordScanner scan(table, first, end);
-        while (const std::optional<Record> record = scan.Next()) {
-            if (!print(*record)) {
-                break;
-            }
-        }
+        const std::int64_t records = table.WholeRecordCount();
+        return WriteOut(out) && WriteRecordRows(table, columns, codePage, format,
+                                                std::min(first, records), std::min(end, records));
     }
     return WriteOut(out) && std::fflush(stdout) == 0;
 }

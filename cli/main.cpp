@@ -35,6 +35,8 @@ void PrintUsage(std::FILE* out) {
         "query matches TEXT as the bytes given, a to z in either case, against each\n"
         "record's deletion flag and fields run together; an empty TEXT is refused\n"
         "with \"Sorry! you must enter search criteria\" and exit 1.\n"
+        "check prints one finding a line, its kind, a tab and a sentence, and exits 1\n"
+        "when it finds anything.\n"
         "Put -- before an operand that begins with a dash.\n\n"
         "Options:\n"
         "  --sort COLUMN[:desc]     sort the listing once on the zero-based COLUMN, as\n"

@@ -34,14 +34,65 @@ QString DescribeColumn(const Column& column, const TextDecoder& decoder) {
 BrowseModel::BrowseModel(RowCache& cache, QObject* parent)
     : QAbstractTableModel(parent), m_cache(cache) {}
 
-int BrowseModel::RowOf(std::int64_t record) const {
-    const std::int64_t row = record - m_top;
+std::int64_t BrowseModel::PositionCount() const {
+    return m_order ? static_cast<std::int64_t>(m_order->size()) : m_cache.RowCount();
+}
+
+std::int64_t BrowseModel::RecordOf(std::int64_t position) const {
+    return m_order ? (*m_order)[static_cast<std::size_t>(position)] : position;
+}
+
+std::optional<std::int64_t> BrowseModel::PositionOf(std::int64_t record) const {
+    if (record < 0 || record >= RecordCount()) {
+        return std::nullopt;
+    }
+    if (!m_order) {
+        return record;
+    }
+    const auto found = std::find(m_order->begin(), m_order->end(), record);
+    if (found == m_order->end()) {
+        return std::nullopt;
+    }
+    return found - m_order->begin();
+}
+
+int BrowseModel::RowOf(std::int64_t position) const {
+    const std::int64_t row = position - m_top;
     return row >= 0 && row < m_rows ? static_cast<int>(row) : -1;
 }
 
+void BrowseModel::ShowRecords(RecordList order) {
+    m_order = std::move(order);
+    m_top = 0;
+    Refresh();
+}
+
+void BrowseModel::ShowAllRecords() {
+    m_order.reset();
+    m_top = 0;
+    Refresh();
+}
+
+void BrowseModel::AppendRecords(const RecordList& records) {
+    if (!m_order) {
+        m_order.emplace();
+    }
+    m_order->insert(m_order->end(), records.begin(), records.end());
+    Refresh();
+}
+
+// Every row on screen may now show another record.
+void BrowseModel::Refresh() {
+    const std::int64_t top = m_top;
+    m_top = -1;
+    ShowWindow(top, m_wantedRows);
+    emit positionsChanged();
+}
+
 void BrowseModel::ShowWindow(std::int64_t top, int rows) {
-    top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(RecordCount() - 1, 0));
-    rows = static_cast<int>(std::clamp<std::int64_t>(rows, 0, RecordCount() - top));
+    m_wantedRows = rows;
+    top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(PositionCount() - 1, 0));
+    rows = static_cast<int>(std::clamp<std::int64_t>(rows, 0, PositionCount() - top));
     if (rows > m_rows) {
         beginInsertRows(QModelIndex(), m_rows, rows - 1);
         m_rows = rows;
@@ -87,7 +138,7 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows) {
         return {};
     }
-    const BrowseRow* row = m_cache.Row(RecordAt(index.row()));
+    const BrowseRow* row = m_cache.Row(RecordOf(PositionAt(index.row())));
     if (!row || index.column() >= static_cast<int>(row->cells.size())) {
         return {};
     }
@@ -136,7 +187,7 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
     if (section < 0 || section >= m_rows) {
         return {};
     }
-    const std::int64_t record = RecordAt(section);
+    const std::int64_t record = RecordOf(PositionAt(section));
     const BrowseRow* row = m_cache.Row(record);
     const bool deleted = row && row->deleted;
     switch (role) {

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 
 #include "BrowseModel.h"
 
@@ -47,6 +48,7 @@ BrowseView::BrowseView(BrowseModel& model, QWidget* parent)
     m_scrollBar->setAccessibleName(QStringLiteral("Records scroll bar"));
     m_scrollBar->setSingleStep(1);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) { ScrollTo(value); });
+    connect(&m_model, &BrowseModel::positionsChanged, this, &BrowseView::UpdateWindow);
     UpdateWindow();
 }
 
@@ -55,8 +57,12 @@ int BrowseView::RowsOnScreen() const {
     return std::max(1, viewport()->height() / std::max(rowHeight, 1));
 }
 
-std::int64_t BrowseView::LastRecord() const {
-    return std::max<std::int64_t>(m_model.RecordCount() - 1, 0);
+std::int64_t BrowseView::LastPosition() const {
+    return std::max<std::int64_t>(m_model.PositionCount() - 1, 0);
+}
+
+std::int64_t BrowseView::CurrentRecord() const {
+    return m_current.position < m_model.PositionCount() ? m_model.RecordOf(m_current.position) : -1;
 }
 
 // The scroll bar's positions are the first records a screen can show; a
@@ -64,7 +70,7 @@ std::int64_t BrowseView::LastRecord() const {
 // in 32 bits).
 void BrowseView::UpdateWindow() {
     const int rows = RowsOnScreen();
-    const std::int64_t lastTop = std::max<std::int64_t>(m_model.RecordCount() - rows, 0);
+    const std::int64_t lastTop = std::max<std::int64_t>(m_model.PositionCount() - rows, 0);
     const QSignalBlocker blocker(m_scrollBar);
     m_scrollBar->setRange(0, static_cast<int>(std::min<std::int64_t>(lastTop, INT32_MAX)));
     m_scrollBar->setPageStep(rows);
@@ -73,7 +79,8 @@ void BrowseView::UpdateWindow() {
 
 void BrowseView::ScrollTo(std::int64_t top) {
     const int rows = RowsOnScreen();
-    top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(m_model.RecordCount() - rows, 0));
+    top =
+        std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(m_model.PositionCount() - rows, 0));
     // One row more than fits whole, so a part-row at the bottom is filled too.
     m_model.ShowWindow(top, rows + 1);
     verticalScrollBar()->setValue(0);
@@ -84,13 +91,13 @@ void BrowseView::ScrollTo(std::int64_t top) {
     ShowSelection();
 }
 
-RecordCell BrowseView::SelectionStart() const {
-    return {std::min(m_anchor.record, m_current.record),
+TableCell BrowseView::SelectionStart() const {
+    return {std::min(m_anchor.position, m_current.position),
             std::min(m_anchor.column, m_current.column)};
 }
 
-RecordCell BrowseView::SelectionEnd() const {
-    return {std::max(m_anchor.record, m_current.record),
+TableCell BrowseView::SelectionEnd() const {
+    return {std::max(m_anchor.position, m_current.position),
             std::max(m_anchor.column, m_current.column)};
 }
 
@@ -100,17 +107,17 @@ void BrowseView::ShowSelection() {
         return;
     }
     m_showing = true;
-    const RecordCell start = SelectionStart();
-    const RecordCell end = SelectionEnd();
-    const std::int64_t firstShown = std::max(start.record, m_model.Top());
-    const std::int64_t lastShown = std::min(end.record, m_model.Top() + m_model.rowCount() - 1);
+    const TableCell start = SelectionStart();
+    const TableCell end = SelectionEnd();
+    const std::int64_t firstShown = std::max(start.position, m_model.Top());
+    const std::int64_t lastShown = std::min(end.position, m_model.Top() + m_model.rowCount() - 1);
     QItemSelection selection;
     if (firstShown <= lastShown) {
         selection.select(m_model.index(m_model.RowOf(firstShown), start.column),
                          m_model.index(m_model.RowOf(lastShown), end.column));
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    const int currentRow = m_model.RowOf(m_current.record);
+    const int currentRow = m_model.RowOf(m_current.position);
     selectionModel()->setCurrentIndex(
         currentRow >= 0 ? m_model.index(currentRow, m_current.column) : QModelIndex(),
         QItemSelectionModel::NoUpdate);
@@ -118,19 +125,19 @@ void BrowseView::ShowSelection() {
     viewport()->update();
 }
 
-void BrowseView::MoveTo(RecordCell cell, bool extend) {
-    cell.record = std::clamp<std::int64_t>(cell.record, 0, LastRecord());
+void BrowseView::MoveTo(TableCell cell, bool extend) {
+    cell.position = std::clamp<std::int64_t>(cell.position, 0, LastPosition());
     cell.column = std::clamp(cell.column, 0, std::max(m_model.columnCount() - 1, 0));
-    const bool recordChanged = cell.record != m_current.record;
+    const bool recordChanged = cell.position != m_current.position;
     m_current = cell;
     if (!extend) {
         m_anchor = cell;
     }
     const int rows = RowsOnScreen();
-    if (cell.record < m_model.Top()) {
-        ScrollTo(cell.record);
-    } else if (cell.record >= m_model.Top() + rows) {
-        ScrollTo(cell.record - rows + 1);
+    if (cell.position < m_model.Top()) {
+        ScrollTo(cell.position);
+    } else if (cell.position >= m_model.Top() + rows) {
+        ScrollTo(cell.position - rows + 1);
     } else {
         ShowSelection();
     }
@@ -139,28 +146,38 @@ void BrowseView::MoveTo(RecordCell cell, bool extend) {
         scrollTo(m_model.index(0, cell.column));
     }
     if (recordChanged) {
-        emit currentRecordChanged(cell.record);
+        emit currentRecordChanged(CurrentRecord());
     }
 }
 
-void BrowseView::GoToRecord(std::int64_t record) {
-    const std::int64_t wanted = std::clamp<std::int64_t>(record, 0, LastRecord());
+bool BrowseView::GoToRecord(std::int64_t record) {
+    const std::optional<std::int64_t> wanted = m_model.PositionOf(record);
+    if (!wanted) {
+        return false;
+    }
     // A record far from the screen comes into view at the top.
-    if (m_model.RowOf(wanted) < 0 || m_model.RowOf(wanted) >= RowsOnScreen()) {
-        ScrollTo(wanted);
+    if (m_model.RowOf(*wanted) < 0 || m_model.RowOf(*wanted) >= RowsOnScreen()) {
+        ScrollTo(*wanted);
     }
-    const bool changed = wanted != m_current.record;
-    MoveTo({wanted, m_current.column}, false);
+    const bool changed = *wanted != m_current.position;
+    MoveTo({*wanted, m_current.column}, false);
     if (!changed) {
-        emit currentRecordChanged(wanted);
+        emit currentRecordChanged(record);
     }
+    return true;
+}
+
+void BrowseView::RestartRows() {
+    m_anchor = m_current = {0, m_current.column};
+    ScrollTo(0);
+    emit currentRecordChanged(CurrentRecord());
 }
 
 void BrowseView::SelectAllRecords() {
     m_anchor = {0, 0};
-    m_current = {LastRecord(), std::max(m_model.columnCount() - 1, 0)};
+    m_current = {LastPosition(), std::max(m_model.columnCount() - 1, 0)};
     ShowSelection();
-    emit currentRecordChanged(m_current.record);
+    emit currentRecordChanged(CurrentRecord());
 }
 
 // A number column is also as wide as its longest number can be: the first
@@ -184,31 +201,31 @@ void BrowseView::keyPressEvent(QKeyEvent* event) {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
     const std::int64_t page = std::max(RowsOnScreen() - 1, 1);
-    RecordCell target = m_current;
+    TableCell target = m_current;
     switch (event->key()) {
-        case Qt::Key_Up: target.record -= 1; break;
-        case Qt::Key_Down: target.record += 1; break;
-        case Qt::Key_PageUp: target.record -= page; break;
-        case Qt::Key_PageDown: target.record += page; break;
+        case Qt::Key_Up: target.position -= 1; break;
+        case Qt::Key_Down: target.position += 1; break;
+        case Qt::Key_PageUp: target.position -= page; break;
+        case Qt::Key_PageDown: target.position += page; break;
         case Qt::Key_Left: target.column -= 1; break;
         case Qt::Key_Right: target.column += 1; break;
         case Qt::Key_Home:
             target.column = 0;
             if (control) {
-                target.record = 0;
+                target.position = 0;
             }
             break;
         case Qt::Key_End:
             target.column = m_model.columnCount() - 1;
             if (control) {
-                target.record = LastRecord();
+                target.position = LastPosition();
             }
             break;
         default: QTableView::keyPressEvent(event); return;
     }
     // Ctrl with an arrow goes to the end it points to, as in spreadsheets.
     if (control && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
-        target.record = event->key() == Qt::Key_Up ? 0 : LastRecord();
+        target.position = event->key() == Qt::Key_Up ? 0 : LastPosition();
     }
     MoveTo(target, extend);
     event->accept();
@@ -220,7 +237,8 @@ void BrowseView::mousePressEvent(QMouseEvent* event) {
     if (!index.isValid() || event->button() != Qt::LeftButton) {
         return;
     }
-    MoveTo({m_model.RecordAt(index.row()), index.column()}, event->modifiers() & Qt::ShiftModifier);
+    MoveTo({m_model.PositionAt(index.row()), index.column()},
+           event->modifiers() & Qt::ShiftModifier);
 }
 
 void BrowseView::mouseMoveEvent(QMouseEvent* event) {
@@ -229,11 +247,11 @@ void BrowseView::mouseMoveEvent(QMouseEvent* event) {
     }
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid()) {
-        MoveTo({m_model.RecordAt(index.row()), index.column()}, true);
+        MoveTo({m_model.PositionAt(index.row()), index.column()}, true);
     } else if (event->position().y() > viewport()->height()) {
-        MoveTo({m_current.record + 1, m_current.column}, true);
+        MoveTo({m_current.position + 1, m_current.column}, true);
     } else if (event->position().y() < 0) {
-        MoveTo({m_current.record - 1, m_current.column}, true);
+        MoveTo({m_current.position - 1, m_current.column}, true);
     }
 }
 

@@ -9,17 +9,17 @@ namespace tabulon::browse {
 
 class BrowseModel;
 
-// A cell of the whole table: a record and a column.
-struct RecordCell {
-    std::int64_t record = 0;
+// A cell among all the rows shown: a position in their order and a column.
+struct TableCell {
+    std::int64_t position = 0;
     int column = 0;
 };
 
 // The browse window's table. The model holds only the rows on screen, so this
-// view scrolls the window of records with a scroll bar of its own that spans
-// the whole table, and keeps the current cell and the selection (a block of
-// cells between an anchor and the current cell) as record numbers, which
-// survive every scroll. Arrows, Page Up/Down, Home/End and Ctrl+Home/End move
+// view scrolls the window of rows with a scroll bar of its own that spans
+// them all, and keeps the current cell and the selection (a block of cells
+// between an anchor and the current cell) as positions among all the rows,
+// which survive every scroll. Arrows, Page Up/Down, Home/End and Ctrl+Home/End move
 // in the whole table, Shift extends the selection, the mouse selects as in
 // any table.
 class BrowseView : public QTableView {
@@ -31,13 +31,18 @@ public:
     // The scroll bar over every record, to be placed beside the view.
     QScrollBar* RecordScrollBar() const { return m_scrollBar; }
 
-    RecordCell Current() const { return m_current; }
+    TableCell Current() const { return m_current; }
+    // The record of the current row, -1 when no row is shown.
+    std::int64_t CurrentRecord() const;
     // The selected block, first record and column to last, inclusive.
-    RecordCell SelectionStart() const;
-    RecordCell SelectionEnd() const;
+    TableCell SelectionStart() const;
+    TableCell SelectionEnd() const;
 
-    // Makes a record current (in the current column), alone selected, and in view.
-    void GoToRecord(std::int64_t record);
+    // Makes a record current (in the current column), alone selected, and in
+    // view; false when it is not among the rows shown.
+    bool GoToRecord(std::int64_t record);
+    // The rows shown are others: the first becomes current.
+    void RestartRows();
     void SelectAllRecords();
     // Widths from the headings and the rows on screen, capped.
     void FitColumns();
@@ -58,14 +63,14 @@ private:
     int RowsOnScreen() const;
     void UpdateWindow();
     void ScrollTo(std::int64_t top);
-    void MoveTo(RecordCell cell, bool extend);
+    void MoveTo(TableCell cell, bool extend);
     void ShowSelection();
-    std::int64_t LastRecord() const;
+    std::int64_t LastPosition() const;
 
     BrowseModel& m_model;
     QScrollBar* m_scrollBar;
-    RecordCell m_anchor;
-    RecordCell m_current;
+    TableCell m_anchor;
+    TableCell m_current;
     bool m_showing = false;
 };
 

@@ -266,6 +266,36 @@ TEST_F(BrowseWindowTest, DeletedRecordsAreMarkedStruckThroughAndCounted) {
     EXPECT_TRUE(panes.contains("2 records"));
 }
 
+TEST_F(BrowseWindowTest, ADamagedTableIsShownWithWhatIsWrongWithIt) {
+    const std::string table = folder.write(
+        "t.dbf",
+        TableBuilder().field("A", 'C', 3).row({"one"}).row({"two"}).withRecordCount(5).bytes());
+    BrowseWindow* window = Frame().BrowseTable(QString::fromStdString(table));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    EXPECT_EQ(window->Model().PositionCount(), 2);
+    EXPECT_EQ(Shown(*window, 1, 0), "two");
+    QTRY_VERIFY(window->SurveyDone());
+    EXPECT_TRUE(window->ProblemsBar().isVisible());
+    QLabel* text = window->ProblemsBar().findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains("The header says 5 records; the file holds 2."))
+        << text->text().toStdString();
+    messages.clear();
+    window->OnShowProblems();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.front().contains("record-count: The header says 5 records"))
+        << messages.front().toStdString();
+
+    // A sound table has no bar.
+    BrowseWindow* sound =
+        Frame().BrowseTable(QString::fromStdString(WritePeople("p.dbf", {"Ann"})));
+    ASSERT_NE(sound, nullptr);
+    sound->show();
+    QTRY_VERIFY(sound->SurveyDone());
+    EXPECT_FALSE(sound->ProblemsBar().isVisible());
+}
+
 TEST_F(BrowseWindowTest, ViewEncodingAppliesToTheWindowAtOnce) {
     // "Петр" in Windows-1251 bytes, which Windows-1252 reads as "Ïåòð".
     const std::string table = folder.write(
@@ -294,7 +324,7 @@ TEST_F(BrowseWindowTest, GoToRecordBringsAnyRecordIntoViewAndCopyTakesTheSelecti
     ASSERT_NE(window, nullptr);
     window->show();
     window->View().GoToRecord(4321);
-    EXPECT_EQ(window->View().Current().record, 4321);
+    EXPECT_EQ(window->View().CurrentRecord(), 4321);
     const int row = window->Model().RowOf(4321);
     ASSERT_GE(row, 0);
     EXPECT_EQ(RowHeading(*window, row), "4321");
@@ -306,10 +336,10 @@ TEST_F(BrowseWindowTest, GoToRecordBringsAnyRecordIntoViewAndCopyTakesTheSelecti
     EXPECT_EQ(QApplication::clipboard()->text(), "4321\tP4321\n4322\tP4322\n");
 
     QTest::keyClick(&window->View(), Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(window->View().Current().record, 4999);
+    EXPECT_EQ(window->View().CurrentRecord(), 4999);
     EXPECT_GE(window->Model().RowOf(4999), 0);
     QTest::keyClick(&window->View(), Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(window->View().Current().record, 0);
+    EXPECT_EQ(window->View().CurrentRecord(), 0);
     EXPECT_EQ(window->Model().Top(), 0);
 }
 
