@@ -159,6 +159,7 @@ std::optional<RecordList> SortRecords(const Table& table, const Column& column, 
     const std::int64_t end = count ? std::int64_t{recordOf(count - 1)} + 1 : 0;
     RecordScanner scan(table, first, end);
     std::optional<Record> record;
+    CellValue value;
     for (std::uint32_t read = 0; read < count; ++read) {
         if (read % kProgressInterval == 0 && !progress(read, total)) {
             return std::nullopt;
@@ -167,7 +168,8 @@ std::optional<RecordList> SortRecords(const Table& table, const Column& column, 
         while ((!record || record->index < wanted) && (record = scan.Next())) {
         }
         if (record && record->index == wanted) {
-            maker.Append(DecodeField(column, record->bytes, context), keys.bytes);
+            DecodeField(column, record->bytes, context, value);
+            maker.Append(value, keys.bytes);
         } else {
             // A listed record the file does not hold whole.
             maker.AppendUnreadable(keys.bytes);

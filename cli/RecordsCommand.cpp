@@ -171,7 +171,7 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
     std::vector<CellValue> values(columns.size());
     const auto print = [&](const Record& record) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            values[i] = DecodeField(*columns[i], record.bytes, context);
+            DecodeField(*columns[i], record.bytes, context, values[i]);
         }
         rows.AppendRow(out, record.index, record.bytes[0] == '*', values);
         return out.size() < kOutputPiece || WriteOut(out);

@@ -92,7 +92,7 @@ RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*
             return Ended(End::Stopped, rows, "");
         }
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            values[i] = DecodeField(*columns[i], record->bytes, context);
+            DecodeField(*columns[i], record->bytes, context, values[i]);
         }
         if (workbook) {
             written = workbook->AddRow(values);
