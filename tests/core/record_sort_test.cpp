@@ -162,19 +162,20 @@ TEST(RecordSortListTest, SortsTheListedRecordsKeepingTheListsOrderForTies) {
 // The memo texts sort by their text, blank ones with the nulls; a memo that
 // cannot be read comes last. Binary memos sort by their length.
 TEST(RecordSortListTest, MemoTextsByTheirTextBinaryMemosByTheirLength) {
-    const DBase3Memo memo({"zebra", "Apple pie", "  ",
-                           "\xc9"
-                           "clair",
-                           "much longer text"});
+    MemoFileBuilder memo(MemoFileBuilder::Form::DBase3);
+    const std::vector<std::string> blocks = MemoPointers(memo, {"zebra", "Apple pie", "  ",
+                                                                "\xc9"
+                                                                "clair",
+                                                                "much longer text"});
     TableBuilder builder;
     builder.field("NOTES", 'M', 10).field("PICTURE", 'P', 10);
     const std::vector<std::vector<std::string>> rows = {
-        {memo.blocks[0], memo.blocks[4]}, {memo.blocks[1], memo.blocks[0]}, {"", ""},
-        {memo.blocks[2], memo.blocks[1]}, {"        99", "        99"},     {memo.blocks[3], ""}};
+        {blocks[0], blocks[4]}, {blocks[1], blocks[0]},       {"", ""},
+        {blocks[2], blocks[1]}, {"        99", "        99"}, {blocks[3], ""}};
     for (const std::vector<std::string>& row : rows) {
         builder.row(row);
     }
-    const BuiltTable table(builder.bytes(), memo.bytes);
+    const BuiltTable table(builder.bytes(), memo.bytes());
     const TextCollation collation("fr");
     EXPECT_EQ(SortRecords(*table, table.ColumnNamed("NOTES"), true, nullptr, collation,
                           Windows1252(), Always),

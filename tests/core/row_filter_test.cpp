@@ -57,8 +57,10 @@ std::vector<Condition> Conditions(const BuiltTable& table, const std::vector<Ask
 class DBaseFilterTest : public testing::TestWithParam<FilterCase> {
 protected:
     static const BuiltTable& Table() {
-        static const DBase3Memo memo({"Likes \xce\xa9\xce\x9c\xce\x88\xce\x93\xce\x91",
-                                      "caf\xc3\xa9 au lait\r\nsecond line"});
+        static MemoFileBuilder memo(MemoFileBuilder::Form::DBase3);
+        static const std::vector<std::string> blocks =
+            MemoPointers(memo, {"Likes \xce\xa9\xce\x9c\xce\x88\xce\x93\xce\x91",
+                                "caf\xc3\xa9 au lait\r\nsecond line"});
         static const BuiltTable table(
             TableBuilder()
                 .field("NAME", 'C', 30)
@@ -68,17 +70,17 @@ protected:
                 .field("NOTES", 'M', 10)
                 .row({"\xd0\x9f\xd1\x91\xd1\x82\xd1\x80 "
                       "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2",
-                      "  -12.50", "20240517", "T", memo.blocks[0]})  // Пётр Иванов
+                      "  -12.50", "20240517", "T", blocks[0]})  // Пётр Иванов
                 .row({"\xd0\x9e\xd0\x9b\xd0\xac\xd0\x93\xd0\x90", "     3.5", "19991231", "F",
                       ""})  // ОЛЬГА
                 .row({"\xc3\x89lodie Stra\xc3\x9f"
                       "e",
-                      "", "", "?", memo.blocks[1]})  // Élodie Straße
+                      "", "", "?", blocks[1]})  // Élodie Straße
                 .deletedRow({"\xcf\x89\xce\xbc\xce\xad\xce\xb3\xce\xb1", "     100", "20240518",
                              "T", ""})  // ωμέγα
                 .row({"elodie", "     ***", "20240230", "x", "        77"})
                 .bytes(),
-            memo.bytes);
+            memo.bytes());
         return table;
     }
 };

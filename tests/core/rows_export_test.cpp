@@ -68,17 +68,19 @@ TEST(RowsExportCsvTest, AnRfc4180ReaderReadsBackTheRowsAndColumnsInTheirOrder) {
     if (access("/usr/bin/python3", X_OK) != 0) {
         GTEST_SKIP() << "needs /usr/bin/python3";
     }
-    const DBase3Memo memo({"line one\r\nline two, with \"quotes\"", "\x80 and \xfc", ""});
+    MemoFileBuilder memo(MemoFileBuilder::Form::DBase3);
+    const std::vector<std::string> blocks =
+        MemoPointers(memo, {"line one\r\nline two, with \"quotes\"", "\x80 and \xfc", ""});
     const BuiltTable table(TableBuilder()
                                .field("NAME", 'C', 12)
                                .field("AMOUNT", 'N', 8, 2)
                                .field("NOTES", 'M', 10)
-                               .row({"Say \"hi\", ok", "1.5", memo.blocks[0]})
+                               .row({"Say \"hi\", ok", "1.5", blocks[0]})
                                .row({"plain", "2", ""})
-                               .deletedRow({"  Zo\xeb", "-3", memo.blocks[1]})
-                               .row({"", "", memo.blocks[2]})
+                               .deletedRow({"  Zo\xeb", "-3", blocks[1]})
+                               .row({"", "", blocks[2]})
                                .bytes(),
-                           memo.bytes);
+                           memo.bytes());
     const std::string csv = table.Folder().path() + "/rows.csv";
     const browse::RecordList rows = {3, 0, 2};
     const RowsExportOutcome outcome =
@@ -198,15 +200,17 @@ TEST(RowsExportWorkbookTest, LongTextsAreCutToACellAndCountedBinaryAndUnreadable
         smiles += "\xf0\x9f\x98\x80";  // U+1F600, two UTF-16 units
     }
     // A memo file in UTF-8, so that it can hold the smiles.
-    const DBase3Memo memo({std::string(40000, 'a'), smiles, "short", "abc"});
+    MemoFileBuilder memo(MemoFileBuilder::Form::DBase3);
+    const std::vector<std::string> blocks =
+        MemoPointers(memo, {std::string(40000, 'a'), smiles, "short", "abc"});
     const BuiltTable table(TableBuilder()
                                .field("NOTES", 'M', 10)
                                .field("PICTURE", 'P', 10)
-                               .row({memo.blocks[0], memo.blocks[3]})
-                               .row({memo.blocks[1], "      9999"})
-                               .row({memo.blocks[2], ""})
+                               .row({blocks[0], blocks[3]})
+                               .row({blocks[1], "      9999"})
+                               .row({blocks[2], ""})
                                .bytes(),
-                           memo.bytes);
+                           memo.bytes());
     const std::string workbook = table.Folder().path() + "/rows.xlsx";
     const RowsExportOutcome outcome =
         ExportRows(*table, ColumnsNamed(table, {"NOTES", "PICTURE"}), nullptr, RowsFormat::Workbook,

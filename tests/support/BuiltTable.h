@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MemoFileBuilder.h"
 #include "Table.h"
 #include "TempFolder.h"
 
@@ -47,24 +48,21 @@ private:
     Result<Table> m_opened;
 };
 
-// A dBase III memo file holding texts, each in blocks of its own from block
-// 1 on, and the ten-digit block number a memo field holds for each.
-struct DBase3Memo {
-    std::string bytes;
-    std::vector<std::string> blocks;
+// The ten digits of text a dBase memo field holds for a block, and those of
+// texts added to a memo file, in their order.
+inline std::string MemoPointer(std::uint32_t block) {
+    const std::string digits = std::to_string(block);
+    return std::string(10 - digits.size(), ' ') + digits;
+}
 
-    explicit DBase3Memo(const std::vector<std::string>& texts) : bytes(512, '\0') {
-        for (const std::string& text : texts) {
-            const std::size_t block = bytes.size() / 512;
-            blocks.push_back(std::string(10 - std::to_string(block).size(), ' ') +
-                             std::to_string(block));
-            std::string body = text + "\x1a\x1a";
-            body.resize((body.size() + 511) / 512 * 512, '\0');
-            bytes += body;
-        }
-        bytes[0] = static_cast<char>(bytes.size() / 512);
+inline std::vector<std::string> MemoPointers(MemoFileBuilder& memo,
+                                             const std::vector<std::string>& texts) {
+    std::vector<std::string> pointers;
+    for (const std::string& text : texts) {
+        pointers.push_back(MemoPointer(memo.memo(text)));
     }
-};
+    return pointers;
+}
 
 // Little-endian bytes of binary fields.
 inline std::string LittleEndian(std::uint64_t value, int bytes) {
