@@ -19,9 +19,12 @@ struct MatchOption {
 };
 
 constexpr MatchOption kMatches[] = {
-    {"contains", MatchKind::Contains}, {"equals", MatchKind::Equals},
-    {"starts with", MatchKind::StartsWith}, {"=", MatchKind::Equal},
-    {"<", MatchKind::Less}, {">", MatchKind::Greater},
+    {"contains", MatchKind::Contains},
+    {"equals", MatchKind::Equals},
+    {"starts with", MatchKind::StartsWith},
+    {"=", MatchKind::Equal},
+    {"<", MatchKind::Less},
+    {">", MatchKind::Greater},
 };
 
 }  // namespace
