@@ -20,9 +20,11 @@ struct ScanPlan {
     // stays small when records are.
     static constexpr std::int64_t kMostRecordsPerPart = 16384;
 
-    // Parts of 256 KiB, which stay in the processor's cache from their read
-    // to their use, and a thread for each processor this process may run on
-    // up to eight, past which the memory's speed is the limit.
+    // Parts of 512 KiB, which stay in the processor's cache from their read
+    // to their use and take few wake-ups to hand on, and a thread for each
+    // processor this process may run on, up to eight: more gained nothing
+    // measurable (the memory's speed and the one writer of an export are the
+    // limits) and would hold more parts.
     static ScanPlan ForThisMachine();
 
     std::int64_t RecordsPerPart(std::size_t recordLength) const;
