@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ struct CliOptions {
     // The listing decoded into UTF-8 for the terminal, and a query text taken
     // as UTF-8 and encoded into the table's code page.
     bool utf8 = false;
+    // The rows of records' output, counting from 0, and its form.
+    std::optional<std::int64_t> from;
+    std::optional<std::int64_t> count;
+    std::optional<std::string> format;
 };
 
 // What the command line asked for, once parsed.

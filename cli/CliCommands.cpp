@@ -4,6 +4,7 @@
 #include "GotoRecord.h"
 #include "LoadTableLayout.h"
 #include "Query.h"
+#include "RecordsCommand.h"
 
 namespace tabulon {
 
@@ -77,6 +78,9 @@ const std::vector<CliCommand>& CliCommands() {
         {"query", "TEXT TABLE",
          "the first 25 records holding TEXT in any letter case, the last one first", 2, true,
          RunQuery},
+        {"records", "TABLE",
+         "every record of a table of any xBase layout, typed, as JSON lines or CSV", 1, false,
+         RunRecords},
         {"export", "FORMAT TABLE OUT",
          "all records into OUT; FORMAT is html (a web page), csv or xlsx", 3, false, RunExport,
          CheckExportOperands},

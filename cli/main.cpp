@@ -47,6 +47,10 @@ void PrintUsage(std::FILE* out) {
         "  --encoding NAME          read the table's texts in this code page (for\n"
         "                           --utf8 and the xlsx export) instead of the one the\n"
         "                           table names: Windows-1252, CP850, UTF-8, ...\n"
+        "  --from N, --count K      records: the rows of the output to print, from\n"
+        "                           row N (counting from 0), K of them\n"
+        "  --format jsonl|csv       records: JSON lines (the default) or CSV\n"
+        "  --version                show the version\n"
         "  --help                   show this text\n",
         out);
 }
@@ -83,6 +87,14 @@ const tabulon::CodePageInfo* ParseEncoding(const std::string& name) {
     return tabulon::CodePageOfCpgText(name);
 }
 
+std::optional<std::int64_t> ParseCount(const std::string& text) {
+    if (text.empty() || text.size() > 18 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoll(text);
+}
+
 std::string EncodingNames() {
     std::string names;
     for (const tabulon::CodePageInfo& page : tabulon::KnownCodePages()) {
@@ -109,6 +121,9 @@ int main(int argc, char** argv) {
         } else if (argument == "--help") {
             PrintUsage(stdout);
             return 0;
+        } else if (argument == "--version") {
+            std::puts("tabulon-cli " TABULON_VERSION);
+            return 0;
         } else if (argument == "--utf8") {
             options.utf8 = true;
         } else if (OptionValue(argument, "--sort", i, argc, argv, value)) {
@@ -130,6 +145,20 @@ int main(int argc, char** argv) {
             if (!options.encoding) {
                 return UsageError("unknown encoding " + *value + "; known: " + EncodingNames());
             }
+        } else if (OptionValue(argument, "--from", i, argc, argv, value) ||
+                   OptionValue(argument, "--count", i, argc, argv, value)) {
+            const bool from = argument.rfind("--from", 0) == 0;
+            const std::optional<std::int64_t> number = value ? ParseCount(*value) : std::nullopt;
+            if (!number) {
+                return UsageError(std::string(from ? "--from" : "--count") +
+                                  " takes a number, 0 or more");
+            }
+            (from ? options.from : options.count) = number;
+        } else if (OptionValue(argument, "--format", i, argc, argv, value)) {
+            if (!value || (*value != "jsonl" && *value != "csv")) {
+                return UsageError("--format takes jsonl or csv");
+            }
+            options.format = value;
         } else {
             return UsageError("unknown option " + argument);
         }
@@ -148,6 +177,9 @@ int main(int argc, char** argv) {
     }
     if (invocation.operands.size() != chosen->operandCount) {
         return UsageError(std::string(chosen->name) + " takes " + chosen->operandsUsage);
+    }
+    if ((options.from || options.count || options.format) && invocation.command != "records") {
+        return UsageError("--from, --count and --format choose what records prints");
     }
     if (options.sort && !chosen->lists) {
         return UsageError(std::string("--sort sorts a listing; ") + chosen->name +

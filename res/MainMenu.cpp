@@ -32,6 +32,10 @@ const std::vector<Menu>& MainFrameMenu() {
              {"&Toolbar", ID_VIEW_TOOLBAR, false},
              {"&Status Bar", ID_VIEW_STATUS_BAR, false},
          }},
+        {"&Table",
+         {
+             {"&Browse\tCtrl+B", ID_TABLE_BROWSE, false},
+         }},
         {"&Help",
          {
              {"&About Tabulon...", ID_APP_ABOUT, false},

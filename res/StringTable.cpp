@@ -20,6 +20,7 @@ const std::map<unsigned, const char*>& Strings() {
         {ID_EXPORT, "Export data to Html/Excel\nExport data to Html/Excel"},
         {ID_SHOW_HELP, "Display Help Screen\nDisplay Help Screen"},
         {ID_QUERY, "Query based on any column\nQuery based on any column"},
+        {ID_TABLE_BROWSE, "Browse every record of the table in a window of its own\nBrowse"},
         {IDS_APP_TITLE, "Tabulon"},
         {IDS_IDLE_MESSAGE, "Ready"},
         {ID_FILE_NEW, "Create a new document\nNew"},

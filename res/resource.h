@@ -41,6 +41,8 @@ constexpr unsigned ID_EXPORT = 32777;
 constexpr unsigned ID_SHOW_HELP = 32778;
 constexpr unsigned ID_PRINT_BUTTON = 32779;
 constexpr unsigned ID_QUERY = 32780;
+// The browse window, beside the classic commands.
+constexpr unsigned ID_TABLE_BROWSE = 32781;
 
 // Strings of the framework layer.
 constexpr unsigned IDS_APP_TITLE = 57344;

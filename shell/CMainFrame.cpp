@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -11,6 +14,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -20,10 +24,12 @@
 
 #include "AcceleratorFilter.h"
 #include "Accelerators.h"
+#include "BrowseWindow.h"
 #include "CTabulonDoc.h"
 #include "CTabulonView.h"
 #include "CodePage.h"
 #include "CommandToolTips.h"
+#include "DroppedTables.h"
 #include "FileDialog.h"
 #include "Images.h"
 #include "KeyboardLocks.h"
@@ -31,6 +37,7 @@
 #include "MessageBox.h"
 #include "StringTable.h"
 #include "SystemFont.h"
+#include "TableError.h"
 #include "TablePath.h"
 #include "Toolbar.h"
 #include "resource.h"
@@ -61,9 +68,11 @@ CMainFrame::CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& 
     // The grid, not the path box, has the keyboard when the window comes up.
     m_pView->setFocus();
     resize(QGuiApplication::primaryScreen()->availableSize() * 3 / 4);
+    setAcceptDrops(true);
 
     MapCommand(ID_OPEN_TABLE, [this] { OnOpenTable(); });
     MapCommand(ID_PRINT_BUTTON, [this] { OnPrintButton(); });
+    MapCommand(ID_TABLE_BROWSE, [this] { OnBrowse(); });
     MapCommand(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setHidden(!m_wndToolBar->isHidden()); });
     MapCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setHidden(!statusBar()->isHidden()); });
 
@@ -151,9 +160,18 @@ void CMainFrame::createEncodingActions() {
         action->setStatusTip(QStringLiteral("Show the tables in this code page"));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this,
-                [this, page = &codePage] { m_pView->SetChosenCodePage(page); });
+                [this, page = &codePage] { UseChosenCodePage(page); });
     }
-    connect(automatic, &QAction::triggered, this, [this] { m_pView->SetChosenCodePage(nullptr); });
+    connect(automatic, &QAction::triggered, this, [this] { UseChosenCodePage(nullptr); });
+}
+
+// The choice holds for the session: the listing and every browse window.
+void CMainFrame::UseChosenCodePage(const tabulon::CodePageInfo* codePage) {
+    m_chosenCodePage = codePage;
+    m_pView->SetChosenCodePage(codePage);
+    for (tabulon::browse::BrowseWindow* window : BrowseWindows()) {
+        window->UseChosenCodePage(codePage);
+    }
 }
 
 void CMainFrame::createMenus() {
@@ -360,4 +378,78 @@ void CMainFrame::SelectTable(const QString& path) {
     m_wndPathBox->setText(QFile::decodeName(g_strTablePath.c_str()));
     // Like the platform's edit box, it shows the start of a long path.
     m_wndPathBox->setCursorPosition(0);
+}
+
+void CMainFrame::OnBrowse() {
+    if (g_strTablePath.empty()) {
+        tabulon::platform::ShowMessageBox(QString::fromStdString(
+            tabulon::TableErrorMessage(tabulon::TableError::NoPath, g_strTablePath)));
+        return;
+    }
+    using tabulon::browse::BrowseWindow;
+    // One window per table: browsing it again brings its window forward.
+    for (BrowseWindow* open : BrowseWindows()) {
+        if (open->TablePath() == g_strTablePath) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    BrowseWindow* window = BrowseWindow::Open(g_strTablePath, m_chosenCodePage, this);
+    if (!window) {
+        return;
+    }
+    connect(window, &BrowseWindow::tablesDropped, this, [this](const QStringList& paths) {
+        for (const QString& path : paths) {
+            BrowseTable(path);
+        }
+    });
+    m_browseWindows << window;
+    window->show();
+}
+
+tabulon::browse::BrowseWindow* CMainFrame::BrowseTable(const QString& path) {
+    SelectTable(path);
+    OnBrowse();
+    for (tabulon::browse::BrowseWindow* window : BrowseWindows()) {
+        if (window->TablePath() == g_strTablePath) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+QList<tabulon::browse::BrowseWindow*> CMainFrame::BrowseWindows() const {
+    QList<tabulon::browse::BrowseWindow*> windows;
+    for (const QPointer<tabulon::browse::BrowseWindow>& window : m_browseWindows) {
+        if (window) {
+            windows << window.data();
+        }
+    }
+    return windows;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    for (tabulon::browse::BrowseWindow* window : BrowseWindows()) {
+        window->close();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!tabulon::browse::DroppedTables(*event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QStringList paths = tabulon::browse::DroppedTables(*event->mimeData());
+    if (paths.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    for (const QString& path : paths) {
+        BrowseTable(path);
+    }
 }

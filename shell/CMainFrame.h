@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <QStringList>
 #include <array>
@@ -19,6 +20,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolBar;
+
+namespace tabulon {
+struct CodePageInfo;
+}
+namespace tabulon::browse {
+class BrowseWindow;
+}
 
 namespace tabulon::platform {
 class KeyboardLocks;
@@ -58,10 +66,20 @@ public:
     // What Open does with a chosen path: it becomes the table every display
     // command reads, and the path box shows it. Nothing is read yet.
     void SelectTable(const QString& path);
+    // Table > Browse: the selected table in a browse window of its own.
+    void OnBrowse();
+    // Selects the table at path, as Open does, and browses it; none when it
+    // cannot be read (a message says why).
+    tabulon::browse::BrowseWindow* BrowseTable(const QString& path);
+    QList<tabulon::browse::BrowseWindow*> BrowseWindows() const;
 
 protected:
     // The bars are shown and hidden from the View menu only.
     QMenu* createPopupMenu() override { return nullptr; }
+    // The browse windows close with the main window.
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createActions();
@@ -73,6 +91,7 @@ private:
     void SetButtonSizes(QSize size);
     void UpdateLockPanes();
     void UpdateFrameTitle(const QString& documentTitle);
+    void UseChosenCodePage(const tabulon::CodePageInfo* codePage);
     QAction* CommandAction(unsigned id, const QString& text);
 
     CTabulonView* m_pView;
@@ -87,4 +106,6 @@ private:
     QList<QAction*> m_recentFileActions;
     std::array<QLabel*, 3> m_lockPanes{};
     tabulon::platform::KeyboardLocks* m_keyboardLocks = nullptr;
+    const tabulon::CodePageInfo* m_chosenCodePage = nullptr;
+    QList<QPointer<tabulon::browse::BrowseWindow>> m_browseWindows;
 };

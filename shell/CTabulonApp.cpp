@@ -58,6 +58,9 @@ bool CTabulonApp::InitInstance(const QStringList& arguments) {
         m_pMainFrame->SelectTable(QFileInfo(info.table).absoluteFilePath());
     }
     m_pMainFrame->show();
+    if (info.browse) {
+        m_pMainFrame->OnBrowse();
+    }
     return true;
 }
 

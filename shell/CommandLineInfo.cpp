@@ -3,6 +3,7 @@
 namespace {
 
 const QString kTableOption = QStringLiteral("--table");
+const QString kBrowseOption = QStringLiteral("--browse");
 
 }  // namespace
 
@@ -22,14 +23,19 @@ CommandLineInfo CommandLineInfo::Parse(const QStringList& arguments) {
             operandsOnly = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             info.showHelp = true;
-        } else if (argument == kTableOption) {
-            // A desktop entry's "--table %f" started without a file ends in a
-            // bare --table: nothing is selected then.
+        } else if (argument == QLatin1String("--version")) {
+            info.showVersion = true;
+        } else if (argument == kTableOption || argument == kBrowseOption) {
+            // A desktop entry's "--browse %f" started without a file ends in a
+            // bare option: nothing is selected then.
             if (++i < arguments.size()) {
                 info.table = arguments[i];
+                info.browse = argument == kBrowseOption;
             }
-        } else if (argument.startsWith(kTableOption + QLatin1Char('='))) {
-            info.table = argument.mid(kTableOption.size() + 1);
+        } else if (argument.startsWith(kTableOption + QLatin1Char('=')) ||
+                   argument.startsWith(kBrowseOption + QLatin1Char('='))) {
+            info.browse = argument.startsWith(kBrowseOption);
+            info.table = argument.section(QLatin1Char('='), 1);
         } else {
             info.error = QStringLiteral("Unknown option %1").arg(argument);
             return info;
@@ -40,9 +46,11 @@ CommandLineInfo CommandLineInfo::Parse(const QStringList& arguments) {
 
 QString CommandLineInfo::Usage() {
     return QStringLiteral(
-        "Usage: tabulon [--table TABLE] [FILE]\n"
+        "Usage: tabulon [--table TABLE | --browse TABLE] [FILE]\n"
         "\n"
-        "  --table TABLE  select TABLE as the toolbar's Open would; nothing is listed yet\n"
-        "  FILE           open FILE as the document (it joins the recent-file list)\n"
-        "  --help         show this text\n");
+        "  --table TABLE   select TABLE as the toolbar's Open would; nothing is listed yet\n"
+        "  --browse TABLE  select TABLE and show all its records in a browse window\n"
+        "  FILE            open FILE as the document (it joins the recent-file list)\n"
+        "  --version       show the version\n"
+        "  --help          show this text\n");
 }

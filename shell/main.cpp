@@ -12,8 +12,13 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
-    if (CommandLineInfo::Parse(arguments).showHelp) {
+    const CommandLineInfo info = CommandLineInfo::Parse(arguments);
+    if (info.showHelp) {
         std::fputs(qPrintable(CommandLineInfo::Usage()), stdout);
+        return 0;
+    }
+    if (info.showVersion) {
+        std::puts("tabulon " TABULON_VERSION);
         return 0;
     }
 

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <string_view>
+
+#include "CellValue.h"
+#include "Column.h"
+#include "TableFormat.h"
+
 namespace tabulon {
 
-// How a field's text becomes a spreadsheet cell.
+class MemoFile;
+
+// How a field's text becomes a spreadsheet cell in the classic export.
 enum class SpreadsheetRule {
     Number,   // a decimal number where the text parses, else an empty cell
     Date,     // yyyymmdd where it is a real date, else an empty cell
@@ -10,15 +18,32 @@ enum class SpreadsheetRule {
     Text,     // the text without its trailing white space
 };
 
+// What a field's decoder may need beyond its own bytes: the table's format
+// (some letters mean other things in other programs), the whole record (for
+// the _NullFlags field of Visual FoxPro) and the memo file, if there is one.
+struct DecodeContext {
+    TableFormat format = TableFormat::DBase3;
+    const Column* nullFlags = nullptr;
+    const MemoFile* memo = nullptr;
+};
+
+using FieldDecoder = CellValue (*)(std::string_view bytes, const Column& column,
+                                   const DecodeContext& context);
+
 // What the viewer knows of one type letter.
 struct FieldType {
     char letter;
     const char* displayName;  // as the column definitions name it
     SpreadsheetRule spreadsheetRule;
+    FieldDecoder decode;
 };
 
 // The type of a letter, compared case-sensitively; a letter the table does
-// not know is "Unknown" and its cells are text.
+// not know is "Unknown", its cells are text and its values unreadable.
 const FieldType& FieldTypeOf(char letter);
+
+// The value of column in record (deletion flag first): null where its
+// _NullFlags bit says so, else what its type's decoder makes of its bytes.
+CellValue DecodeField(const Column& column, std::string_view record, const DecodeContext& context);
 
 }  // namespace tabulon

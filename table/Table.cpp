@@ -84,6 +84,8 @@ std::optional<TableError> Table::ReadHeader() {
         const ReadOutcome read = ReadAt(Descriptor(), bytes, sizeof bytes, 0);
         if (read.end == ReadEnd::Whole) {
             m_header = DbfHeader::FromBytes(bytes);
+            m_recordCount = std::max<std::int32_t>(m_header.recordCount, 0);
+            m_headerLength = m_header.headerLength;
         } else {
             m_headerError =
                 ReadError(read.end, TableError::HeaderCutShort, TableError::HeaderUnreadable);
@@ -112,6 +114,26 @@ std::optional<TableError> Table::ReadFields() {
         }
     }
     return m_fieldsError;
+}
+
+std::int64_t Table::WholeRecordCount() const {
+    const std::int64_t length = static_cast<std::int64_t>(RecordLength());
+    if (length == 0 || m_structure.fileSize <= m_headerLength) {
+        return 0;
+    }
+    return std::min(m_recordCount, (m_structure.fileSize - m_headerLength) / length);
+}
+
+DecodeContext Table::Decoding() const {
+    DecodeContext context;
+    context.format = m_format;
+    context.memo = Memo();
+    for (const Column& column : m_columns) {
+        if (column.hidden) {
+            context.nullFlags = &column;
+        }
+    }
+    return context;
 }
 
 FieldArea Table::LocateFieldArea() const {

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "Column.h"
 #include "DbfFieldDescriptor.h"
 #include "DbfHeader.h"
 #include "DescriptorLayout.h"
+#include "FieldType.h"
+#include "MemoFile.h"
 #include "Result.h"
 #include "TableFile.h"
+#include "TableFormat.h"
 
 namespace tabulon {
 
@@ -39,12 +43,32 @@ FieldArea LocateFieldArea(int descriptor, const DbfHeader& header);
 Result<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(int descriptor,
                                                              const DbfHeader& header);
 
+// What the full reading learned of a table's structure, for its check.
+struct TableStructure {
+    std::int64_t fileSize = 0;
+    std::int64_t fieldsAt = 0;
+    // Where the 0x0D after the last descriptor stands; none when no
+    // descriptor position before the header length holds it.
+    std::optional<std::int64_t> terminatorAt;
+    bool hasMemoFields = false;
+};
+
 // One open table: its file, header, fields and where each field lies in a
-// record. It is opened in steps, in the order the load takes them, and each
-// step runs once: asking again gives its first outcome.
+// record.
+//
+// The classic commands open it in steps, in the order their load takes them
+// (each step runs once: asking again gives its first outcome), and read it as
+// they always have: versions 3 and 4 only, the field count from the header
+// length, counts signed. The full reading (Open) reads every xBase layout:
+// fields up to the terminator, long character fields, Visual FoxPro's null
+// flags, the memo file, counts unsigned.
 class Table {
 public:
-    // Opens the file at path for reading.
+    // The full reading of the table at path; fails only when the file cannot
+    // be opened, its header read, or it is a dBase II table.
+    static Result<Table> Open(const std::string& path);
+
+    // Opens the file at path for reading: the classic load's open step.
     static Result<Table> OpenFile(const std::string& path);
 
     std::optional<TableError> ReadHeader();
@@ -66,15 +90,29 @@ public:
     // Windows-1252.
     CodePage DetectCodePage() const;
 
-    // The header's record count; a count with bit 31 set counts none.
-    std::int64_t RecordCount() const { return m_header.recordCount > 0 ? m_header.recordCount : 0; }
+    // Of the full reading.
+    TableFormat Format() const { return m_format; }
+    // Every field but the hidden _NullFlags one is shown; it is among them.
+    const std::vector<Column>& Columns() const { return m_columns; }
+    const TableStructure& Structure() const { return m_structure; }
+    // None when the table has no memo fields or its memo file is missing.
+    const MemoFile* Memo() const { return m_memo ? &*m_memo : nullptr; }
+    // What the field decoders need to know of this table.
+    DecodeContext Decoding() const;
+
+    // The header's record count: in the classic reading signed, so a count
+    // with bit 31 set counts none; in the full reading unsigned.
+    std::int64_t RecordCount() const { return m_recordCount; }
+    // Of the full reading: the records a listing shows, the header's count up
+    // to the last record the file holds whole.
+    std::int64_t WholeRecordCount() const;
     // The record length as the unsigned 16-bit value, so a length of 32768
     // and more still reads whole records.
     std::size_t RecordLength() const { return m_header.RecordLengthForReading(); }
     // Records lie back to back from the header length on; 64 bits, so a
     // table past 4 GiB reads to its end.
     std::int64_t RecordOffset(std::int64_t index) const {
-        return std::int64_t{m_header.headerLength} + index * std::int64_t(RecordLength());
+        return m_headerLength + index * std::int64_t(RecordLength());
     }
 
     // Record index (from 0, in file order) read whole into buffer; none when
@@ -93,6 +131,12 @@ private:
     std::optional<TableError> m_fieldsError;
     std::vector<DbfFieldDescriptor> m_fields;
     std::vector<FieldSpan> m_spans;
+    std::int64_t m_recordCount = 0;
+    std::int64_t m_headerLength = 0;
+    TableFormat m_format = TableFormat::DBase3;
+    std::vector<Column> m_columns;
+    TableStructure m_structure;
+    std::optional<MemoFile> m_memo;
 };
 
 }  // namespace tabulon

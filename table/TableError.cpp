@@ -16,6 +16,8 @@ std::string TableErrorMessage(TableError error, const std::string& tablePath) {
             return "ERROR: Unexpected end of file (Column definations).";
         case TableError::DescriptorsUnreadable:
             return "ERROR: File '" + tablePath + "', read error (Column definations).";
+        case TableError::DBase2NotRead:
+            return "The table is a dBase II table (version byte 0x02), which is not read.";
     }
     return std::string();
 }

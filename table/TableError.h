@@ -16,6 +16,7 @@ enum class TableError {
     DescriptorsNotAllocated,  // the header length makes no descriptor array
     DescriptorsCutShort,      // the file ends inside the field descriptors
     DescriptorsUnreadable,    // reading the descriptors failed short of the end
+    DBase2NotRead,            // a dBase II table, whose header the full reading does not read
 };
 
 // The message each failure is shown with; tablePath goes into the one that names it.

@@ -11,7 +11,9 @@ listing=$(dpkg-deb -c "$package" | awk '{print $6}')
 for expected in ./usr/bin/tabulon ./usr/bin/tabulon-cli ./usr/share/applications/tabulon.desktop \
   ./usr/share/man/man1/tabulon.1 ./usr/share/man/man1/tabulon-cli.1 \
   ./usr/share/icons/hicolor/16x16/apps/tabulon.png ./usr/share/icons/hicolor/48x48/apps/tabulon.png \
-  ./usr/share/icons/hicolor/256x256/apps/tabulon.png; do
+  ./usr/share/icons/hicolor/256x256/apps/tabulon.png \
+  ./usr/share/metainfo/io.github.tabulon.Tabulon.metainfo.xml \
+  ./usr/share/bash-completion/completions/tabulon-cli; do
   grep -qx -- "$expected" <<<"$listing" || { echo "check-package: $expected is missing" >&2; exit 1; }
 done
 dpkg-deb -f "$package" Depends | grep -q libqt6widgets6 || { echo "check-package: no Qt dependency" >&2; exit 1; }
@@ -19,5 +21,8 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$package" "$root"
 desktop-file-validate "$root/usr/share/applications/tabulon.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.tabulon.Tabulon.metainfo.xml" >/dev/null
+bash -n "$root/usr/share/bash-completion/completions/tabulon-cli"
+"$root/usr/bin/tabulon" --version >/dev/null
 "$root/usr/bin/tabulon-cli" info "$here/samples/customers.dbf" >/dev/null
 echo "check-package: $(basename "$package") holds $(grep -c . <<<"$listing") entries; the installed tabulon-cli runs"

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev
   xvfb xauth poppler-utils
-  unzip python3 dpkg-dev desktop-file-utils
+  unzip python3 dpkg-dev desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
 missing=()

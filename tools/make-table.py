@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes dBase III tables for Tabulon's samples and benchmarks.
+"""Writes dBase III and Visual FoxPro tables for Tabulon's samples and benchmarks.
 
   make-table.py samples DIR           the bundled samples: customers.dbf (+ .dbt), inventory.dbf,
-                                      cyrillic.dbf (CP866, named by its language-driver byte)
+                                      cyrillic.dbf (CP866, named by its language-driver byte),
+                                      orders.dbf (+ .fpt: Visual FoxPro, binary fields, nulls)
   make-table.py big PATH RECORDS      a large table of several field types, for timing
   make-table.py sparse PATH RECORDS WRITTEN
                                       the large table's layout for RECORDS records, only the
@@ -125,6 +126,60 @@ def cyrillic():
     return dbf_bytes(0x03, fields, records, language_driver=0x65)
 
 
+def fpt_file(texts, block_size=64):
+    """A FoxPro memo file: a 512-byte header naming the block size, then typed blocks."""
+    blocks = bytearray()
+    numbers = []
+    first = 512 // block_size
+    for text in texts:
+        numbers.append(first + len(blocks) // block_size)
+        body = struct.pack(">II", 1, len(text)) + text
+        blocks += body.ljust((len(body) + block_size - 1) // block_size * block_size, b"\0")
+    head = struct.pack(">IHH", first + len(blocks) // block_size, 0, block_size).ljust(512, b"\0")
+    return head + bytes(blocks), numbers
+
+
+def orders():
+    """A Visual FoxPro table: integers, currency, doubles, date-times, memo texts and a
+    nullable field, whose nulls its _NullFlags field marks."""
+    rng = random.Random(30)
+    # name, type, length, decimals, field flags (0x02 nullable, 0x05 the system's null flags)
+    fields = [("ORDER_ID", "I", 4, 0, 0), ("CUSTOMER", "C", 24, 0, 0), ("TOTAL", "Y", 8, 4, 0),
+              ("WEIGHT", "B", 8, 2, 0), ("PLACED", "T", 8, 0, 0), ("SHIPPED", "D", 8, 0, 2),
+              ("NOTES", "M", 4, 0, 0), ("_NullFlags", "0", 1, 0, 5)]
+    memo_texts = [encode(t) for t in [
+        "Deliver to the back door.\r\nCall ahead: the bell does not work.",
+        "Gift wrap, no prices on the slip.",
+        "Customer asked for the crème brûlée moulds in the same box.\r\nSecond line of the note.\r\nThird.",
+    ]]
+    fpt, blocks = fpt_file(memo_texts)
+    record_length = 1 + sum(f[2] for f in fields)
+    header_length = 32 + 32 * len(fields) + 1 + 263
+    count = 60
+    out = bytearray(struct.pack("<BBBBIHH", 0x30, 124, 11, 5, count, header_length, record_length))
+    out += bytes(16) + bytes([0x02, 0x03]) + bytes(2)
+    offset = 1
+    for name, kind, length, decimals, flags in fields:
+        out += name.encode("ascii").ljust(11, b"\0") + kind.encode("ascii")
+        out += struct.pack("<I", offset) + bytes([length, decimals, flags]) + bytes(13)
+        offset += length
+    out += b"\r" + bytes(263)
+    julian_2024 = 2460311  # 2024-01-01
+    for i in range(count):
+        shipped = i % 5 != 0
+        day = julian_2024 + rng.randint(0, 330)
+        placed = struct.pack("<II", day, rng.randint(8, 18) * 3600000 + rng.randint(0, 59) * 60000)
+        ship_date = (f"2024{rng.randint(1, 12):02d}{rng.randint(1, 28):02d}".encode()
+                     if shipped else b" " * 8)
+        memo = struct.pack("<I", blocks[i % len(blocks)] if i % 4 == 0 else 0)
+        out += b"*" if i % 23 == 7 else b" "
+        out += struct.pack("<i", 5000 + i) + encode(f"{rng.choice(FIRST)} {rng.choice(LAST)}").ljust(24)
+        out += struct.pack("<q", rng.randint(500, 9000000)) + struct.pack("<d", rng.randint(1, 4000) / 100)
+        out += placed + ship_date + memo + bytes([0 if shipped else 1])
+    out += b"\x1a"
+    return bytes(out), fpt
+
+
 BIG_FIELDS = [("ID", "N", 9, 0), ("NAME", "C", 30, 0), ("CITY", "C", 20, 0),
               ("AMOUNT", "N", 12, 2), ("BORN", "D", 8, 0), ("ACTIVE", "L", 1, 0),
               ("CODE", "C", 19, 0)]
@@ -178,6 +233,9 @@ def main(argv):
         (folder / "customers.dbt").write_bytes(memo)
         (folder / "inventory.dbf").write_bytes(inventory())
         (folder / "cyrillic.dbf").write_bytes(cyrillic())
+        table, memo = orders()
+        (folder / "orders.dbf").write_bytes(table)
+        (folder / "orders.fpt").write_bytes(memo)
     elif len(argv) == 4 and argv[1] == "big":
         write_big(argv[2], int(argv[3]))
     elif len(argv) == 5 and argv[1] == "sparse":

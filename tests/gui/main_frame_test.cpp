@@ -239,7 +239,7 @@ TEST_F(MainFrameTest, EditItemsAreDisabledAndTheMenusAreAsDesigned) {
     for (QAction* menu : Frame().menuBar()->actions()) {
         titles << menu->text();
     }
-    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Table", "&Help"}));
     for (const char* text : {"&Undo\tCtrl+Z", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}) {
         SCOPED_TRACE(text);
         QAction* item = MenuAction(1, text);
@@ -248,7 +248,8 @@ TEST_F(MainFrameTest, EditItemsAreDisabledAndTheMenusAreAsDesigned) {
     }
     EXPECT_FALSE(MenuAction(0, "Recent File")->isEnabled());
     EXPECT_TRUE(MenuAction(0, "E&xit")->isEnabled());
-    EXPECT_TRUE(MenuAction(3, "&About Tabulon...")->isEnabled());
+    EXPECT_TRUE(MenuAction(3, "&Browse\tCtrl+B")->isEnabled());
+    EXPECT_TRUE(MenuAction(4, "&About Tabulon...")->isEnabled());
     EXPECT_EQ(MenuAction(0, "E&xit")->statusTip(),
               "Quit the application; prompts to save documents");
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "CellValue.h"
+#include "CodePage.h"
+#include "Column.h"
+
+namespace tabulon::browse {
+
+// A value as the browse window shows it in a cell: its text in UTF-8 and what
+// kind of value it was, which decides its alignment and colour.
+struct DisplayCell {
+    std::string text;
+    CellValue::Kind kind = CellValue::Kind::Null;
+    const char* why = "";  // for an unreadable value
+};
+
+// Numbers as the table holds them, currency with four decimals, dates as
+// YYYY-MM-DD, date-times as YYYY-MM-DD HH:MM:SS, logicals as a check mark or a
+// cross, memo text as its first line ("…" when there is more), binary values
+// as "(binary, N bytes)", nulls blank, unreadable values as their raw text.
+DisplayCell ToDisplayCell(const CellValue& value, const Column& column, const TextDecoder& decoder);
+
+}  // namespace tabulon::browse

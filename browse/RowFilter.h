@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CellValue.h"
+#include "CodePage.h"
+#include "Column.h"
+#include "Table.h"
+
+namespace tabulon::browse {
+
+// How a filter's value is compared with a field's.
+enum class MatchKind {
+    Contains,    // the field's text holds the value's
+    Equals,      // the field's text is the value's
+    StartsWith,  // the field's text begins with the value's
+    Equal,       // number and date fields: the same number or date
+    Less,        // ... before the value
+    Greater,     // ... after it
+};
+
+// One condition: a field (or every shown field, for the text kinds) and a
+// value as the user typed it (UTF-8 text, a decimal number, or a date as
+// YYYY-MM-DD). Texts match ignoring letter case in every script, and accents
+// too when asked; a field's text is the form records prints its value in
+// (numbers as held, dates as YYYY-MM-DD, memo texts whole).
+struct Condition {
+    const Column* column = nullptr;  // none: any shown column
+    MatchKind kind = MatchKind::Contains;
+    std::string value;
+    bool ignoreAccents = false;
+};
+
+// Whether a kind can be asked of a column: the text kinds of any, the
+// ordering kinds of number (N, F, I, +, Y, B and O doubles) and date (D, T, @)
+// columns only.
+bool KindSuitsColumn(MatchKind kind, const Column& column);
+
+// The rows a filter keeps: every condition holds, and deleted records are
+// kept only when showDeleted.
+class RowFilter {
+public:
+    // None when a condition's value cannot be read as its kind needs (a
+    // number or a date for the ordering kinds) or its kind does not suit its
+    // column; why then says which.
+    static std::optional<RowFilter> Make(const Table& table, std::vector<Condition> conditions,
+                                         bool showDeleted, const CodePageInfo& codePage,
+                                         std::string* why = nullptr);
+
+    bool Matches(std::string_view record) const;
+
+private:
+    struct Prepared;
+    RowFilter() = default;
+    const Table* m_table = nullptr;
+    std::vector<Prepared> m_conditions;
+    bool m_showDeleted = true;
+    std::shared_ptr<const TextDecoder> m_decoder;
+};
+
+}  // namespace tabulon::browse

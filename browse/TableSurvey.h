@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "Table.h"
+
+namespace tabulon::browse {
+
+// What the browse window learns only by reading the whole table.
+struct TableSurvey {
+    std::int64_t deletedRecords = 0;
+};
+
+// Told how far the survey has come; false stops it.
+using SurveyProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+// Reads every record once, in file order. Safe beside other readers of the
+// same table, so it runs on a thread of its own. A stopped survey gives
+// nothing.
+std::optional<TableSurvey> SurveyTable(const Table& table, const SurveyProgress& progress);
+
+}  // namespace tabulon::browse

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tabulon::browse {
+
+// Orders texts as the user's language does: accents and then letter case
+// count only between texts whose letters are the same ("Élodie" sorts with
+// the E's). Built on ICU's collation, so the order is the same in every
+// program and on every machine for the same language.
+class TextCollation {
+public:
+    // locale is an ICU locale name ("en_US", "fr", "de_DE"); empty means the
+    // user's own, from LC_ALL, LC_COLLATE or LANG.
+    explicit TextCollation(const std::string& locale = {});
+    ~TextCollation();
+    TextCollation(const TextCollation&) = delete;
+    TextCollation& operator=(const TextCollation&) = delete;
+
+    // A key whose byte order is the collation order of the UTF-8 texts.
+    std::string SortKey(std::string_view utf8) const;
+
+private:
+    struct Collator;
+    std::unique_ptr<Collator> m_collator;
+};
+
+}  // namespace tabulon::browse

@@ -1,0 +1,202 @@
+#include "BrowseModel.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+#include <algorithm>
+
+namespace tabulon::browse {
+
+namespace {
+
+const QColor kWarningColor(0xB0, 0x3A, 0x00);
+const QColor kDeletedColor(0x80, 0x80, 0x80);
+const QString kDeletedMark = QStringLiteral("\u2715 ");
+
+bool IsNumber(CellValue::Kind kind) {
+    return kind == CellValue::Kind::Number || kind == CellValue::Kind::Integer ||
+           kind == CellValue::Kind::Currency || kind == CellValue::Kind::Double;
+}
+
+}  // namespace
+
+QString DescribeColumn(const Column& column, const TextDecoder& decoder) {
+    QString text = QString::fromStdString(decoder.ToUtf8(column.name)) + QStringLiteral(": ") +
+                   QChar::fromLatin1(column.type) + QStringLiteral("(%1").arg(column.length);
+    if (column.decimals) {
+        text += QStringLiteral(",%1").arg(column.decimals);
+    }
+    return text + QLatin1Char(')');
+}
+
+BrowseModel::BrowseModel(RowCache& cache, QObject* parent)
+    : QAbstractTableModel(parent), m_cache(cache) {}
+
+std::int64_t BrowseModel::PositionCount() const {
+    return m_order ? static_cast<std::int64_t>(m_order->size()) : m_cache.RowCount();
+}
+
+std::int64_t BrowseModel::RecordOf(std::int64_t position) const {
+    return m_order ? (*m_order)[static_cast<std::size_t>(position)] : position;
+}
+
+std::optional<std::int64_t> BrowseModel::PositionOf(std::int64_t record) const {
+    if (record < 0 || record >= RecordCount()) {
+        return std::nullopt;
+    }
+    if (!m_order) {
+        return record;
+    }
+    const auto found = std::find(m_order->begin(), m_order->end(), record);
+    if (found == m_order->end()) {
+        return std::nullopt;
+    }
+    return found - m_order->begin();
+}
+
+int BrowseModel::RowOf(std::int64_t position) const {
+    const std::int64_t row = position - m_top;
+    return row >= 0 && row < m_rows ? static_cast<int>(row) : -1;
+}
+
+void BrowseModel::ShowRecords(RecordList order) {
+    m_order = std::move(order);
+    m_top = 0;
+    Refresh();
+}
+
+void BrowseModel::ShowAllRecords() {
+    m_order.reset();
+    m_top = 0;
+    Refresh();
+}
+
+void BrowseModel::AppendRecords(const RecordList& records) {
+    if (!m_order) {
+        m_order.emplace();
+    }
+    m_order->insert(m_order->end(), records.begin(), records.end());
+    Refresh();
+}
+
+// Every row on screen may now show another record.
+void BrowseModel::Refresh() {
+    const std::int64_t top = m_top;
+    m_top = -1;
+    ShowWindow(top, m_wantedRows);
+    emit positionsChanged();
+}
+
+void BrowseModel::ShowWindow(std::int64_t top, int rows) {
+    m_wantedRows = rows;
+    top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(PositionCount() - 1, 0));
+    rows = static_cast<int>(std::clamp<std::int64_t>(rows, 0, PositionCount() - top));
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
+    if (top != m_top) {
+        m_top = top;
+        if (m_rows > 0) {
+            emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+            emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+        }
+    }
+}
+
+bool BrowseModel::IsNumberColumn(int column) const {
+    const char type = m_cache.Columns()[static_cast<std::size_t>(column)]->type;
+    return type == 'N' || type == 'F';
+}
+
+int BrowseModel::FieldLength(int column) const {
+    return static_cast<int>(m_cache.Columns()[static_cast<std::size_t>(column)]->length);
+}
+
+void BrowseModel::UseCodePage(const CodePageInfo& codePage) {
+    beginResetModel();
+    m_cache.UseCodePage(codePage);
+    endResetModel();
+}
+
+int BrowseModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int BrowseModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_cache.Columns().size());
+}
+
+QVariant BrowseModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows) {
+        return {};
+    }
+    const BrowseRow* row = m_cache.Row(RecordOf(PositionAt(index.row())));
+    if (!row || index.column() >= static_cast<int>(row->cells.size())) {
+        return {};
+    }
+    const DisplayCell& cell = row->cells[static_cast<std::size_t>(index.column())];
+    switch (role) {
+        case Qt::DisplayRole: return QString::fromStdString(cell.text);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue((IsNumber(cell.kind) ? Qt::AlignRight : Qt::AlignLeft) |
+                                       Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            if (cell.kind == CellValue::Kind::Unreadable) {
+                return QBrush(kWarningColor);
+            }
+            return row->deleted ? QVariant(QBrush(kDeletedColor)) : QVariant();
+        case Qt::FontRole:
+            if (row->deleted) {
+                QFont font;
+                font.setStrikeOut(true);
+                return font;
+            }
+            return {};
+        case Qt::ToolTipRole:
+            if (cell.kind == CellValue::Kind::Unreadable) {
+                return QStringLiteral("Unreadable: %1").arg(QString::fromUtf8(cell.why));
+            }
+            return {};
+        default: return {};
+    }
+}
+
+QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        const std::vector<const Column*>& columns = m_cache.Columns();
+        if (section < 0 || section >= static_cast<int>(columns.size())) {
+            return {};
+        }
+        const TextDecoder& decoder = m_cache.Decoder();
+        if (role == Qt::DisplayRole) {
+            return QString::fromStdString(decoder.ToUtf8(columns[section]->name));
+        }
+        if (role == Qt::ToolTipRole) {
+            return DescribeColumn(*columns[section], decoder);
+        }
+        return {};
+    }
+    if (section < 0 || section >= m_rows) {
+        return {};
+    }
+    const std::int64_t record = RecordOf(PositionAt(section));
+    const BrowseRow* row = m_cache.Row(record);
+    const bool deleted = row && row->deleted;
+    switch (role) {
+        case Qt::DisplayRole: return (deleted ? kDeletedMark : QString()) + QString::number(record);
+        case Qt::ToolTipRole:
+            return deleted ? QStringLiteral("Record %1, deleted").arg(record) : QVariant();
+        case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        default: return {};
+    }
+}
+
+}  // namespace tabulon::browse

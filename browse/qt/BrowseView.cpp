@@ -1,0 +1,283 @@
+#include "BrowseView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <optional>
+
+#include "BrowseModel.h"
+
+namespace tabulon::browse {
+
+namespace {
+
+constexpr int kWheelRows = 3;
+constexpr int kWidestColumn = 320;
+constexpr int kColumnPadding = 12;
+
+}  // namespace
+
+BrowseView::BrowseView(BrowseModel& model, QWidget* parent)
+    : QTableView(parent), m_model(model), m_scrollBar(new QScrollBar(Qt::Vertical)) {
+    setObjectName(QStringLiteral("records"));
+    setAccessibleName(QStringLiteral("Records"));
+    setModel(&m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(false);
+    // Tab moves on to the detail pane, as between any window's parts.
+    setTabKeyNavigation(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Wide enough for the largest record number and the deleted mark.
+    verticalHeader()->setMinimumWidth(
+        fontMetrics().horizontalAdvance(
+            QStringLiteral("\u2715 ") +
+            QString::number(std::max<std::int64_t>(m_model.RecordCount() - 1, 0))) +
+        16);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(true);
+    m_scrollBar->setObjectName(QStringLiteral("recordScrollBar"));
+    m_scrollBar->setAccessibleName(QStringLiteral("Records scroll bar"));
+    m_scrollBar->setSingleStep(1);
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) { ScrollTo(value); });
+    connect(&m_model, &BrowseModel::positionsChanged, this, &BrowseView::UpdateWindow);
+    UpdateWindow();
+}
+
+int BrowseView::RowsOnScreen() const {
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    return std::max(1, viewport()->height() / std::max(rowHeight, 1));
+}
+
+std::int64_t BrowseView::LastPosition() const {
+    return std::max<std::int64_t>(m_model.PositionCount() - 1, 0);
+}
+
+std::int64_t BrowseView::CurrentRecord() const {
+    return m_current.position < m_model.PositionCount() ? m_model.RecordOf(m_current.position) : -1;
+}
+
+// The scroll bar's positions are the first records a screen can show; a
+// table of more records than an int counts is not met (the header counts
+// in 32 bits).
+void BrowseView::UpdateWindow() {
+    const int rows = RowsOnScreen();
+    const std::int64_t lastTop = std::max<std::int64_t>(m_model.PositionCount() - rows, 0);
+    const QSignalBlocker blocker(m_scrollBar);
+    m_scrollBar->setRange(0, static_cast<int>(std::min<std::int64_t>(lastTop, INT32_MAX)));
+    m_scrollBar->setPageStep(rows);
+    ScrollTo(std::min(m_model.Top(), lastTop));
+}
+
+void BrowseView::ScrollTo(std::int64_t top) {
+    const int rows = RowsOnScreen();
+    top =
+        std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(m_model.PositionCount() - rows, 0));
+    // One row more than fits whole, so a part-row at the bottom is filled too.
+    m_model.ShowWindow(top, rows + 1);
+    verticalScrollBar()->setValue(0);
+    {
+        const QSignalBlocker blocker(m_scrollBar);
+        m_scrollBar->setValue(static_cast<int>(top));
+    }
+    ShowSelection();
+}
+
+TableCell BrowseView::SelectionStart() const {
+    return {std::min(m_anchor.position, m_current.position),
+            std::min(m_anchor.column, m_current.column)};
+}
+
+TableCell BrowseView::SelectionEnd() const {
+    return {std::max(m_anchor.position, m_current.position),
+            std::max(m_anchor.column, m_current.column)};
+}
+
+// The selection model shows the part of the selected block that is on screen.
+void BrowseView::ShowSelection() {
+    if (!selectionModel() || m_model.rowCount() == 0 || m_model.columnCount() == 0) {
+        return;
+    }
+    m_showing = true;
+    const TableCell start = SelectionStart();
+    const TableCell end = SelectionEnd();
+    const std::int64_t firstShown = std::max(start.position, m_model.Top());
+    const std::int64_t lastShown = std::min(end.position, m_model.Top() + m_model.rowCount() - 1);
+    QItemSelection selection;
+    if (firstShown <= lastShown) {
+        selection.select(m_model.index(m_model.RowOf(firstShown), start.column),
+                         m_model.index(m_model.RowOf(lastShown), end.column));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    const int currentRow = m_model.RowOf(m_current.position);
+    selectionModel()->setCurrentIndex(
+        currentRow >= 0 ? m_model.index(currentRow, m_current.column) : QModelIndex(),
+        QItemSelectionModel::NoUpdate);
+    m_showing = false;
+    viewport()->update();
+}
+
+void BrowseView::MoveTo(TableCell cell, bool extend) {
+    cell.position = std::clamp<std::int64_t>(cell.position, 0, LastPosition());
+    cell.column = std::clamp(cell.column, 0, std::max(m_model.columnCount() - 1, 0));
+    const bool recordChanged = cell.position != m_current.position;
+    m_current = cell;
+    if (!extend) {
+        m_anchor = cell;
+    }
+    const int rows = RowsOnScreen();
+    if (cell.position < m_model.Top()) {
+        ScrollTo(cell.position);
+    } else if (cell.position >= m_model.Top() + rows) {
+        ScrollTo(cell.position - rows + 1);
+    } else {
+        ShowSelection();
+    }
+    // Across only: the rows are scrolled by the window of records.
+    if (m_model.rowCount() > 0) {
+        scrollTo(m_model.index(0, cell.column));
+    }
+    if (recordChanged) {
+        emit currentRecordChanged(CurrentRecord());
+    }
+}
+
+bool BrowseView::GoToRecord(std::int64_t record) {
+    const std::optional<std::int64_t> wanted = m_model.PositionOf(record);
+    if (!wanted) {
+        return false;
+    }
+    // A record far from the screen comes into view at the top.
+    if (m_model.RowOf(*wanted) < 0 || m_model.RowOf(*wanted) >= RowsOnScreen()) {
+        ScrollTo(*wanted);
+    }
+    const bool changed = *wanted != m_current.position;
+    MoveTo({*wanted, m_current.column}, false);
+    if (!changed) {
+        emit currentRecordChanged(record);
+    }
+    return true;
+}
+
+void BrowseView::RestartRows() {
+    m_anchor = m_current = {0, m_current.column};
+    ScrollTo(0);
+    emit currentRecordChanged(CurrentRecord());
+}
+
+void BrowseView::SelectAllRecords() {
+    m_anchor = {0, 0};
+    m_current = {LastPosition(), std::max(m_model.columnCount() - 1, 0)};
+    ShowSelection();
+    emit currentRecordChanged(CurrentRecord());
+}
+
+// A number column is also as wide as its longest number can be: the first
+// rows of a table are seldom its widest.
+void BrowseView::FitColumns() {
+    resizeColumnsToContents();
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int column = 0; column < m_model.columnCount(); ++column) {
+        const int heading = horizontalHeader()->fontMetrics().horizontalAdvance(
+                                m_model.headerData(column, Qt::Horizontal).toString()) +
+                            2 * kColumnPadding;
+        const int widest = m_model.IsNumberColumn(column)
+                               ? m_model.FieldLength(column) * digit + kColumnPadding
+                               : 0;
+        horizontalHeader()->resizeSection(
+            column, std::min(std::max({columnWidth(column), heading, widest}), kWidestColumn));
+    }
+}
+
+void BrowseView::keyPressEvent(QKeyEvent* event) {
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const std::int64_t page = std::max(RowsOnScreen() - 1, 1);
+    TableCell target = m_current;
+    switch (event->key()) {
+        case Qt::Key_Up: target.position -= 1; break;
+        case Qt::Key_Down: target.position += 1; break;
+        case Qt::Key_PageUp: target.position -= page; break;
+        case Qt::Key_PageDown: target.position += page; break;
+        case Qt::Key_Left: target.column -= 1; break;
+        case Qt::Key_Right: target.column += 1; break;
+        case Qt::Key_Home:
+            target.column = 0;
+            if (control) {
+                target.position = 0;
+            }
+            break;
+        case Qt::Key_End:
+            target.column = m_model.columnCount() - 1;
+            if (control) {
+                target.position = LastPosition();
+            }
+            break;
+        default: QTableView::keyPressEvent(event); return;
+    }
+    // Ctrl with an arrow goes to the end it points to, as in spreadsheets.
+    if (control && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        target.position = event->key() == Qt::Key_Up ? 0 : LastPosition();
+    }
+    MoveTo(target, extend);
+    event->accept();
+}
+
+void BrowseView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    setFocus(Qt::MouseFocusReason);
+    if (!index.isValid() || event->button() != Qt::LeftButton) {
+        return;
+    }
+    MoveTo({m_model.PositionAt(index.row()), index.column()},
+           event->modifiers() & Qt::ShiftModifier);
+}
+
+void BrowseView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) {
+        MoveTo({m_model.PositionAt(index.row()), index.column()}, true);
+    } else if (event->position().y() > viewport()->height()) {
+        MoveTo({m_current.position + 1, m_current.column}, true);
+    } else if (event->position().y() < 0) {
+        MoveTo({m_current.position - 1, m_current.column}, true);
+    }
+}
+
+void BrowseView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
+void BrowseView::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / 120;
+    if (notches == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    ScrollTo(m_model.Top() - notches * kWheelRows);
+    event->accept();
+}
+
+void BrowseView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    UpdateWindow();
+}
+
+// The table's keyboard focus shows the current cell at once.
+void BrowseView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    ShowSelection();
+}
+
+}  // namespace tabulon::browse

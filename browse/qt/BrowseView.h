@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QTableView>
+#include <cstdint>
+
+class QScrollBar;
+
+namespace tabulon::browse {
+
+class BrowseModel;
+
+// A cell among all the rows shown: a position in their order and a column.
+struct TableCell {
+    std::int64_t position = 0;
+    int column = 0;
+};
+
+// The browse window's table. The model holds only the rows on screen, so this
+// view scrolls the window of rows with a scroll bar of its own that spans
+// them all, and keeps the current cell and the selection (a block of cells
+// between an anchor and the current cell) as positions among all the rows,
+// which survive every scroll. Arrows, Page Up/Down, Home/End and Ctrl+Home/End move
+// in the whole table, Shift extends the selection, the mouse selects as in
+// any table.
+class BrowseView : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit BrowseView(BrowseModel& model, QWidget* parent = nullptr);
+
+    // The scroll bar over every record, to be placed beside the view.
+    QScrollBar* RecordScrollBar() const { return m_scrollBar; }
+
+    TableCell Current() const { return m_current; }
+    // The record of the current row, -1 when no row is shown.
+    std::int64_t CurrentRecord() const;
+    // The selected block, first record and column to last, inclusive.
+    TableCell SelectionStart() const;
+    TableCell SelectionEnd() const;
+
+    // Makes a record current (in the current column), alone selected, and in
+    // view; false when it is not among the rows shown.
+    bool GoToRecord(std::int64_t record);
+    // The rows shown are others: the first becomes current.
+    void RestartRows();
+    void SelectAllRecords();
+    // Widths from the headings and the rows on screen, capped.
+    void FitColumns();
+
+signals:
+    void currentRecordChanged(std::int64_t record);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    int RowsOnScreen() const;
+    void UpdateWindow();
+    void ScrollTo(std::int64_t top);
+    void MoveTo(TableCell cell, bool extend);
+    void ShowSelection();
+    std::int64_t LastPosition() const;
+
+    BrowseModel& m_model;
+    QScrollBar* m_scrollBar;
+    TableCell m_anchor;
+    TableCell m_current;
+    bool m_showing = false;
+};
+
+}  // namespace tabulon::browse

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QMainWindow>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "CodePage.h"
+#include "RowCache.h"
+#include "Table.h"
+#include "TableSurvey.h"
+
+class QDockWidget;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace tabulon::browse {
+
+class BrowseModel;
+class BrowseView;
+class RecordDetails;
+
+// A window over every record of one table, read through its own open table:
+// the records in a table view, the current one in a detail pane, what the
+// whole-file survey finds in a bar above them and in the status bar.
+class BrowseWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Opens the table at path for browsing; none, after a message saying why,
+    // when it cannot be read. chosenCodePage is View > Encoding's choice.
+    static BrowseWindow* Open(const std::string& path, const CodePageInfo* chosenCodePage,
+                              QWidget* parent);
+    ~BrowseWindow() override;
+
+    const std::string& TablePath() const { return m_path; }
+    BrowseView& View() const { return *m_view; }
+    BrowseModel& Model() const { return *m_model; }
+    RecordDetails& Details() const { return *m_details; }
+    QDockWidget& DetailsDock() const { return *m_detailsDock; }
+    QFrame& ProblemsBar() const { return *m_problemsBar; }
+
+    // View > Encoding's choice, none for the table's own code page.
+    void UseChosenCodePage(const CodePageInfo* chosenCodePage);
+    // Asks for a record number and goes there.
+    void OnGoToRecord();
+    void OnCopy();
+    // Whether the survey of the whole file has ended.
+    bool SurveyDone() const { return m_survey.has_value(); }
+
+signals:
+    // .dbf files dropped on the window, to be opened as the toolbar's Open does.
+    void tablesDropped(const QStringList& paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    BrowseWindow(std::string path, Table table, const CodePageInfo* chosenCodePage,
+                 QWidget* parent);
+
+    void createActions();
+    void createStatusBar();
+    void createProblemsBar();
+    void ShowCurrentRecord(std::int64_t record);
+    void StartSurvey();
+    void ShowSurvey(const TableSurvey& survey);
+
+    std::string m_path;
+    Table m_table;
+    CodePage m_tableCodePage;
+    std::unique_ptr<RowCache> m_cache;
+    BrowseModel* m_model;
+    BrowseView* m_view;
+    RecordDetails* m_details;
+    QDockWidget* m_detailsDock;
+    QFrame* m_problemsBar = nullptr;
+    QLabel* m_problemsText = nullptr;
+    QPushButton* m_problemsDetails = nullptr;
+    QLabel* m_recordPane = nullptr;
+    QLabel* m_countPane = nullptr;
+    QLabel* m_deletedPane = nullptr;
+    QLabel* m_codePagePane = nullptr;
+    const CodePageInfo* m_chosenCodePage = nullptr;
+    std::optional<TableSurvey> m_survey;
+    std::atomic<bool> m_stopSurvey{false};
+    std::thread m_surveyThread;
+};
+
+// "Browse - NAME.dbf", as the window is titled and named.
+QString BrowseTitle(const std::string& path);
+
+}  // namespace tabulon::browse

@@ -1,0 +1,104 @@
+#include "RecordDetails.h"
+
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "BrowseModel.h"
+#include "Table.h"
+#include "ValueText.h"
+
+namespace tabulon::browse {
+
+namespace {
+
+QString Hex(std::string_view bytes) {
+    return QString::fromLatin1(
+               QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toHex(' '))
+        .toUpper();
+}
+
+QString ValueHtml(const CellValue& value, const TextDecoder& decoder) {
+    std::string text;
+    switch (value.kind) {
+        case CellValue::Kind::Null: return QStringLiteral("<i>null</i>");
+        case CellValue::Kind::Binary:
+            return QStringLiteral("<i>binary, %1 bytes</i>").arg(value.text.size());
+        case CellValue::Kind::Unreadable:
+            decoder.AppendUtf8(value.text, text);
+            return QStringLiteral("<span style=\"color:#B03A00\">%1</span> <i>(unreadable: %2)</i>")
+                .arg(QString::fromStdString(text).toHtmlEscaped(),
+                     QString::fromUtf8(value.why).toHtmlEscaped());
+        case CellValue::Kind::DateTime:
+            AppendDateTimeText(text, value);
+            text[10] = ' ';
+            return QString::fromStdString(text);
+        default:
+            AppendValueText(text, value, decoder);
+            return QString::fromStdString(text).toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                        QStringLiteral("<br>"));
+    }
+}
+
+}  // namespace
+
+RecordDetails::RecordDetails(const Table& table, QWidget* parent)
+    : QWidget(parent),
+      m_table(table),
+      m_showBytes(new QCheckBox(QStringLiteral("Show &bytes"))),
+      m_form(new QTextBrowser) {
+    setObjectName(QStringLiteral("recordDetails"));
+    setAccessibleName(QStringLiteral("Record details"));
+    m_form->setAccessibleName(QStringLiteral("Record details form"));
+    m_form->setOpenLinks(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_form);
+    layout->addWidget(m_showBytes);
+    connect(m_showBytes, &QCheckBox::toggled, this, &RecordDetails::Refresh);
+}
+
+void RecordDetails::ShowRecord(std::int64_t record, const TextDecoder& decoder) {
+    m_record = record;
+    m_decoder = &decoder;
+    Refresh();
+}
+
+void RecordDetails::Refresh() {
+    std::vector<char> buffer;
+    const std::optional<std::string_view> bytes =
+        m_decoder && m_record >= 0 ? m_table.RecordAt(m_record, buffer) : std::nullopt;
+    if (!bytes) {
+        m_form->setHtml(QStringLiteral("<p><i>No record</i></p>"));
+        return;
+    }
+    const bool showBytes = m_showBytes->isChecked();
+    QString html = QStringLiteral("<p><b>Record %1</b>%2</p><table cellpadding=\"2\">")
+                       .arg(m_record)
+                       .arg((*bytes)[0] == '*' ? QStringLiteral(" (deleted)") : QString());
+    const DecodeContext context = m_table.Decoding();
+    for (const Column& column : m_table.Columns()) {
+        if (column.hidden) {
+            continue;
+        }
+        const QString described = DescribeColumn(column, *m_decoder);
+        const int colon = static_cast<int>(described.indexOf(QStringLiteral(": ")));
+        html += QStringLiteral(
+                    "<tr><td valign=\"top\" nowrap><b>%1</b></td><td valign=\"top\" nowrap>%2</td>"
+                    "<td valign=\"top\">%3</td></tr>")
+                    .arg(described.left(colon).toHtmlEscaped(), described.mid(colon + 2),
+                         ValueHtml(DecodeField(column, *bytes, context), *m_decoder));
+        if (showBytes) {
+            html += QStringLiteral("<tr><td></td><td></td><td><tt>%1</tt></td></tr>")
+                        .arg(Hex(bytes->substr(column.offset, column.stored)));
+        }
+    }
+    html += QStringLiteral("</table>");
+    const int scrolled = m_form->verticalScrollBar()->value();
+    m_form->setHtml(html);
+    m_form->verticalScrollBar()->setValue(scrolled);
+}
+
+}  // namespace tabulon::browse

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+class QCheckBox;
+class QTextBrowser;
+
+namespace tabulon {
+class Table;
+class TextDecoder;
+}  // namespace tabulon
+
+namespace tabulon::browse {
+
+// The current record as a form: one line per field with its name, type and
+// value, memo text whole and wrapped; "Show bytes" adds each field's bytes in
+// hexadecimal.
+class RecordDetails : public QWidget {
+    Q_OBJECT
+
+public:
+    RecordDetails(const Table& table, QWidget* parent = nullptr);
+
+    void ShowRecord(std::int64_t record, const TextDecoder& decoder);
+    QCheckBox* ShowBytes() const { return m_showBytes; }
+    QTextBrowser* Form() const { return m_form; }
+
+private:
+    void Refresh();
+
+    const Table& m_table;
+    const TextDecoder* m_decoder = nullptr;
+    std::int64_t m_record = -1;
+    QCheckBox* m_showBytes;
+    QTextBrowser* m_form;
+};
+
+}  // namespace tabulon::browse

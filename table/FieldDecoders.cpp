@@ -1,0 +1,388 @@
+#include "FieldDecoders.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "MemoFile.h"
+
+namespace tabulon::decoders {
+
+namespace {
+
+constexpr std::int64_t kMillisecondsPerDay = 86400000;
+
+CellValue Null() {
+    return CellValue{};
+}
+
+CellValue Unreadable(std::string_view bytes, const char* why) {
+    CellValue value;
+    value.kind = CellValue::Kind::Unreadable;
+    value.text = std::string(bytes);
+    value.why = why;
+    return value;
+}
+
+CellValue OfKind(CellValue::Kind kind, std::string text = {}) {
+    CellValue value;
+    value.kind = kind;
+    value.text = std::move(text);
+    return value;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\0';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+bool IsAllBlank(std::string_view bytes) {
+    for (char c : bytes) {
+        if (!IsBlank(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::uint64_t LittleEndian(std::string_view bytes) {
+    std::uint64_t value = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    }
+    return value;
+}
+
+std::uint64_t BigEndian(std::string_view bytes) {
+    std::uint64_t value = 0;
+    for (char c : bytes) {
+        value = (value << 8) | static_cast<unsigned char>(c);
+    }
+    return value;
+}
+
+double DoubleOfBits(std::uint64_t bits) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool IsLeapYear(std::int64_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(std::int64_t year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The civil date of a count of days from 1970-01-01 (H. Hinnant's algorithm).
+void CivilFromDays(std::int64_t days, CellValue& value) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    value.day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    value.month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    value.year = static_cast<int>(yearOfEra + era * 400 + (value.month <= 2));
+}
+
+// A date-time from days since 1970-01-01 and milliseconds into the day; years
+// outside 1 to 9999 are no date any program writes.
+CellValue DateTimeOf(std::int64_t days, std::int64_t milliseconds, std::string_view bytes) {
+    CellValue value = OfKind(CellValue::Kind::DateTime);
+    CivilFromDays(days, value);
+    value.milliseconds = milliseconds;
+    if (value.year < 1 || value.year > 9999 || milliseconds < 0 ||
+        milliseconds >= kMillisecondsPerDay) {
+        return Unreadable(bytes, "not a date and time");
+    }
+    return value;
+}
+
+// [sign] digits [. digits] [e [sign] digits], at least one digit before the
+// exponent, rewritten as a JSON number keeps it: no plus sign, no leading
+// zeros, a digit on both sides of the point.
+bool NormalisedNumber(std::string_view text, std::string& out) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::string_view whole, fraction;
+    const std::size_t wholeStart = i;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+    }
+    whole = text.substr(wholeStart, i - wholeStart);
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        const std::size_t fractionStart = ++i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+        }
+        fraction = text.substr(fractionStart, i - fractionStart);
+    }
+    if (whole.empty() && fraction.empty()) {
+        return false;
+    }
+    std::string exponent;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        exponent = "e";
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            exponent += text[i] == '-' ? "-" : "";
+            ++i;
+        }
+        const std::size_t digitsStart = i;
+        while (i < text.size() && IsDigit(text[i])) {
+            exponent += text[i++];
+        }
+        if (i == digitsStart) {
+            return false;
+        }
+    }
+    if (i != text.size()) {
+        return false;
+    }
+    while (whole.size() > 1 && whole.front() == '0') {
+        whole.remove_prefix(1);
+    }
+    out = negative ? "-" : "";
+    out += whole.empty() ? std::string_view("0") : whole;
+    if (!fraction.empty()) {
+        out += '.';
+        out += fraction;
+    }
+    out += exponent;
+    return true;
+}
+
+// The block number a memo field holds: Visual FoxPro keeps four bytes, little
+// endian; the others ten digits of text. 0 and blanks point to no memo.
+CellValue MemoOf(std::string_view bytes, const Column& column, const DecodeContext& context,
+                 bool binary) {
+    std::uint64_t block = 0;
+    if (bytes.size() == 4 && IsVisualFoxPro(context.format)) {
+        block = LittleEndian(bytes);
+    } else {
+        const std::string_view digits = TrimBlanks(bytes);
+        for (char c : digits) {
+            if (!IsDigit(c)) {
+                return Unreadable(bytes, "the memo field holds no block number");
+            }
+            block = block * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    }
+    if (block == 0) {
+        return Null();
+    }
+    if (!context.memo) {
+        return Unreadable(bytes, "the table's memo file is missing");
+    }
+    MemoFile::Memo memo = context.memo->Read(block);
+    if (memo.kind == MemoFile::Memo::Kind::Unreadable) {
+        return Unreadable(bytes, memo.why);
+    }
+    const bool text =
+        !binary && memo.kind == MemoFile::Memo::Kind::Text && (column.flags & 0x04) == 0;
+    return OfKind(text ? CellValue::Kind::Text : CellValue::Kind::Binary, std::move(memo.bytes));
+}
+
+}  // namespace
+
+CellValue Character(std::string_view bytes, const Column& column, const DecodeContext& context) {
+    // A Visual FoxPro varchar holds its value exactly; other texts are padded.
+    const bool exact = column.type == 'V' && column.varLengthBit >= 0 && context.nullFlags;
+    if (!exact) {
+        while (!bytes.empty() && IsBlank(bytes.back())) {
+            bytes.remove_suffix(1);
+        }
+    }
+    return OfKind(CellValue::Kind::Text, std::string(bytes));
+}
+
+CellValue VarBinary(std::string_view bytes, const Column&, const DecodeContext&) {
+    return OfKind(CellValue::Kind::Binary, std::string(bytes));
+}
+
+CellValue Numeric(std::string_view bytes, const Column&, const DecodeContext&) {
+    const std::string_view text = TrimBlanks(bytes);
+    if (text.empty()) {
+        return Null();
+    }
+    CellValue value = OfKind(CellValue::Kind::Number);
+    if (!NormalisedNumber(text, value.text)) {
+        return Unreadable(bytes, "not a number");
+    }
+    value.number = std::strtod(value.text.c_str(), nullptr);
+    return value;
+}
+
+CellValue Date(std::string_view bytes, const Column&, const DecodeContext&) {
+    if (IsAllBlank(bytes) || bytes.find_first_not_of("0 ") == std::string_view::npos) {
+        return Null();
+    }
+    CellValue value = OfKind(CellValue::Kind::Date);
+    if (bytes.size() != 8) {
+        return Unreadable(bytes, "not a date");
+    }
+    int digits[8];
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (!IsDigit(bytes[i])) {
+            return Unreadable(bytes, "not a date");
+        }
+        digits[i] = bytes[i] - '0';
+    }
+    value.year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    value.month = digits[4] * 10 + digits[5];
+    value.day = digits[6] * 10 + digits[7];
+    if (value.year < 1 || value.month < 1 || value.month > 12 || value.day < 1 ||
+        value.day > DaysInMonth(value.year, value.month)) {
+        return Unreadable(bytes, "not a date");
+    }
+    return value;
+}
+
+CellValue Logical(std::string_view bytes, const Column&, const DecodeContext&) {
+    const std::string_view text = TrimBlanks(bytes);
+    if (text.empty() || text == "?") {
+        return Null();
+    }
+    CellValue value = OfKind(CellValue::Kind::Logical);
+    if (text.size() == 1 && std::strchr("TtYy", text[0])) {
+        value.logical = true;
+        return value;
+    }
+    if (text.size() == 1 && std::strchr("FfNn", text[0])) {
+        return value;
+    }
+    return Unreadable(bytes, "not a logical value");
+}
+
+CellValue TextMemo(std::string_view bytes, const Column& column, const DecodeContext& context) {
+    return MemoOf(bytes, column, context, false);
+}
+
+CellValue BinaryMemo(std::string_view bytes, const Column& column, const DecodeContext& context) {
+    return MemoOf(bytes, column, context, true);
+}
+
+// dBase 7 stores integers big-endian with the sign bit inverted, so that they
+// sort as bytes; the others little-endian, two's complement.
+CellValue Integer(std::string_view bytes, const Column&, const DecodeContext& context) {
+    if (bytes.size() != 4) {
+        return Unreadable(bytes, "an integer field is not four bytes long");
+    }
+    CellValue value = OfKind(CellValue::Kind::Integer);
+    if (context.format == TableFormat::DBase7) {
+        value.integer = static_cast<std::int32_t>(BigEndian(bytes) ^ 0x80000000u);
+    } else {
+        value.integer = static_cast<std::int32_t>(LittleEndian(bytes));
+    }
+    return value;
+}
+
+CellValue DoubleOrMemo(std::string_view bytes, const Column& column, const DecodeContext& context) {
+    if (!IsVisualFoxPro(context.format)) {
+        return BinaryMemo(bytes, column, context);
+    }
+    if (bytes.size() != 8) {
+        return Unreadable(bytes, "a double field is not eight bytes long");
+    }
+    CellValue value = OfKind(CellValue::Kind::Double);
+    value.number = DoubleOfBits(LittleEndian(bytes));
+    return value;
+}
+
+// dBase 7 stores doubles big-endian so that they sort as bytes: a positive
+// value with its sign bit set, a negative one with every bit inverted.
+CellValue Double(std::string_view bytes, const Column&, const DecodeContext& context) {
+    if (bytes.size() != 8) {
+        return Unreadable(bytes, "a double field is not eight bytes long");
+    }
+    CellValue value = OfKind(CellValue::Kind::Double);
+    if (context.format == TableFormat::DBase7) {
+        const std::uint64_t stored = BigEndian(bytes);
+        const std::uint64_t sign = std::uint64_t{1} << 63;
+        value.number = DoubleOfBits(stored & sign ? stored ^ sign : ~stored);
+    } else {
+        value.number = DoubleOfBits(LittleEndian(bytes));
+    }
+    return value;
+}
+
+CellValue Currency(std::string_view bytes, const Column&, const DecodeContext&) {
+    if (bytes.size() != 8) {
+        return Unreadable(bytes, "a currency field is not eight bytes long");
+    }
+    CellValue value = OfKind(CellValue::Kind::Currency);
+    value.integer = static_cast<std::int64_t>(LittleEndian(bytes));
+    return value;
+}
+
+// Visual FoxPro: the Julian day number and the milliseconds since midnight,
+// each four bytes, little endian; both 0 (or blanks) for no value.
+CellValue DateTime(std::string_view bytes, const Column&, const DecodeContext&) {
+    if (IsAllBlank(bytes)) {
+        return Null();
+    }
+    if (bytes.size() != 8) {
+        return Unreadable(bytes, "a date-time field is not eight bytes long");
+    }
+    const std::uint64_t julianDay = LittleEndian(bytes.substr(0, 4));
+    const std::uint64_t milliseconds = LittleEndian(bytes.substr(4, 4));
+    if (julianDay == 0 && milliseconds == 0) {
+        return Null();
+    }
+    constexpr std::int64_t kJulianDayOf1970 = 2440588;
+    return DateTimeOf(static_cast<std::int64_t>(julianDay) - kJulianDayOf1970,
+                      static_cast<std::int64_t>(milliseconds), bytes);
+}
+
+// dBase 7: a big-endian double of milliseconds from the start of day 1, which
+// is 0001-01-01.
+CellValue Timestamp(std::string_view bytes, const Column&, const DecodeContext&) {
+    if (IsAllBlank(bytes)) {
+        return Null();
+    }
+    if (bytes.size() != 8) {
+        return Unreadable(bytes, "a timestamp field is not eight bytes long");
+    }
+    const double milliseconds = DoubleOfBits(BigEndian(bytes));
+    if (milliseconds == 0) {
+        return Null();
+    }
+    if (!std::isfinite(milliseconds) || milliseconds < 0 || milliseconds > 4e14) {
+        return Unreadable(bytes, "not a date and time");
+    }
+    const auto total = static_cast<std::int64_t>(std::llround(milliseconds));
+    const std::int64_t dayNumber = total / kMillisecondsPerDay;
+    constexpr std::int64_t kDayNumberOf1970 = 719163;  // 1970-01-01 counted from 0001-01-01 as 1
+    return DateTimeOf(dayNumber - kDayNumberOf1970, total % kMillisecondsPerDay, bytes);
+}
+
+CellValue Flags(std::string_view bytes, const Column&, const DecodeContext&) {
+    return OfKind(CellValue::Kind::Binary, std::string(bytes));
+}
+
+CellValue Unknown(std::string_view bytes, const Column&, const DecodeContext&) {
+    return Unreadable(bytes, "the field's type is not known");
+}
+
+}  // namespace tabulon::decoders

@@ -1,0 +1,175 @@
+#include "MemoFile.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace tabulon {
+
+namespace {
+
+constexpr std::uint32_t kDBase3BlockSize = 512;
+constexpr std::int64_t kHeaderBytes = 512;
+// No memo is read past this, so a damaged length cannot make the reader
+// allocate the machine's memory.
+constexpr std::uint64_t kLargestMemo = 64u << 20;
+constexpr char kEndMark = 0x1A;
+
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
+}
+std::uint32_t LittleEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) |
+           p[0];
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The file in folder named name in any letter case; an exact match first.
+std::string FindInAnyCase(const std::string& folder, const std::string& name) {
+    const std::string exact = folder + name;
+    struct stat status;
+    if (stat(exact.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        return exact;
+    }
+    std::string found;
+    if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (SameLetters(entry->d_name, name)) {
+                found = folder + entry->d_name;
+                break;
+            }
+        }
+        closedir(dir);
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, TableFormat format) {
+    const std::size_t slash = tablePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : tablePath.substr(0, slash + 1);
+    std::string stem = slash == std::string::npos ? tablePath : tablePath.substr(slash + 1);
+    const std::size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        stem.resize(dot);
+    }
+    const bool fox = format == TableFormat::FoxPro || format == TableFormat::FoxBase ||
+                     format == TableFormat::VisualFoxPro;
+    for (const char* extension : fox ? std::vector<const char*>{".fpt", ".dbt"}
+                                     : std::vector<const char*>{".dbt", ".fpt"}) {
+        const std::string path = FindInAnyCase(folder, stem + extension);
+        if (path.empty()) {
+            continue;
+        }
+        TableFile file = TableFile::Open(path.c_str());
+        struct stat status;
+        if (!file.IsOpen() || fstat(file.Descriptor(), &status) != 0) {
+            continue;
+        }
+        unsigned char header[32] = {};
+        ReadAt(file.Descriptor(), header, sizeof header, 0);
+        const bool fpt = std::strcmp(extension, ".fpt") == 0;
+        Form form = fpt ? Form::FoxPro
+                    : format == TableFormat::DBase3 || format == TableFormat::Unknown
+                        ? Form::DBase3
+                        : Form::DBase4;
+        std::uint32_t blockSize = kDBase3BlockSize;
+        if (form == Form::FoxPro) {
+            blockSize = (std::uint32_t{header[6]} << 8) | header[7];
+        } else if (form == Form::DBase4) {
+            blockSize = std::uint32_t{header[20]} | (std::uint32_t{header[21]} << 8);
+        }
+        if (blockSize == 0) {
+            blockSize = kDBase3BlockSize;
+        }
+        return MemoFile(path, std::move(file), form, blockSize, status.st_size);
+    }
+    return std::nullopt;
+}
+
+MemoFile::Memo MemoFile::Read(std::uint64_t block) const {
+    const std::uint64_t at = block * m_blockSize;
+    // Block 0 holds the header (in FoxPro, the blocks the 512-byte header
+    // covers), so no memo lies there.
+    if (block == 0 || at < std::uint64_t(m_form == Form::FoxPro ? kHeaderBytes : m_blockSize) ||
+        at >= static_cast<std::uint64_t>(m_size) || block > (std::uint64_t{1} << 40)) {
+        return {Memo::Kind::Unreadable, {}, "the memo file has no such block"};
+    }
+    const std::int64_t offset = static_cast<std::int64_t>(at);
+    unsigned char head[8] = {};
+    const ReadOutcome read = ReadAt(m_file.Descriptor(), head, sizeof head, offset);
+    if (m_form == Form::FoxPro) {
+        if (read.end != ReadEnd::Whole) {
+            return {Memo::Kind::Unreadable, {}, "the memo block is cut short"};
+        }
+        const std::uint32_t type = BigEndian32(head);
+        Memo memo = ReadCounted(offset + 8, BigEndian32(head + 4));
+        if (memo.kind != Memo::Kind::Unreadable && type != 1) {
+            memo.kind = Memo::Kind::Binary;
+        }
+        return memo;
+    }
+    // dBase IV and later start each block with FF FF 08 00 and a length that
+    // counts those eight bytes; dBase III blocks hold the text up to 0x1A.
+    if (read.end == ReadEnd::Whole && head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 &&
+        head[3] == 0x00) {
+        const std::uint32_t length = LittleEndian32(head + 4);
+        if (length < 8) {
+            return {Memo::Kind::Unreadable, {}, "the memo block's length is damaged"};
+        }
+        return ReadCounted(offset + 8, length - 8);
+    }
+    if (m_form == Form::DBase4) {
+        return {Memo::Kind::Unreadable, {}, "the memo block is damaged"};
+    }
+    return ReadToEndMark(offset);
+}
+
+MemoFile::Memo MemoFile::ReadCounted(std::int64_t at, std::uint64_t length) const {
+    if (length > kLargestMemo || at + static_cast<std::int64_t>(length) > m_size) {
+        return {Memo::Kind::Unreadable, {}, "the memo's length runs past the memo file"};
+    }
+    std::string bytes(length, '\0');
+    if (ReadAt(m_file.Descriptor(), bytes.data(), length, at).end != ReadEnd::Whole) {
+        return {Memo::Kind::Unreadable, {}, "the memo could not be read"};
+    }
+    return {Memo::Kind::Text, std::move(bytes)};
+}
+
+MemoFile::Memo MemoFile::ReadToEndMark(std::int64_t at) const {
+    std::string bytes;
+    char chunk[kDBase3BlockSize];
+    while (bytes.size() < kLargestMemo) {
+        const ReadOutcome read = ReadAt(m_file.Descriptor(), chunk, sizeof chunk, at);
+        const void* mark = std::memchr(chunk, kEndMark, read.bytesRead);
+        if (mark) {
+            bytes.append(chunk, static_cast<const char*>(mark) - chunk);
+            return {Memo::Kind::Text, std::move(bytes)};
+        }
+        bytes.append(chunk, read.bytesRead);
+        if (read.end != ReadEnd::Whole) {
+            break;
+        }
+        at += static_cast<std::int64_t>(read.bytesRead);
+    }
+    return {Memo::Kind::Unreadable, std::move(bytes), "the memo has no end mark"};
+}
+
+}  // namespace tabulon

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "TableFile.h"
+#include "TableFormat.h"
+
+namespace tabulon {
+
+// The memo file beside a table: the .dbt of dBase (blocks of 512 bytes in
+// dBase III, of the header's size from dBase IV on) or the .fpt of FoxPro
+// (blocks of the header's size, each typed). Read from any thread.
+class MemoFile {
+public:
+    enum class Form { DBase3, DBase4, FoxPro };
+
+    struct Memo {
+        enum class Kind { Text, Binary, Unreadable };
+        Kind kind;
+        std::string bytes;     // text in the table's code page, or binary bytes
+        const char* why = "";  // for an unreadable memo
+    };
+
+    // Same name as the table, extension .dbt or .fpt in any letter case (the
+    // one the table's format writes tried first); none when there is none.
+    static std::optional<MemoFile> OpenBeside(const std::string& tablePath, TableFormat format);
+
+    Memo Read(std::uint64_t block) const;
+
+    const std::string& Path() const { return m_path; }
+    Form GetForm() const { return m_form; }
+    std::int64_t Size() const { return m_size; }
+
+private:
+    MemoFile(std::string path, TableFile file, Form form, std::uint32_t blockSize,
+             std::int64_t size)
+        : m_path(std::move(path)),
+          m_file(std::move(file)),
+          m_form(form),
+          m_blockSize(blockSize),
+          m_size(size) {}
+
+    Memo ReadToEndMark(std::int64_t at) const;
+    Memo ReadCounted(std::int64_t at, std::uint64_t length) const;
+
+    std::string m_path;
+    TableFile m_file;
+    Form m_form;
+    std::uint32_t m_blockSize;
+    std::int64_t m_size;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,148 @@
+// The full reading of a table: every xBase layout, as the version byte and the
+// header's structure tell them apart.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Table.h"
+
+namespace tabulon {
+
+namespace {
+
+constexpr unsigned char kTerminator = 0x0D;
+constexpr std::uint8_t kNullable = 0x02;
+
+std::uint16_t LittleEndian16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t LittleEndian32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+Column ColumnFromDescriptor(const unsigned char* bytes, const DescriptorLayout& layout) {
+    Column column;
+    const void* nul = std::memchr(bytes, '\0', layout.nameSize);
+    column.name.assign(reinterpret_cast<const char*>(bytes),
+                       nul ? static_cast<const unsigned char*>(nul) - bytes : layout.nameSize);
+    column.type = static_cast<char>(bytes[layout.typeAt]);
+    column.length = bytes[layout.lengthAt];
+    column.decimals = bytes[layout.decimalsAt];
+    // FoxPro and Clipper keep texts longer than 255 bytes with the high byte
+    // of the length in the decimal count.
+    if (column.type == 'C') {
+        column.length += 256u * column.decimals;
+        column.decimals = 0;
+    }
+    if (&layout == &kClassicLayout) {
+        column.flags = bytes[18];
+    }
+    column.hidden = column.type == '0';
+    return column;
+}
+
+bool IsMemoField(const Column& column, TableFormat format) {
+    switch (column.type) {
+        case 'M':
+        case 'G':
+        case 'P':
+        case 'W': return true;
+        case 'B': return !IsVisualFoxPro(format);
+        default: return false;
+    }
+}
+
+// Visual FoxPro gives every varying-length field a bit that says its value is
+// shorter than the field, and every nullable field a bit that says it is null,
+// in field order, the length bit first.
+void AssignNullFlagBits(std::vector<Column>& columns) {
+    int bit = 0;
+    for (Column& column : columns) {
+        if (column.hidden) {
+            continue;
+        }
+        if (column.type == 'V' || column.type == 'Q') {
+            column.varLengthBit = bit++;
+        }
+        if (column.flags & kNullable) {
+            column.nullBit = bit++;
+        }
+    }
+}
+
+}  // namespace
+
+Result<Table> Table::Open(const std::string& path) {
+    if (path.empty()) {
+        return TableError::NoPath;
+    }
+    Result<Table> opened = OpenFile(path);
+    if (!opened) {
+        return opened;
+    }
+    Table& table = *opened;
+    if (std::optional<TableError> error = table.ReadHeader()) {
+        return *error;
+    }
+    const int descriptor = table.Descriptor();
+    unsigned char header[DbfHeader::kSize];
+    ReadAt(descriptor, header, sizeof header, 0);
+    const std::uint8_t version = header[0];
+    const std::uint16_t headerLength = LittleEndian16(header + 8);
+    unsigned char lastHeaderByte = 0;
+    const bool level7Terminator =
+        headerLength > 0 &&
+        ReadAt(descriptor, &lastHeaderByte, 1, headerLength - 1).end == ReadEnd::Whole &&
+        lastHeaderByte == kTerminator;
+    table.m_format = FormatOfVersion(version, headerLength, level7Terminator);
+    if (table.m_format == TableFormat::DBase2) {
+        return TableError::DBase2NotRead;
+    }
+    table.m_recordCount = LittleEndian32(header + 4);
+    table.m_headerLength = headerLength;
+
+    struct stat status;
+    table.m_structure.fileSize = fstat(descriptor, &status) == 0 ? status.st_size : 0;
+    const DescriptorLayout& layout = DescriptorLayoutOf(table.m_format);
+    table.m_structure.fieldsAt = layout.fieldsAt;
+
+    // The descriptors up to the terminator; without one, those that fit
+    // before the header length.
+    const std::int64_t areaEnd = std::max<std::int64_t>(headerLength, layout.fieldsAt);
+    std::vector<unsigned char> area(static_cast<std::size_t>(areaEnd - layout.fieldsAt));
+    const std::size_t held =
+        ReadAt(descriptor, area.data(), area.size(), layout.fieldsAt).bytesRead;
+    for (std::size_t at = 0; at < held; at += layout.descriptorSize) {
+        if (area[at] == kTerminator) {
+            table.m_structure.terminatorAt = layout.fieldsAt + static_cast<std::int64_t>(at);
+            break;
+        }
+        if (at + layout.descriptorSize > held) {
+            break;
+        }
+        table.m_columns.push_back(ColumnFromDescriptor(area.data() + at, layout));
+    }
+
+    const std::size_t recordLength = table.RecordLength();
+    std::size_t offset = 1;
+    for (Column& column : table.m_columns) {
+        column.offset = std::min(offset, recordLength);
+        column.stored = std::min<std::size_t>(column.length, recordLength - column.offset);
+        offset += column.length;
+        table.m_spans.push_back({column.offset, column.stored});
+        table.m_structure.hasMemoFields |= IsMemoField(column, table.m_format);
+    }
+    if (IsVisualFoxPro(table.m_format) || table.m_format == TableFormat::FoxPro) {
+        AssignNullFlagBits(table.m_columns);
+    }
+    if (table.m_structure.hasMemoFields) {
+        table.m_memo = MemoFile::OpenBeside(path, table.m_format);
+    }
+    return opened;
+}
+
+}  // namespace tabulon

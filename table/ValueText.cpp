@@ -1,0 +1,95 @@
+#include "ValueText.h"
+
+#include <charconv>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+namespace tabulon {
+
+void AppendDoubleText(std::string& out, double number) {
+    if (std::isnan(number)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(number)) {
+        out += number < 0 ? "-Infinity" : "Infinity";
+        return;
+    }
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, number);
+    out.append(text, written.ptr);
+}
+
+void AppendCurrencyText(std::string& out, std::int64_t tenThousandths) {
+    // Written from the magnitude as unsigned, so the lowest amount has one too.
+    const bool negative = tenThousandths < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(tenThousandths)
+                                             : static_cast<std::uint64_t>(tenThousandths);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%" PRIu64 ".%04" PRIu64, negative ? "-" : "",
+                  magnitude / 10000, magnitude % 10000);
+    out += text;
+}
+
+void AppendDateText(std::string& out, const CellValue& value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", value.year, value.month, value.day);
+    out += text;
+}
+
+void AppendDateTimeText(std::string& out, const CellValue& value) {
+    AppendDateText(out, value);
+    const std::int64_t seconds = value.milliseconds / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "T%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    out += text;
+    if (value.milliseconds % 1000 != 0) {
+        std::snprintf(text, sizeof text, ".%03d", static_cast<int>(value.milliseconds % 1000));
+        out += text;
+    }
+}
+
+void AppendBase64(std::string& out, std::string_view bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t group = (std::uint32_t(static_cast<unsigned char>(bytes[i])) << 16) |
+                                    (std::uint32_t(static_cast<unsigned char>(bytes[i + 1])) << 8) |
+                                    static_cast<unsigned char>(bytes[i + 2]);
+        out += kDigits[group >> 18];
+        out += kDigits[(group >> 12) & 63];
+        out += kDigits[(group >> 6) & 63];
+        out += kDigits[group & 63];
+    }
+    if (i < bytes.size()) {
+        const bool two = i + 1 < bytes.size();
+        const std::uint32_t group =
+            (std::uint32_t(static_cast<unsigned char>(bytes[i])) << 16) |
+            (two ? std::uint32_t(static_cast<unsigned char>(bytes[i + 1])) << 8 : 0);
+        out += kDigits[group >> 18];
+        out += kDigits[(group >> 12) & 63];
+        out += two ? kDigits[(group >> 6) & 63] : '=';
+        out += '=';
+    }
+}
+
+void AppendValueText(std::string& out, const CellValue& value, const TextDecoder& decoder) {
+    switch (value.kind) {
+        case CellValue::Kind::Null: break;
+        case CellValue::Kind::Text:
+        case CellValue::Kind::Unreadable: decoder.AppendUtf8(value.text, out); break;
+        case CellValue::Kind::Number: out += value.text; break;
+        case CellValue::Kind::Integer: out += std::to_string(value.integer); break;
+        case CellValue::Kind::Currency: AppendCurrencyText(out, value.integer); break;
+        case CellValue::Kind::Double: AppendDoubleText(out, value.number); break;
+        case CellValue::Kind::Date: AppendDateText(out, value); break;
+        case CellValue::Kind::DateTime: AppendDateTimeText(out, value); break;
+        case CellValue::Kind::Logical: out += value.logical ? "true" : "false"; break;
+        case CellValue::Kind::Binary: AppendBase64(out, value.text); break;
+    }
+}
+
+}  // namespace tabulon
