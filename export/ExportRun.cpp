@@ -139,8 +139,8 @@ ExportOutcome RunTextExport(TableSource source, const std::string& outputPath, R
     }
     return RunExportSteps(std::move(source), outputPath, reporter, options, messages,
                           [&](const Table& table, const StagedFile& output, bool& written) {
-                              return WriteTextInParts(table, options, format, output.Descriptor(),
-                                                      written);
+                              return WriteTextInChunks(table, options, format, output.Descriptor(),
+                                                       written);
                           });
 }
 

@@ -57,7 +57,7 @@ ExportOutcome RunExport(TableSource source, const std::string& outputPath, Repor
 
 // RunExport for a format written as text. With one thread in the options'
 // plan the rows are written one by one as the records are scanned: the
-// reference that the parallel writing (WriteTextInParts) matches byte for
+// reference that the parallel writing (WriteTextInChunks) matches byte for
 // byte, reports to the progress included.
 ExportOutcome RunTextExport(TableSource source, const std::string& outputPath, Reporter& reporter,
                             const ExportOptions& options, const OutputMessages& messages,

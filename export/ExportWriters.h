@@ -16,7 +16,7 @@ namespace tabulon::writers {
 // needs characters (the spreadsheet; the web page and CSV keep the bytes).
 // No code page means the table's own, as detected. A progress, where given,
 // hears from the export as it runs and may stop it. The web page and CSV are
-// formatted in parts of the table on the plan's threads.
+// formatted in chunks of the table on the plan's threads.
 struct ExportOptions {
     ExportOptions(RowSelection rowsToWrite = RowSelection::AllRows(),
                   const CodePageInfo* chosenCodePage = nullptr,

@@ -12,7 +12,7 @@ namespace {
 constexpr OutputMessages kHtmlMessages{"ERROR: HTML File couldn't be created.",
                                        "ERROR: HTML File couldn't be written."};
 
-// A row's colour is its only part that depends on its counter, and the two
+// A row's colour is its only chunk that depends on its counter, and the two
 // openings are as long as each other, so a row changes colour in place.
 constexpr char kEvenRow[] = "<tr bgcolor=\"#FFFFCC\">";
 constexpr char kOddRow[] = "<tr bgcolor=\"#FFCCCC\">";

@@ -7,14 +7,14 @@ namespace tabulon::writers {
 
 namespace {
 
-// One part's rows, formatted as if every record before the part had been
+// One chunk's rows, formatted as if every record before the chunk had been
 // written: exactly so when every record is selected.
-struct PartRows {
+struct ChunkRows {
     TextModeOutput out;
     CellSlots cells;
     std::size_t rows = 0;
     // Under a limit to the rows, where each row starts in out and its record,
-    // to cut the part at the limit and to renumber its rows.
+    // to cut the chunk at the limit and to renumber its rows.
     std::vector<std::size_t> starts;
     std::vector<std::int64_t> records;
 };
@@ -25,8 +25,8 @@ void WriteAll(WriteBehind& file, TextModeOutput& out) {
 
 }  // namespace
 
-ScanEnd WriteTextInParts(const Table& table, const ExportOptions& options, const TextFormat& format,
-                         int descriptor, bool& written) {
+ScanEnd WriteTextInChunks(const Table& table, const ExportOptions& options,
+                          const TextFormat& format, int descriptor, bool& written) {
     WriteBehind file(descriptor);
     TextModeOutput head;
     format.WriteHead(head, table);
@@ -35,7 +35,7 @@ ScanEnd WriteTextInParts(const Table& table, const ExportOptions& options, const
     const RowSelection& selection = options.rows;
     const TextSearch& search = selection.Search();
     const std::int32_t recordCount = table.Header().recordCount;
-    const std::int64_t mostRowsInPart = selection.RowsLeft(0);
+    const std::int64_t mostRowsInChunk = selection.RowsLeft(0);
     ScanEnd end = ScanEnd::Complete;
     std::int32_t rowsWritten = 0;
     // The one-core scan reports before reading each record whose number is a
@@ -51,34 +51,34 @@ ScanEnd WriteTextInParts(const Table& table, const ExportOptions& options, const
     };
     if (!selection.IsFull(0)) {
         ParallelScan(table, options.plan)
-            .Run<PartRows>(
-                [&](const RecordPart& part, PartRows& rows) {
+            .Run<ChunkRows>(
+                [&](const RecordChunk& chunk, ChunkRows& rows) {
                     rows.out.Clear();
                     rows.rows = 0;
                     rows.starts.clear();
                     rows.records.clear();
-                    for (std::size_t i = search.FindRecord(part.bytes, part.count, part.length);
-                         i < part.count && static_cast<std::int64_t>(rows.rows) < mostRowsInPart;
-                         i = search.FindRecord(part.bytes, part.count, part.length, i + 1)) {
+                    for (std::size_t i = search.FindRecord(chunk.bytes, chunk.count, chunk.length);
+                         i < chunk.count && static_cast<std::int64_t>(rows.rows) < mostRowsInChunk;
+                         i = search.FindRecord(chunk.bytes, chunk.count, chunk.length, i + 1)) {
                         if (selection.IsLimited()) {
                             rows.starts.push_back(rows.out.Size());
-                            rows.records.push_back(part.first + static_cast<std::int64_t>(i));
+                            rows.records.push_back(chunk.first + static_cast<std::int64_t>(i));
                         }
-                        SplitRecordCells(part.Record(i), table.FieldSpans(), rows.cells);
+                        SplitRecordCells(chunk.Record(i), table.FieldSpans(), rows.cells);
                         format.WriteRow(
                             rows.out, rows.cells,
-                            static_cast<std::int32_t>(recordCount - part.first -
+                            static_cast<std::int32_t>(recordCount - chunk.first -
                                                       static_cast<std::int64_t>(rows.rows)));
                         ++rows.rows;
                     }
                 },
-                [&](const RecordPart& part, PartRows& rows) {
+                [&](const RecordChunk& chunk, ChunkRows& rows) {
                     std::size_t taken = rows.rows;
                     std::size_t bytes = rows.out.Size();
                     // A record missing from the file is reported before the
                     // scan finds it missing.
-                    std::int64_t reached = part.first + static_cast<std::int64_t>(part.count) +
-                                           (part.fileEnded ? 1 : 0);
+                    std::int64_t reached = chunk.first + static_cast<std::int64_t>(chunk.count) +
+                                           (chunk.fileEnded ? 1 : 0);
                     const std::int64_t left = selection.RowsLeft(rowsWritten);
                     const bool fills = static_cast<std::int64_t>(taken) >= left;
                     if (fills) {
@@ -92,7 +92,7 @@ ScanEnd WriteTextInParts(const Table& table, const ExportOptions& options, const
                     }
                     // Only a limit leaves records unwritten, and with it
                     // the rows' starts are known.
-                    const auto assumed = static_cast<std::int32_t>(recordCount - part.first);
+                    const auto assumed = static_cast<std::int32_t>(recordCount - chunk.first);
                     if (assumed != recordCount - rowsWritten) {
                         format.RenumberRows(rows.out.Data(), rows.starts, taken, assumed,
                                             recordCount - rowsWritten);

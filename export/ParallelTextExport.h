@@ -9,12 +9,12 @@ namespace tabulon::writers {
 
 // Writes the selected records of the table in format to the file at
 // descriptor (from its start), the same bytes with the same reports to the
-// progress as the one-core export. The parts of the table are formatted on
+// progress as the one-core export. The chunks of the table are formatted on
 // the threads of the options' plan and written in file order as each is
-// done, while the disk writes behind; at most two parts more than there are
+// done, while the disk writes behind; at most two chunks more than there are
 // threads are held at once, never the whole output. Gives how the scan ended and sets
 // written to whether every byte was written.
-ScanEnd WriteTextInParts(const Table& table, const ExportOptions& options, const TextFormat& format,
-                         int descriptor, bool& written);
+ScanEnd WriteTextInChunks(const Table& table, const ExportOptions& options,
+                          const TextFormat& format, int descriptor, bool& written);
 
 }  // namespace tabulon::writers

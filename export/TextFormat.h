@@ -13,7 +13,7 @@ namespace tabulon::writers {
 // A format written as text (the web page, CSV): a start, one row per selected
 // record, an end. A row's bytes follow from its cells and its row counter,
 // which counts down from the header's record count, one per row written
-// before it. Rows formatted apart from the others, a part of the table on a
+// before it. Rows formatted apart from the others, a chunk of the table on a
 // thread, learn their counters only when the rows before them are written:
 // a row's length never depends on its counter, so its bytes can be changed
 // in place once the counter is known.

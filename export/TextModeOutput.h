@@ -11,7 +11,7 @@ namespace tabulon::writers {
 
 // Buffered output that writes as a text-mode stream does: every line-feed
 // byte goes out as carriage return plus line feed, one inside a table's text
-// included. It goes to a file, or stays in memory (a part of an export
+// included. It goes to a file, or stays in memory (a chunk of an export
 // formatted apart from the others, say) until taken.
 class TextModeOutput {
 public:

@@ -1,6 +1,6 @@
 // The load sequence, every display command, and a scan of every record with
 // its cells cut, read again by its number and searched for a text, on any
-// bytes as a table file; the Query over it in small parts on three threads.
+// bytes as a table file; the Query over it in small chunks on three threads.
 
 #include <algorithm>
 

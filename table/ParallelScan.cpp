@@ -12,11 +12,11 @@ namespace tabulon {
 
 namespace {
 
-// A part in the making or made: its storage, sized once for the largest part.
+// A chunk in the making or made: its storage, sized once for the largest chunk.
 struct Slot {
     std::unique_ptr<char[]> bytes;
-    RecordPart part{};
-    std::int64_t partNumber = -1;  // of the part made, once made, while threads make them
+    RecordChunk chunk{};
+    std::int64_t chunkNumber = -1;  // of the chunk made, once made, while threads make them
 };
 
 }  // namespace
@@ -24,84 +24,85 @@ struct Slot {
 ParallelScan::ParallelScan(const Table& table, const ScanPlan& plan)
     : m_table(table),
       m_recordLength(table.RecordLength()),
-      m_recordsPerPart(plan.RecordsPerPart(m_recordLength)),
+      m_recordsPerChunk(plan.RecordsPerChunk(m_recordLength)),
       m_records(m_recordLength == 0 ? 0 : table.RecordCount()),
-      m_parts((m_records + m_recordsPerPart - 1) / m_recordsPerPart),
+      m_chunks((m_records + m_recordsPerChunk - 1) / m_recordsPerChunk),
       m_threads(static_cast<unsigned>(
-          std::clamp<std::int64_t>(plan.threads, 1, std::max<std::int64_t>(m_parts, 1)))) {}
+          std::clamp<std::int64_t>(plan.threads, 1, std::max<std::int64_t>(m_chunks, 1)))) {}
 
 // The calling thread alone needs one slot; threads need room to work ahead
-// of the part being taken, which may have taken longer than those after it.
+// of the chunk being taken, which may have taken longer than those after it.
 std::size_t ParallelScan::SlotCount() const {
     return m_threads == 1 ? 1
                           : static_cast<std::size_t>(
-                                std::min<std::int64_t>(m_parts, std::int64_t{m_threads} + 2));
+                                std::min<std::int64_t>(m_chunks, std::int64_t{m_threads} + 2));
 }
 
-void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordPart&)>& work,
-                            const std::function<bool(std::size_t, const RecordPart&)>& take) {
-    if (m_parts == 0) {
+void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordChunk&)>& work,
+                            const std::function<bool(std::size_t, const RecordChunk&)>& take) {
+    if (m_chunks == 0) {
         return;
     }
     posix_fadvise(m_table.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const std::size_t slotCount = SlotCount();
     const std::size_t slotBytes =
-        static_cast<std::size_t>(std::min(m_recordsPerPart, m_records)) * m_recordLength;
+        static_cast<std::size_t>(std::min(m_recordsPerChunk, m_records)) * m_recordLength;
     std::vector<Slot> slots(slotCount);
-    const auto makePart = [&](std::int64_t number, Slot& slot) {
+    const auto makeChunk = [&](std::int64_t number, Slot& slot) {
         if (!slot.bytes) {
             slot.bytes.reset(new char[slotBytes]);
         }
-        const std::int64_t first = number * m_recordsPerPart;
-        const auto wanted = static_cast<std::size_t>(std::min(m_recordsPerPart, m_records - first));
+        const std::int64_t first = number * m_recordsPerChunk;
+        const auto wanted =
+            static_cast<std::size_t>(std::min(m_recordsPerChunk, m_records - first));
         const ReadOutcome read = ReadAt(m_table.Descriptor(), slot.bytes.get(),
                                         wanted * m_recordLength, m_table.RecordOffset(first));
-        slot.part = {first, read.bytesRead / m_recordLength, m_recordLength, slot.bytes.get(),
-                     read.end != ReadEnd::Whole};
+        slot.chunk = {first, read.bytesRead / m_recordLength, m_recordLength, slot.bytes.get(),
+                      read.end != ReadEnd::Whole};
     };
 
     if (m_threads == 1) {
-        for (std::int64_t number = 0; number < m_parts; ++number) {
-            makePart(number, slots[0]);
-            work(0, slots[0].part);
-            if (!take(0, slots[0].part) || slots[0].part.fileEnded) {
+        for (std::int64_t number = 0; number < m_chunks; ++number) {
+            makeChunk(number, slots[0]);
+            work(0, slots[0].chunk);
+            if (!take(0, slots[0].chunk) || slots[0].chunk.fileEnded) {
                 return;
             }
         }
         return;
     }
 
-    // A thread makes part n in slot n % slotCount once the part that slot
-    // held before has been taken; the calling thread takes the parts in order
+    // A thread makes chunk n in slot n % slotCount once the chunk that slot
+    // held before has been taken; the calling thread takes the chunks in order
     // as they are made. The lock orders each slot's making before its taking
     // and its taking before its next making. Waking a thread costs more than
-    // a small part's work, so a thread is woken only when it waits for what
-    // changed: the taker for the part just made, a maker for a slot freed.
+    // a small chunk's work, so a thread is woken only when it waits for what
+    // changed: the taker for the chunk just made, a maker for a slot freed.
     std::mutex lock;
     std::condition_variable made, freed;
-    std::int64_t nextPart = 0, taken = 0;
+    std::int64_t nextChunk = 0, taken = 0;
     std::int64_t takerWaitsFor = -1;
     unsigned makersWaiting = 0;
     bool ended = false;
-    const auto makeParts = [&] {
+    const auto makeChunks = [&] {
         std::unique_lock<std::mutex> held(lock);
         for (;;) {
-            while (!ended && nextPart < m_parts &&
-                   nextPart >= taken + static_cast<std::int64_t>(slotCount)) {
+            while (!ended && nextChunk < m_chunks &&
+                   nextChunk >= taken + static_cast<std::int64_t>(slotCount)) {
                 ++makersWaiting;
                 freed.wait(held);
                 --makersWaiting;
             }
-            if (ended || nextPart == m_parts) {
+            if (ended || nextChunk == m_chunks) {
                 return;
             }
-            const std::int64_t number = nextPart++;
+            const std::int64_t number = nextChunk++;
             const std::size_t slot = static_cast<std::size_t>(number) % slotCount;
             held.unlock();
-            makePart(number, slots[slot]);
-            work(slot, slots[slot].part);
+            makeChunk(number, slots[slot]);
+            work(slot, slots[slot].chunk);
             held.lock();
-            slots[slot].partNumber = number;
+            slots[slot].chunkNumber = number;
             if (takerWaitsFor == number) {
                 made.notify_one();
             }
@@ -125,19 +126,19 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordPa
         }
     } threads{lock, freed, ended, {}};
     for (unsigned i = 0; i < m_threads; ++i) {
-        threads.running.emplace_back(makeParts);
+        threads.running.emplace_back(makeChunks);
     }
-    for (std::int64_t number = 0; number < m_parts; ++number) {
+    for (std::int64_t number = 0; number < m_chunks; ++number) {
         const std::size_t slot = static_cast<std::size_t>(number) % slotCount;
         {
             std::unique_lock<std::mutex> held(lock);
-            while (slots[slot].partNumber != number) {
+            while (slots[slot].chunkNumber != number) {
                 takerWaitsFor = number;
                 made.wait(held);
             }
             takerWaitsFor = -1;
         }
-        const bool goOn = take(slot, slots[slot].part) && !slots[slot].part.fileEnded;
+        const bool goOn = take(slot, slots[slot].chunk) && !slots[slot].chunk.fileEnded;
         bool wake = false;
         {
             std::lock_guard<std::mutex> held(lock);

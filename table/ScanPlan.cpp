@@ -9,7 +9,7 @@ namespace tabulon {
 
 namespace {
 
-constexpr std::size_t kPartBytes = 512 * 1024;
+constexpr std::size_t kChunkBytes = 512 * 1024;
 constexpr unsigned kMostThreads = 8;
 
 // The processors this process may run on (taskset and container limits
@@ -25,12 +25,12 @@ unsigned UsableProcessors() {
 }  // namespace
 
 ScanPlan ScanPlan::ForThisMachine() {
-    return {kPartBytes, std::clamp(UsableProcessors(), 1u, kMostThreads)};
+    return {kChunkBytes, std::clamp(UsableProcessors(), 1u, kMostThreads)};
 }
 
-std::int64_t ScanPlan::RecordsPerPart(std::size_t recordLength) const {
-    const std::size_t fit = recordLength == 0 ? 1 : partBytes / recordLength;
-    return std::clamp<std::int64_t>(static_cast<std::int64_t>(fit), 1, kMostRecordsPerPart);
+std::int64_t ScanPlan::RecordsPerChunk(std::size_t recordLength) const {
+    const std::size_t fit = recordLength == 0 ? 1 : chunkBytes / recordLength;
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(fit), 1, kMostRecordsPerChunk);
 }
 
 }  // namespace tabulon

@@ -26,27 +26,27 @@ bool ListMatchingRecords(Grid& grid, TableSource source, std::string_view criter
             return false;
         }
 
-        // Each part finds its own first matches, no more than the listing
+        // Each chunk finds its own first matches, no more than the listing
         // holds; taken in file order, the first 25 of the table are certain
-        // once they are taken, and the parts after them are not searched.
+        // once they are taken, and the chunks after them are not searched.
         CellSlots cells;
         std::size_t listed = 0;
         ParallelScan(*table, plan)
             .Run<std::vector<std::size_t>>(
-                [&search](const RecordPart& part, std::vector<std::size_t>& matches) {
+                [&search](const RecordChunk& chunk, std::vector<std::size_t>& matches) {
                     matches.clear();
-                    for (std::size_t i = search.FindRecord(part.bytes, part.count, part.length);
-                         i < part.count && matches.size() < kQueryRows;
-                         i = search.FindRecord(part.bytes, part.count, part.length, i + 1)) {
+                    for (std::size_t i = search.FindRecord(chunk.bytes, chunk.count, chunk.length);
+                         i < chunk.count && matches.size() < kQueryRows;
+                         i = search.FindRecord(chunk.bytes, chunk.count, chunk.length, i + 1)) {
                         matches.push_back(i);
                     }
                 },
-                [&](const RecordPart& part, const std::vector<std::size_t>& matches) {
+                [&](const RecordChunk& chunk, const std::vector<std::size_t>& matches) {
                     for (std::size_t i = 0; i < matches.size() && listed < kQueryRows; ++i) {
                         const std::int64_t index =
-                            part.first + static_cast<std::int64_t>(matches[i]);
+                            chunk.first + static_cast<std::int64_t>(matches[i]);
                         InsertRecordRowAtTop(grid, FormatCell("%5ld", static_cast<long>(index)),
-                                             part.Record(matches[i]), *table, cells);
+                                             chunk.Record(matches[i]), *table, cells);
                         ++listed;
                     }
                     return listed < kQueryRows;

@@ -28,7 +28,7 @@ inline bool IsAcceptedCriteria(std::string_view criteria) {
 // contains criteria, a to z matching regardless of case; the last one listed
 // at the top, each labelled with its number (counting from 0) in at least five
 // characters. Criteria are bytes, matched against the table's bytes. The
-// search ends once it has the first 25, in parts of the table on the plan's
+// search ends once it has the first 25, in chunks of the table on the plan's
 // threads. The wait cursor covers the load and the search; the grid is finished
 // afterwards. After a failed load, whose message has been shown, it returns
 // false with the grid as it was, styles included. The path check belongs

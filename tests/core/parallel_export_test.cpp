@@ -1,4 +1,4 @@
-// The web page and CSV formatted in parts on several threads are the bytes
+// The web page and CSV formatted in chunks on several threads are the bytes
 // of the one-core export, with the same reports to the progress, on tables of
 // several sizes and shapes, under every kind of row selection.
 
@@ -21,7 +21,7 @@ using namespace test;
 using writers::RowSelection;
 
 constexpr std::size_t kRecordLength = 9;  // the flag, A of 3 and B of 5
-constexpr std::int64_t kPart = 4;         // records per part, but for the plans below
+constexpr std::int64_t kChunk = 4;        // records per chunk, but for the plans below
 constexpr std::size_t kRecordsAt = 32 + 2 * 32 + 1;
 
 class RecordingProgress : public writers::ExportProgress {
@@ -65,9 +65,9 @@ ExportRun Export(writers::ExportWriter write, const std::string& table, const Ro
     return {outcome.end, reporter.messages, ReadFileBytes(out), progress.reports};
 }
 
-const ScanPlan kReference{kPart * kRecordLength, 1};
-const ScanPlan kParallelPlans[] = {{kPart * kRecordLength, 2},
-                                   {kPart * kRecordLength, 3},
+const ScanPlan kReference{kChunk * kRecordLength, 1};
+const ScanPlan kParallelPlans[] = {{kChunk * kRecordLength, 2},
+                                   {kChunk * kRecordLength, 3},
                                    {kRecordLength, 4},
                                    ScanPlan::ForThisMachine()};
 
@@ -88,13 +88,13 @@ struct Shape {
 };
 
 // Records holding "x" where marked: every third, and either side of each
-// part's end.
+// chunk's end.
 std::function<std::string()> Records(int count) {
     return [count] {
         TableBuilder table;
         table.field("A", 'C', 3).field("B", 'C', 5);
         for (int i = 0; i < count; ++i) {
-            const bool marked = i % 3 == 0 || i % kPart == 0 || i % kPart == kPart - 1;
+            const bool marked = i % 3 == 0 || i % kChunk == 0 || i % kChunk == kChunk - 1;
             table.row({marked ? "x" : "-", std::to_string(i)});
         }
         return table.bytes();
@@ -104,13 +104,13 @@ std::function<std::string()> Records(int count) {
 const Shape kShapes[] = {
     {"Empty", Records(0)},
     {"OneRecord", Records(1)},
-    {"PartLessOne", Records(kPart - 1)},
-    {"OnePart", Records(kPart)},
-    {"PartPlusOne", Records(kPart + 1)},
-    {"ManyParts", Records(1000)},
-    {"FileEndsInsideAPart",
+    {"ChunkLessOne", Records(kChunk - 1)},
+    {"OneChunk", Records(kChunk)},
+    {"ChunkPlusOne", Records(kChunk + 1)},
+    {"ManyChunks", Records(1000)},
+    {"FileEndsInsideAChunk",
      [] { return Records(1000)().substr(0, kRecordsAt + 601 * kRecordLength + 4); }},
-    {"FileEndsAtAPartsEnd",
+    {"FileEndsAtAChunksEnd",
      [] { return Records(1000)().substr(0, kRecordsAt + 600 * kRecordLength); }},
     // The one-core scan reports record 512 before it finds it missing.
     {"FileEndsAtAReport",
@@ -148,11 +148,11 @@ const Shape kShapes[] = {
 const std::pair<const char*, RowSelection> kSelections[] = {
     {"AllRows", RowSelection::AllRows()},
     {"FirstOne", RowSelection::FirstContaining(1, "X")},
-    {"FillsAtAPartsEnd", RowSelection::FirstContaining(3, "x")},
-    {"FillsInsideAPart", RowSelection::FirstContaining(7, "x")},
+    {"FillsAtAChunksEnd", RowSelection::FirstContaining(3, "x")},
+    {"FillsInsideAChunk", RowSelection::FirstContaining(7, "x")},
     {"FillsFarOn", RowSelection::FirstContaining(500, "x")},
     {"NeverFills", RowSelection::FirstContaining(100000, "x")},
-    {"EveryRecordUpToALimit", RowSelection::FirstContaining(kPart + 1, "")},
+    {"EveryRecordUpToALimit", RowSelection::FirstContaining(kChunk + 1, "")},
     {"TextAcrossRecords", RowSelection::FirstContaining(1000, "q ")},
     {"Deleted", RowSelection::FirstContaining(1000, "*")},
 };
@@ -167,14 +167,14 @@ TEST_P(ParallelExportTest, WritesTheBytesAndReportsOfTheOneCoreExport) {
         const ExportRun reference = Export(format.write, table, rows, kReference);
         EXPECT_EQ(reference.end, writers::ExportOutcome::End::Exported);
         for (const ScanPlan& plan : kParallelPlans) {
-            SCOPED_TRACE(testing::Message() << selectionName << ", " << plan.partBytes
-                                            << " bytes a part, " << plan.threads << " threads");
+            SCOPED_TRACE(testing::Message() << selectionName << ", " << plan.chunkBytes
+                                            << " bytes a chunk, " << plan.threads << " threads");
             EXPECT_EQ(Export(format.write, table, rows, plan), reference);
         }
     }
 }
 
-// A stop at the first report, at one part way through the records, and at
+// A stop at the first report, at one chunk way through the records, and at
 // the last, once everything is written, ends both alike.
 TEST_P(ParallelExportTest, AStopEndsItAsItEndsTheOneCoreExport) {
     const auto& [format, shape] = GetParam();
@@ -188,8 +188,8 @@ TEST_P(ParallelExportTest, AStopEndsItAsItEndsTheOneCoreExport) {
             ASSERT_EQ(reference.end, writers::ExportOutcome::End::Stopped);
             for (const ScanPlan& plan : kParallelPlans) {
                 SCOPED_TRACE(testing::Message()
-                             << selectionName << ", stop at " << stopAt << ", " << plan.partBytes
-                             << " bytes a part, " << plan.threads << " threads");
+                             << selectionName << ", stop at " << stopAt << ", " << plan.chunkBytes
+                             << " bytes a chunk, " << plan.threads << " threads");
                 EXPECT_EQ(Export(format.write, table, rows, plan, stopAt), reference);
             }
         }
@@ -213,7 +213,7 @@ TEST(ParallelExportCorpusTest, CorpusTablesWriteTheBytesOfTheOneCoreExport) {
             for (const RowSelection& rows :
                  {RowSelection::AllRows(), RowSelection::FirstContaining(7, "a")}) {
                 SCOPED_TRACE(testing::Message() << table.path << " " << format.name);
-                // One record a part, so that every record's end is a part's end.
+                // One record a chunk, so that every record's end is a chunk's end.
                 EXPECT_EQ(Export(format.write, table.path, rows, {1, 3}),
                           Export(format.write, table.path, rows, {1, 1}));
             }

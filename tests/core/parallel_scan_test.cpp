@@ -23,7 +23,7 @@ std::string Records(int count) {
     return table.bytes();
 }
 
-// A part as work saw it, checked again when taken.
+// A chunk as work saw it, checked again when taken.
 struct Seen {
     std::int64_t first = -1;
     std::string bytes;
@@ -31,7 +31,7 @@ struct Seen {
 };
 
 struct Taken {
-    std::vector<std::pair<std::int64_t, std::size_t>> parts;  // first, count
+    std::vector<std::pair<std::int64_t, std::size_t>> chunks;  // first, count
     std::string bytes;
     bool offTheCallingThread = false;
 };
@@ -40,18 +40,18 @@ Taken Scan(const Table& table, const ScanPlan& plan, std::size_t stopAfter = 0) 
     Taken taken;
     ParallelScan(table, plan)
         .Run<Seen>(
-            [](const RecordPart& part, Seen& seen) {
-                seen.first = part.first;
-                seen.bytes.assign(part.bytes, part.count * part.length);
+            [](const RecordChunk& chunk, Seen& seen) {
+                seen.first = chunk.first;
+                seen.bytes.assign(chunk.bytes, chunk.count * chunk.length);
                 seen.thread = std::this_thread::get_id();
             },
-            [&](const RecordPart& part, const Seen& seen) {
-                EXPECT_EQ(seen.first, part.first);
-                EXPECT_EQ(seen.bytes, std::string(part.bytes, part.count * part.length));
-                taken.parts.emplace_back(part.first, part.count);
+            [&](const RecordChunk& chunk, const Seen& seen) {
+                EXPECT_EQ(seen.first, chunk.first);
+                EXPECT_EQ(seen.bytes, std::string(chunk.bytes, chunk.count * chunk.length));
+                taken.chunks.emplace_back(chunk.first, chunk.count);
                 taken.bytes += seen.bytes;
                 taken.offTheCallingThread |= seen.thread != std::this_thread::get_id();
-                return taken.parts.size() != stopAfter;
+                return taken.chunks.size() != stopAfter;
             });
     return taken;
 }
@@ -59,7 +59,7 @@ Taken Scan(const Table& table, const ScanPlan& plan, std::size_t stopAfter = 0) 
 struct ScanCase {
     const char* name;
     int records;
-    std::int64_t perPart;
+    std::int64_t perChunk;
     unsigned threads;
     int recordsInFile;  // the file ends after these, whatever the header counts
 };
@@ -75,53 +75,54 @@ TEST_P(ParallelScanTest, HandsOnEveryRecordOnceInFileOrder) {
         folder.write("t.dbf", bytes.substr(0, recordsAt + c.recordsInFile * kRecordLength + 3));
     Result<Table> table = LoadTable(path);
     ASSERT_TRUE(table);
-    const Taken taken = Scan(*table, {c.perPart * kRecordLength, c.threads});
+    const Taken taken = Scan(*table, {c.perChunk * kRecordLength, c.threads});
 
     const int whole = std::min(c.records, c.recordsInFile);
-    std::vector<std::pair<std::int64_t, std::size_t>> parts;
-    for (std::int64_t first = 0; first < c.records; first += c.perPart) {
+    std::vector<std::pair<std::int64_t, std::size_t>> chunks;
+    for (std::int64_t first = 0; first < c.records; first += c.perChunk) {
         const auto count =
-            static_cast<std::size_t>(std::clamp<std::int64_t>(whole - first, 0, c.perPart));
-        parts.emplace_back(first, count);
+            static_cast<std::size_t>(std::clamp<std::int64_t>(whole - first, 0, c.perChunk));
+        chunks.emplace_back(first, count);
         if (count <
-            static_cast<std::size_t>(std::min<std::int64_t>(c.perPart, c.records - first))) {
+            static_cast<std::size_t>(std::min<std::int64_t>(c.perChunk, c.records - first))) {
             break;
         }
     }
-    EXPECT_EQ(taken.parts, parts);
+    EXPECT_EQ(taken.chunks, chunks);
     EXPECT_EQ(taken.bytes, bytes.substr(recordsAt, whole * kRecordLength));
-    EXPECT_EQ(taken.offTheCallingThread, c.threads > 1 && parts.size() > 1);
+    EXPECT_EQ(taken.offTheCallingThread, c.threads > 1 && chunks.size() > 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParallelScanTest,
     testing::Values(ScanCase{"Empty", 0, 4, 3, 0}, ScanCase{"OneRecord", 1, 4, 3, 1},
-                    ScanCase{"PartLessOne", 3, 4, 3, 3}, ScanCase{"OnePart", 4, 4, 3, 4},
-                    ScanCase{"PartPlusOne", 5, 4, 3, 5}, ScanCase{"ManyParts", 103, 4, 3, 103},
-                    ScanCase{"OneRecordParts", 40, 1, 5, 40},
-                    ScanCase{"MoreThreadsThanParts", 9, 4, 8, 9},
+                    ScanCase{"ChunkLessOne", 3, 4, 3, 3}, ScanCase{"OneChunk", 4, 4, 3, 4},
+                    ScanCase{"ChunkPlusOne", 5, 4, 3, 5}, ScanCase{"ManyChunks", 103, 4, 3, 103},
+                    ScanCase{"OneRecordChunks", 40, 1, 5, 40},
+                    ScanCase{"MoreThreadsThanChunks", 9, 4, 8, 9},
                     ScanCase{"CallingThreadAlone", 103, 4, 1, 103},
-                    ScanCase{"FileEndsInAPart", 50, 4, 3, 21},
-                    ScanCase{"FileEndsAtAPartsEnd", 50, 4, 3, 20},
+                    ScanCase{"FileEndsInAChunk", 50, 4, 3, 21},
+                    ScanCase{"FileEndsAtAChunksEnd", 50, 4, 3, 20},
                     ScanCase{"FileEndsAloneOnOneThread", 50, 4, 1, 21}),
     [](const testing::TestParamInfo<ScanCase>& info) { return info.param.name; });
 
-TEST(ParallelScanStopTest, NoPartIsTakenAfterTakeSaysStop) {
+TEST(ParallelScanStopTest, NoChunkIsTakenAfterTakeSaysStop) {
     TempFolder folder;
     Result<Table> table = LoadTable(folder.write("t.dbf", Records(500)));
     ASSERT_TRUE(table);
     for (const unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         const Taken taken = Scan(*table, {3 * kRecordLength, threads}, 2);
-        EXPECT_EQ(taken.parts, (std::vector<std::pair<std::int64_t, std::size_t>>{{0, 3}, {3, 3}}));
+        EXPECT_EQ(taken.chunks,
+                  (std::vector<std::pair<std::int64_t, std::size_t>>{{0, 3}, {3, 3}}));
     }
 }
 
-TEST(ScanPlanTest, PartsHoldWholeRecordsAtLeastOneAndAtMostTheBound) {
-    EXPECT_EQ((ScanPlan{700, 1}.RecordsPerPart(7)), 100);
-    EXPECT_EQ((ScanPlan{699, 1}.RecordsPerPart(7)), 99);
-    EXPECT_EQ((ScanPlan{3, 1}.RecordsPerPart(7)), 1);
-    EXPECT_EQ((ScanPlan{1 << 30, 1}.RecordsPerPart(1)), ScanPlan::kMostRecordsPerPart);
+TEST(ScanPlanTest, ChunksHoldWholeRecordsAtLeastOneAndAtMostTheBound) {
+    EXPECT_EQ((ScanPlan{700, 1}.RecordsPerChunk(7)), 100);
+    EXPECT_EQ((ScanPlan{699, 1}.RecordsPerChunk(7)), 99);
+    EXPECT_EQ((ScanPlan{3, 1}.RecordsPerChunk(7)), 1);
+    EXPECT_EQ((ScanPlan{1 << 30, 1}.RecordsPerChunk(1)), ScanPlan::kMostRecordsPerChunk);
     EXPECT_GE(ScanPlan::ForThisMachine().threads, 1u);
 }
 

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"OnlyAToZHaveCase", {" \xC9T\xE9", " \xE9t\xE9"}, "\xE9T", {1}},
         // '@' and '`', '[' and '{' are a case bit apart but no letters.
         SearchCase{"NoOtherByteFolds", {" @[\\]^", " `{|}~"}, "`{", {1}},
-        SearchCase{"FlagIsPartOfTheText", {"*ann", " ann"}, "*a", {0}},
+        SearchCase{"FlagBelongsToTheText", {"*ann", " ann"}, "*a", {0}},
         SearchCase{"WholeRecord", {" ab", "xab"}, " AB", {0}},
         SearchCase{"AtTheRecordsEnd", {" abcxy", " abcde"}, "DE", {1}},
         SearchCase{"NeverAcrossTwoRecords", {" ab", "cd ", " bc"}, "bc", {2}},

@@ -1,4 +1,4 @@
-// The Query searches in parts on several threads and lists what a plain
+// The Query searches in chunks on several threads and lists what a plain
 // search, record after record, lists: the first 25 matches in file order.
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ namespace {
 using namespace test;
 
 constexpr std::size_t kRecordLength = 7;  // the flag, A and B of 3
-constexpr std::int64_t kPart = 4;         // records per part, but for the plans below
+constexpr std::int64_t kChunk = 4;        // records per chunk, but for the plans below
 constexpr std::size_t kRecordsAt = 32 + 2 * 32 + 1;
 
 // The rows the Query shows, found by the plain rule on the one-record scan.
@@ -47,7 +47,7 @@ Rows PlainlyListed(const std::string& path, const std::string& criteria) {
     return rows;
 }
 
-struct PartsCase {
+struct ChunksCase {
     const char* name;
     std::function<std::string()> table;
     std::string criteria;
@@ -68,20 +68,20 @@ std::function<std::string()> Matching(int records, std::function<bool(int)> matc
     };
 }
 
-class QueryPartsTest : public testing::TestWithParam<PartsCase> {};
+class QueryChunksTest : public testing::TestWithParam<ChunksCase> {};
 
-TEST_P(QueryPartsTest, ListsWhatThePlainSearchLists) {
+TEST_P(QueryChunksTest, ListsWhatThePlainSearchLists) {
     TempFolder folder;
     const std::string path = folder.write("t.dbf", GetParam().table());
     const Rows expected = PlainlyListed(path, GetParam().criteria);
     EXPECT_EQ(expected.size(), GetParam().listed);
-    const ScanPlan plans[] = {{kPart * kRecordLength, 1},
-                              {kPart * kRecordLength, 2},
-                              {kPart * kRecordLength, 3},
+    const ScanPlan plans[] = {{kChunk * kRecordLength, 1},
+                              {kChunk * kRecordLength, 2},
+                              {kChunk * kRecordLength, 3},
                               {kRecordLength, 4},
                               ScanPlan::ForThisMachine()};
     for (const ScanPlan& plan : plans) {
-        SCOPED_TRACE(testing::Message() << plan.partBytes << " bytes, " << plan.threads);
+        SCOPED_TRACE(testing::Message() << plan.chunkBytes << " bytes, " << plan.threads);
         Grid grid;
         RecordingReporter reporter;
         ASSERT_TRUE(ListMatchingRecords(grid, path, GetParam().criteria, reporter, plan));
@@ -92,63 +92,63 @@ TEST_P(QueryPartsTest, ListsWhatThePlainSearchLists) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shapes, QueryPartsTest,
+    Shapes, QueryChunksTest,
     testing::Values(
-        PartsCase{"Empty", Matching(0, [](int) { return true; }), "xyz", 0},
-        PartsCase{"OneRecord", Matching(1, [](int) { return true; }), "xyz", 1},
-        PartsCase{"PartLessOne", Matching(kPart - 1, [](int) { return true; }), "xyz", 3},
-        PartsCase{"OnePart", Matching(kPart, [](int) { return true; }), "xyz", 4},
-        PartsCase{"PartPlusOne", Matching(kPart + 1, [](int) { return true; }), "xyz", 5},
-        PartsCase{"AtEitherSideOfEachPartsEnd",
-                  Matching(40, [](int i) { return i % kPart == 0 || i % kPart == kPart - 1; }),
-                  "XYZ", 20},
-        PartsCase{"TwentyFifthInsideAPart", Matching(200, [](int i) { return i % 3 == 1; }), "yz",
-                  25},
-        PartsCase{"OnlyNearTheEnd", Matching(300, [](int i) { return i == 297 || i == 299; }),
-                  "xYz", 2},
-        PartsCase{"NothingMatches", Matching(100, [](int) { return false; }), "xyz", 0},
+        ChunksCase{"Empty", Matching(0, [](int) { return true; }), "xyz", 0},
+        ChunksCase{"OneRecord", Matching(1, [](int) { return true; }), "xyz", 1},
+        ChunksCase{"ChunkLessOne", Matching(kChunk - 1, [](int) { return true; }), "xyz", 3},
+        ChunksCase{"OneChunk", Matching(kChunk, [](int) { return true; }), "xyz", 4},
+        ChunksCase{"ChunkPlusOne", Matching(kChunk + 1, [](int) { return true; }), "xyz", 5},
+        ChunksCase{"AtEitherSideOfEachChunksEnd",
+                   Matching(40, [](int i) { return i % kChunk == 0 || i % kChunk == kChunk - 1; }),
+                   "XYZ", 20},
+        ChunksCase{"TwentyFifthInsideAChunk", Matching(200, [](int i) { return i % 3 == 1; }), "yz",
+                   25},
+        ChunksCase{"OnlyNearTheEnd", Matching(300, [](int i) { return i == 297 || i == 299; }),
+                   "xYz", 2},
+        ChunksCase{"NothingMatches", Matching(100, [](int) { return false; }), "xyz", 0},
         // Each record ends in "q" and the next starts with its flag, a
         // blank: "q " runs across every two records, and lies within a few.
-        PartsCase{"TextAcrossTwoRecords",
-                  [] {
-                      TableBuilder table = TwoFields();
-                      for (int i = 0; i < 60; ++i) {
-                          table.row({i % 7 == 5 ? "q x" : "xxx", "abq"});
-                      }
-                      return table.bytes();
-                  },
-                  "Q ", 8},
-        PartsCase{"TextEndsAtTheFirstNul",
-                  [] {
-                      TableBuilder table = TwoFields();
-                      for (int i = 0; i < 30; ++i) {
-                          table.row({i % 2 == 0 ? std::string("a\0b", 3) : "abc", "xyz"});
-                      }
-                      return table.bytes();
-                  },
-                  "xyz", 15},
-        PartsCase{"DeletedRecords",
-                  [] {
-                      TableBuilder table = TwoFields();
-                      for (int i = 0; i < 30; ++i) {
-                          if (i % 4 == 1) {
-                              table.deletedRow({"abc", "def"});
-                          } else {
-                              table.row({"abc", "def"});
-                          }
-                      }
-                      return table.bytes();
-                  },
-                  "*", 8},
-        PartsCase{"FileEndsInsideAPart",
-                  [] {
-                      return Matching(40, [](int i) { return i % 2 == 0; })().substr(
-                          0, kRecordsAt + 21 * kRecordLength + 3);
-                  },
-                  "xyz", 11}),
-    [](const testing::TestParamInfo<PartsCase>& info) { return info.param.name; });
+        ChunksCase{"TextAcrossTwoRecords",
+                   [] {
+                       TableBuilder table = TwoFields();
+                       for (int i = 0; i < 60; ++i) {
+                           table.row({i % 7 == 5 ? "q x" : "xxx", "abq"});
+                       }
+                       return table.bytes();
+                   },
+                   "Q ", 8},
+        ChunksCase{"TextEndsAtTheFirstNul",
+                   [] {
+                       TableBuilder table = TwoFields();
+                       for (int i = 0; i < 30; ++i) {
+                           table.row({i % 2 == 0 ? std::string("a\0b", 3) : "abc", "xyz"});
+                       }
+                       return table.bytes();
+                   },
+                   "xyz", 15},
+        ChunksCase{"DeletedRecords",
+                   [] {
+                       TableBuilder table = TwoFields();
+                       for (int i = 0; i < 30; ++i) {
+                           if (i % 4 == 1) {
+                               table.deletedRow({"abc", "def"});
+                           } else {
+                               table.row({"abc", "def"});
+                           }
+                       }
+                       return table.bytes();
+                   },
+                   "*", 8},
+        ChunksCase{"FileEndsInsideAChunk",
+                   [] {
+                       return Matching(40, [](int i) { return i % 2 == 0; })().substr(
+                           0, kRecordsAt + 21 * kRecordLength + 3);
+                   },
+                   "xyz", 11}),
+    [](const testing::TestParamInfo<ChunksCase>& info) { return info.param.name; });
 
-TEST(QueryPartsCorpusTest, CorpusTablesListWhatThePlainSearchLists) {
+TEST(QueryChunksCorpusTest, CorpusTablesListWhatThePlainSearchLists) {
     const std::vector<CorpusTable> tables = CorpusTables();
     if (tables.empty()) {
         GTEST_SKIP() << "the corpus of third-party tables is not beside the project";
@@ -159,7 +159,7 @@ TEST(QueryPartsCorpusTest, CorpusTablesListWhatThePlainSearchLists) {
         }
         for (const char* criteria : {"a", "0", " ", "e 1"}) {
             SCOPED_TRACE(testing::Message() << table.path << " '" << criteria << "'");
-            // One record a part, so that every record's end is a part's end.
+            // One record a chunk, so that every record's end is a chunk's end.
             Grid grid;
             RecordingReporter reporter;
             ASSERT_TRUE(ListMatchingRecords(grid, table.path, criteria, reporter, {1, 3}));
