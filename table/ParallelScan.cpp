@@ -25,8 +25,9 @@ ParallelScan::ParallelScan(const Table& table, const ScanPlan& plan)
     : m_table(table),
       m_recordLength(table.RecordLength()),
       m_recordsPerChunk(plan.RecordsPerChunk(m_recordLength)),
-      m_records(m_recordLength == 0 ? 0 : table.RecordCount()),
-      m_chunks((m_records + m_recordsPerChunk - 1) / m_recordsPerChunk),
+      m_records(table.RecordCount()),
+      m_chunks(m_recordLength == 0 ? std::min<std::int64_t>(m_records, 1)
+                                   : (m_records + m_recordsPerChunk - 1) / m_recordsPerChunk),
       m_threads(static_cast<unsigned>(
           std::clamp<std::int64_t>(plan.threads, 1, std::max<std::int64_t>(m_chunks, 1)))) {}
 
@@ -57,8 +58,11 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
             static_cast<std::size_t>(std::min(m_recordsPerChunk, m_records - first));
         const ReadOutcome read = ReadAt(m_table.Descriptor(), slot.bytes.get(),
                                         wanted * m_recordLength, m_table.RecordOffset(first));
-        slot.chunk = {first, read.bytesRead / m_recordLength, m_recordLength, slot.bytes.get(),
-                      read.end != ReadEnd::Whole};
+        // A record length of 0 holds no record: its first chunk is empty and
+        // ends the file.
+        const std::size_t count = m_recordLength == 0 ? 0 : read.bytesRead / m_recordLength;
+        slot.chunk = {first, count, m_recordLength, slot.bytes.get(),
+                      read.end != ReadEnd::Whole || count < wanted};
     };
 
     if (m_threads == 1) {

@@ -13,7 +13,8 @@ namespace tabulon {
 
 // Records first to first + count - 1 of a table, as one read gave them, back
 // to back. fileEnded: the file ended (or could not be read on) within the
-// chunk, so no record follows it.
+// chunk, so no record follows it; so does a record length of 0, whose table
+// holds no record.
 struct RecordChunk {
     std::int64_t first;
     std::size_t count;

@@ -115,6 +115,15 @@ const Shape kShapes[] = {
     // The one-core scan reports record 512 before it finds it missing.
     {"FileEndsAtAReport",
      [] { return Records(1000)().substr(0, kRecordsAt + 512 * kRecordLength + 4); }},
+    {"RecordLengthZero",
+     [] {
+         return TableBuilder()
+             .field("A", 'C', 3)
+             .field("B", 'C', 5)
+             .row({"x"})
+             .withRecordLength(0)
+             .bytes();
+     }},
     {"CountOfNone",
      [] {
          return TableBuilder()

@@ -118,6 +118,26 @@ TEST(ParallelScanStopTest, NoChunkIsTakenAfterTakeSaysStop) {
     }
 }
 
+// The one-record scan reads no record of them either.
+TEST(ParallelScanEdgeTest, ARecordLengthOfZeroGivesOneEmptyChunkThatEndsTheFile) {
+    TempFolder folder;
+    Result<Table> table = LoadTable(folder.write(
+        "t.dbf",
+        TableBuilder().field("N", 'C', 6).row({"a"}).row({"b"}).withRecordLength(0).bytes()));
+    ASSERT_TRUE(table);
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        std::vector<std::tuple<std::int64_t, std::size_t, bool>> taken;
+        ParallelScan(*table, {64, threads})
+            .Run<int>([](const RecordChunk&, int&) {},
+                      [&](const RecordChunk& chunk, int&) {
+                          taken.emplace_back(chunk.first, chunk.count, chunk.fileEnded);
+                          return true;
+                      });
+        EXPECT_EQ(taken, (std::vector<std::tuple<std::int64_t, std::size_t, bool>>{{0, 0, true}}));
+    }
+}
+
 TEST(ScanPlanTest, ChunksHoldWholeRecordsAtLeastOneAndAtMostTheBound) {
     EXPECT_EQ((ScanPlan{700, 1}.RecordsPerChunk(7)), 100);
     EXPECT_EQ((ScanPlan{699, 1}.RecordsPerChunk(7)), 99);
