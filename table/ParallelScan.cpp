@@ -76,39 +76,50 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
         return;
     }
 
-    // A thread makes chunk n in slot n % slotCount once the chunk that slot
-    // held before has been taken; the calling thread takes the chunks in order
-    // as they are made. The lock orders each slot's making before its taking
-    // and its taking before its next making. Waking a thread costs more than
-    // a small chunk's work, so a thread is woken only when it waits for what
-    // changed: the taker for the chunk just made, a maker for a slot freed.
+    // Chunk n is made in slot n % slotCount once the chunk that slot held
+    // before has been taken; the calling thread takes the chunks in order as
+    // they are made, and while the next is not made yet it makes one itself.
+    // The lock orders each slot's making before its taking and its taking
+    // before its next making. Waking a thread costs more than a small chunk's
+    // work, so a thread is woken only when it waits for what changed: the
+    // taker for the chunk just made, a maker for a slot freed.
     std::mutex lock;
     std::condition_variable made, freed;
     std::int64_t nextChunk = 0, taken = 0;
     std::int64_t takerWaitsFor = -1;
     unsigned makersWaiting = 0;
     bool ended = false;
+    // With the lock held: the next chunk to make, or -1 while none may be.
+    const auto claim = [&]() -> std::int64_t {
+        if (ended || nextChunk == m_chunks ||
+            nextChunk >= taken + static_cast<std::int64_t>(slotCount)) {
+            return -1;
+        }
+        return nextChunk++;
+    };
+    // Makes the chunk claimed with the lock let go meanwhile.
+    const auto makeClaimed = [&](std::unique_lock<std::mutex>& held, std::int64_t number) {
+        const std::size_t slot = static_cast<std::size_t>(number) % slotCount;
+        held.unlock();
+        makeChunk(number, slots[slot]);
+        work(slot, slots[slot].chunk);
+        held.lock();
+        slots[slot].chunkNumber = number;
+        if (takerWaitsFor == number) {
+            made.notify_one();
+        }
+    };
     const auto makeChunks = [&] {
         std::unique_lock<std::mutex> held(lock);
         for (;;) {
-            while (!ended && nextChunk < m_chunks &&
-                   nextChunk >= taken + static_cast<std::int64_t>(slotCount)) {
+            if (const std::int64_t number = claim(); number >= 0) {
+                makeClaimed(held, number);
+            } else if (ended || nextChunk == m_chunks) {
+                return;
+            } else {
                 ++makersWaiting;
                 freed.wait(held);
                 --makersWaiting;
-            }
-            if (ended || nextChunk == m_chunks) {
-                return;
-            }
-            const std::int64_t number = nextChunk++;
-            const std::size_t slot = static_cast<std::size_t>(number) % slotCount;
-            held.unlock();
-            makeChunk(number, slots[slot]);
-            work(slot, slots[slot].chunk);
-            held.lock();
-            slots[slot].chunkNumber = number;
-            if (takerWaitsFor == number) {
-                made.notify_one();
             }
         }
     };
@@ -129,7 +140,7 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
             }
         }
     } threads{lock, freed, ended, {}};
-    for (unsigned i = 0; i < m_threads; ++i) {
+    for (unsigned i = 1; i < m_threads; ++i) {
         threads.running.emplace_back(makeChunks);
     }
     for (std::int64_t number = 0; number < m_chunks; ++number) {
@@ -137,10 +148,14 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
         {
             std::unique_lock<std::mutex> held(lock);
             while (slots[slot].chunkNumber != number) {
-                takerWaitsFor = number;
-                made.wait(held);
+                if (const std::int64_t other = claim(); other >= 0) {
+                    makeClaimed(held, other);
+                } else {
+                    takerWaitsFor = number;
+                    made.wait(held);
+                    takerWaitsFor = -1;
+                }
             }
-            takerWaitsFor = -1;
         }
         const bool goOn = take(slot, slots[slot].chunk) && !slots[slot].chunk.fileEnded;
         bool wake = false;

@@ -12,8 +12,8 @@ struct ScanPlan {
     // A chunk holds as many whole records as fit in this many bytes, at least
     // one and at most kMostRecordsPerChunk.
     std::size_t chunkBytes;
-    // The threads that read and work on the chunks besides the calling thread,
-    // which takes their results; with one, the calling thread does it all.
+    // The threads that read and work on the chunks, the calling thread among
+    // them, which also takes their results; with one, it does it all.
     unsigned threads;
 
     // What a scan keeps per record of a chunk (an exported row's place, say)

@@ -90,7 +90,8 @@ TEST_P(ParallelScanTest, HandsOnEveryRecordOnceInFileOrder) {
     }
     EXPECT_EQ(taken.chunks, chunks);
     EXPECT_EQ(taken.bytes, bytes.substr(recordsAt, whole * kRecordLength));
-    EXPECT_EQ(taken.offTheCallingThread, c.threads > 1 && chunks.size() > 1);
+    // With more threads the calling thread makes chunks too, while it waits.
+    EXPECT_TRUE(c.threads > 1 || !taken.offTheCallingThread);
 }
 
 INSTANTIATE_TEST_SUITE_P(
