@@ -1,10 +1,15 @@
 // The browse window over a table of 45,000,000 records (a 4.5 GB sparse file):
 // the time to open it with its first screen read, to show its last screen,
-// and the memory held after visiting 100 screens spread over the table.
+// and the memory held after visiting 100 screens spread over the table. Then
+// over 1,000,000 records: a sort on a number and on a text column and a
+// filter that matches nothing, each timed with the longest the event loop
+// went without running while it worked.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +19,7 @@
 #include "BrowseModel.h"
 #include "BrowseView.h"
 #include "BrowseWindow.h"
+#include "FilterBar.h"
 
 namespace {
 
@@ -45,6 +51,72 @@ void ReadScreen(const tabulon::browse::BrowseModel& model) {
     }
 }
 
+struct Timed {
+    double ms;
+    double longestBlockMs;
+};
+
+// Runs start, then the event loop until the window is no longer busy,
+// noting the longest time between two turns of a 5 ms timer.
+template <typename Start>
+Timed WhileBusy(tabulon::browse::BrowseWindow& window, Start start) {
+    QElapsedTimer total, sinceTick;
+    double longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    total.start();
+    sinceTick.start();
+    tick.start();
+    start();
+    while (window.Busy()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QApplication::processEvents();
+    longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+    return {total.nsecsElapsed() / 1e6, longest};
+}
+
+void TimeSortsAndFilter() {
+    const std::string path = tabulon::bench::WriteBenchTable(1000000);
+    tabulon::browse::BrowseWindow* window =
+        tabulon::browse::BrowseWindow::Open(path, nullptr, nullptr);
+    if (!window) {
+        return;
+    }
+    window->show();
+    QApplication::processEvents();
+    const Timed number = WhileBusy(*window, [&] { window->OnHeadingClicked(3); });  // AMOUNT
+    window->OnHeadingClicked(3);  // back through descending to file order
+    window->OnHeadingClicked(3);
+    while (window->Busy()) {
+        QApplication::processEvents();
+    }
+    const Timed text = WhileBusy(*window, [&] { window->OnHeadingClicked(1); });  // NAME
+    window->OnHeadingClicked(1);
+    window->OnHeadingClicked(1);
+    while (window->Busy()) {
+        QApplication::processEvents();
+    }
+    const Timed filter = WhileBusy(*window, [&] {
+        window->Filter().TextBox()->setText(QStringLiteral("no such text"));
+        window->ApplyFilter();
+    });
+    std::printf(
+        "Browse window over 1000000 records (100 MB)     seconds   longest event-loop wait\n");
+    std::printf(
+        "  sort on a number column (AMOUNT)         %8.3f   %6.1f ms  (goal: under 1.5 s, 50 ms)\n",
+        number.ms / 1000, number.longestBlockMs);
+    std::printf("  sort on a text column (NAME)             %8.3f   %6.1f ms\n", text.ms / 1000,
+                text.longestBlockMs);
+    std::printf("  filter that matches nothing              %8.3f   %6.1f ms\n", filter.ms / 1000,
+                filter.longestBlockMs);
+    delete window;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,8 +145,8 @@ int main(int argc, char** argv) {
     QScrollBar* scrollBar = window->View().RecordScrollBar();
     timer.restart();
     for (int screen = 0; screen < kScreens; ++screen) {
-        scrollBar->setValue(static_cast<int>(static_cast<long long>(scrollBar->maximum()) *
-                                             screen / (kScreens - 1)));
+        scrollBar->setValue(static_cast<int>(static_cast<long long>(scrollBar->maximum()) * screen /
+                                             (kScreens - 1)));
         ReadScreen(window->Model());
     }
     const double visitsMs = timer.nsecsElapsed() / 1e6;
@@ -90,5 +162,6 @@ int main(int argc, char** argv) {
                 resident, peak);
     delete window;
     std::remove(path.c_str());
+    TimeSortsAndFilter();
     return 0;
 }

@@ -8,7 +8,8 @@
 # written, the hole before them reading as zero bytes): the floor, Goto, the
 # Query and the CSV export over it, their results checked.
 # Needs: the build in build/ (tools/build.sh), python3, /usr/bin/time, and for
-# the peers Debian's pgdbf and gdal-bin (ogr2ogr); a missing peer is skipped.
+# the peers Debian's pgdbf, gdal-bin (ogr2ogr) and python3-dbfread; a missing
+# peer is skipped.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 large=false
@@ -89,6 +90,14 @@ row html "'$cli' export html '$table' '$work/out/t.htm'"
 keep t.htm
 durable_copy htmlcopy t.htm
 row xlsx "'$cli' export xlsx '$sheet_table' '$work/out/t.xlsx'"
+row records "'$cli' records '$table' >/dev/null"
+row recordscsv "'$cli' records --format csv '$table' >/dev/null"
+# dbfread iterating every record, each decoded into its typed values (Debian's
+# module, so Debian's interpreter)
+if /usr/bin/python3 -c 'import dbfread' 2>/dev/null; then
+  row dbfread "/usr/bin/python3 -c 'import sys, dbfread
+for record in dbfread.DBF(sys.argv[1]): pass' '$table'"
+fi
 command -v pgdbf >/dev/null && row pgdbf "pgdbf '$table' >'$work/out/t.sql'"
 if command -v ogr2ogr >/dev/null; then
   row ogrcsv "ogr2ogr -f CSV '$work/out/o.csv' '$table'"
@@ -107,9 +116,12 @@ line "  dd conv=fsync of the CSV (durable copy)" csvcopy
 line "tabulon-cli export html" html "$(times_of html htmlcopy "its durable copy")"
 line "  dd conv=fsync of the HTML (durable copy)" htmlcopy
 line "tabulon-cli export xlsx ($sheet_records records)" xlsx
+line "tabulon-cli records" records
+line "tabulon-cli records --format csv" recordscsv
 line "pgdbf TABLE > FILE (SQL dump)" pgdbf "$(times_of pgdbf csv "tabulon's CSV")"
 line "ogr2ogr -f CSV" ogrcsv "$(times_of ogrcsv csv "tabulon's CSV")"
 line "ogr2ogr -f XLSX ($sheet_records records)" ogrxlsx "$(times_of ogrxlsx xlsx "tabulon's")"
+line "dbfread (every record)" dbfread "$(times_of dbfread records "records")"
 
 $large || exit 0
 

@@ -36,7 +36,9 @@ struct Condition {
 
 // Whether a kind can be asked of a column: the text kinds of any, the
 // ordering kinds of number (N, F, I, +, Y, B and O doubles) and date (D, T, @)
-// columns only.
+// columns only. B counts as a number column when it is eight bytes long, as
+// Visual FoxPro's doubles are (other programs' B is a ten-digit memo block
+// number); Make also asks the table's format.
 bool KindSuitsColumn(MatchKind kind, const Column& column);
 
 // The rows a filter keeps: every condition holds, and deleted records are
@@ -50,12 +52,22 @@ public:
                                          bool showDeleted, const CodePageInfo& codePage,
                                          std::string* why = nullptr);
 
+    // Whether the record (its bytes as stored, deletion flag first) is kept.
     bool Matches(std::string_view record) const;
+
+    // Defined where the prepared conditions are known, so that filters can
+    // be kept, copied and moved everywhere.
+    ~RowFilter();
+    RowFilter(const RowFilter&);
+    RowFilter(RowFilter&&) noexcept;
+    RowFilter& operator=(const RowFilter&);
+    RowFilter& operator=(RowFilter&&) noexcept;
 
 private:
     struct Prepared;
-    RowFilter() = default;
+    RowFilter();
     const Table* m_table = nullptr;
+    DecodeContext m_context;
     std::vector<Prepared> m_conditions;
     bool m_showDeleted = true;
     std::shared_ptr<const TextDecoder> m_decoder;

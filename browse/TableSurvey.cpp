@@ -20,6 +20,14 @@ std::optional<TableSurvey> SurveyTable(const Table& table, const SurveyProgress&
         }
         survey.deletedRecords += record->bytes[0] == '*';
     }
+    bool stopped = false;
+    survey.findings = CheckTable(table, [&](std::int64_t done, std::int64_t checked) {
+        stopped = !progress(done, checked);
+        return !stopped;
+    });
+    if (stopped) {
+        return std::nullopt;
+    }
     return survey;
 }
 

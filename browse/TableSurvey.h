@@ -4,20 +4,22 @@
 #include <functional>
 
 #include "Table.h"
+#include "TableCheck.h"
 
 namespace tabulon::browse {
 
 // What the browse window learns only by reading the whole table.
 struct TableSurvey {
     std::int64_t deletedRecords = 0;
+    std::vector<Finding> findings;  // what is wrong with the table, as check says it
 };
 
 // Told how far the survey has come; false stops it.
 using SurveyProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
-// Reads every record once, in file order. Safe beside other readers of the
-// same table, so it runs on a thread of its own. A stopped survey gives
-// nothing.
+// Counts the deleted records and checks the table, each reading every record
+// once, in file order. Safe beside other readers of the same table, so it
+// runs on a thread of its own. A stopped survey gives nothing.
 std::optional<TableSurvey> SurveyTable(const Table& table, const SurveyProgress& progress);
 
 }  // namespace tabulon::browse

@@ -21,6 +21,8 @@ public:
 
     // A key whose byte order is the collation order of the UTF-8 texts.
     std::string SortKey(std::string_view utf8) const;
+    // The same key appended to out, for callers that make many keys.
+    void AppendSortKey(std::string_view utf8, std::string& out) const;
 
 private:
     struct Collator;

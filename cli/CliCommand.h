@@ -9,6 +9,7 @@
 #include "Grid.h"
 #include "Reporter.h"
 #include "SortOption.h"
+#include "WhereOption.h"
 
 namespace tabulon {
 
@@ -25,6 +26,12 @@ struct CliOptions {
     std::optional<std::int64_t> from;
     std::optional<std::int64_t> count;
     std::optional<std::string> format;
+    // records: the conditions every record printed meets, the field the
+    // records are sorted on (FIELD[:desc]), and whether deleted records are
+    // left out.
+    std::vector<WhereOption> where;
+    std::optional<std::string> fieldSort;
+    bool noDeleted = false;
 };
 
 // What the command line asked for, once parsed.

@@ -1,3 +1,4 @@
+#include "CheckCommand.h"
 #include "CliCommand.h"
 #include "DisplayCommands.h"
 #include "ExportCommand.h"
@@ -80,7 +81,9 @@ const std::vector<CliCommand>& CliCommands() {
          RunQuery},
         {"records", "TABLE",
          "every record of a table of any xBase layout, typed, as JSON lines or CSV", 1, false,
-         RunRecords},
+         RunRecords, CheckRecordsOperands},
+        {"check", "TABLE", "what is wrong with a table of any xBase layout, one finding a line", 1,
+         false, RunCheck},
         {"export", "FORMAT TABLE OUT",
          "all records into OUT; FORMAT is html (a web page), csv or xlsx", 3, false, RunExport,
          CheckExportOperands},

@@ -3,9 +3,15 @@
 #include <cstdio>
 #include <limits>
 
+#include "ListedRecordReader.h"
+#include "RecordFilter.h"
+#include "RecordPieces.h"
 #include "RecordRows.h"
 #include "RecordScan.h"
+#include "RecordSort.h"
+#include "RowFilter.h"
 #include "Table.h"
+#include "TextFolding.h"
 
 namespace tabulon {
 
@@ -21,7 +27,106 @@ bool WriteOut(std::string& out) {
     return written;
 }
 
+bool Continue(std::int64_t, std::int64_t) {
+    return true;
+}
+
+const CodePageInfo& CodePageOf(const Invocation& invocation, const Table& table) {
+    return invocation.options.encoding ? *invocation.options.encoding
+                                       : *table.DetectCodePage().info;
+}
+
+// What records was asked beyond the whole table, as the browse window asks
+// it: a filter, and a column to sort on.
+struct RecordQuery {
+    std::optional<browse::RowFilter> filter;
+    const Column* sortColumn = nullptr;
+    bool ascending = true;
+};
+
+// The shown field whose name, decoded, is name in any letter case.
+const Column* FieldNamed(const Table& table, const TextDecoder& decoder, const std::string& name) {
+    const std::string wanted = browse::FoldForMatching(name, false);
+    for (const Column& column : table.Columns()) {
+        if (!column.hidden &&
+            browse::FoldForMatching(decoder.ToUtf8(column.name), false) == wanted) {
+            return &column;
+        }
+    }
+    return nullptr;
+}
+
+std::string NoSuchField(const Table& table, const TextDecoder& decoder, const std::string& name) {
+    std::string fields;
+    for (const Column& column : table.Columns()) {
+        if (!column.hidden) {
+            fields += (fields.empty() ? "" : ", ") + decoder.ToUtf8(column.name);
+        }
+    }
+    return "the table has no field " + name + " (its fields: " + fields + ")";
+}
+
+// The query the options ask of the table; none when it cannot be asked of
+// this table, and why then says why.
+std::optional<RecordQuery> ResolveQuery(const CliOptions& options, const Table& table,
+                                        const CodePageInfo& codePage, std::string& why) {
+    const TextDecoder decoder(codePage);
+    RecordQuery query;
+    std::vector<browse::Condition> conditions;
+    for (const WhereOption& where : options.where) {
+        const Column* column = FieldNamed(table, decoder, where.field);
+        if (!column) {
+            why = "--where " + where.field + ": " + NoSuchField(table, decoder, where.field);
+            return std::nullopt;
+        }
+        conditions.push_back({column, where.kind, where.value, false});
+    }
+    if (!conditions.empty() || options.noDeleted) {
+        std::string refused;
+        query.filter = browse::RowFilter::Make(table, std::move(conditions), !options.noDeleted,
+                                               codePage, &refused);
+        if (!query.filter) {
+            why = refused;
+            return std::nullopt;
+        }
+    }
+    if (options.fieldSort) {
+        constexpr std::string_view kDescending = ":desc";
+        std::string field = *options.fieldSort;
+        if (field.size() > kDescending.size() &&
+            field.compare(field.size() - kDescending.size(), kDescending.size(), kDescending) ==
+                0) {
+            field.resize(field.size() - kDescending.size());
+            query.ascending = false;
+        }
+        query.sortColumn = FieldNamed(table, decoder, field);
+        if (!query.sortColumn) {
+            why = "--sort " + field + ": " + NoSuchField(table, decoder, field);
+            return std::nullopt;
+        }
+    }
+    return query;
+}
+
+bool AsksQuery(const CliOptions& options) {
+    return !options.where.empty() || options.fieldSort || options.noDeleted;
+}
+
 }  // namespace
+
+std::optional<std::string> CheckRecordsOperands(const Invocation& invocation) {
+    if (!AsksQuery(invocation.options)) {
+        return std::nullopt;
+    }
+    // A table that does not open is the command's failure, told when it runs.
+    Result<Table> opened = Table::Open(invocation.operands.back());
+    std::string why;
+    if (!opened ||
+        ResolveQuery(invocation.options, *opened, CodePageOf(invocation, *opened), why)) {
+        return std::nullopt;
+    }
+    return why;
+}
 
 bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
     const std::string& path = invocation.operands.back();
@@ -35,12 +140,18 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
         reporter.ShowMessage("The memo file of " + path +
                              " is missing: its memo values are shown as unreadable.");
     }
-    const TextDecoder decoder(invocation.options.encoding ? *invocation.options.encoding
-                                                          : *table.DetectCodePage().info);
-    const writers::RecordRows rows(invocation.options.format == std::string("csv")
-                                       ? writers::RowFormat::Csv
-                                       : writers::RowFormat::JsonLines,
-                                   decoder);
+    const CodePageInfo& codePage = CodePageOf(invocation, table);
+    std::string why;
+    const std::optional<RecordQuery> query = ResolveQuery(invocation.options, table, codePage, why);
+    if (!query) {
+        reporter.ShowMessage(why);
+        return false;
+    }
+    const TextDecoder decoder(codePage);
+    const writers::RowFormat format = invocation.options.format == std::string("csv")
+                                          ? writers::RowFormat::Csv
+                                          : writers::RowFormat::JsonLines;
+    const writers::RecordRows rows(format, decoder);
     std::vector<const Column*> columns;
     for (const Column& column : table.Columns()) {
         if (!column.hidden) {
@@ -58,15 +169,49 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
                                  : first + count;
     const DecodeContext context = table.Decoding();
     std::vector<CellValue> values(columns.size());
-    RecordScanner scan(table, first, end);
-    while (const std::optional<Record> record = scan.Next()) {
+    const auto print = [&](const Record& record) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            values[i] = DecodeField(*columns[i], record->bytes, context);
+            values[i] = DecodeField(*columns[i], record.bytes, context);
         }
-        rows.AppendRow(out, record->index, record->bytes[0] == '*', values);
-        if (out.size() >= kOutputPiece && !WriteOut(out)) {
-            break;
+        rows.AppendRow(out, record.index, record.bytes[0] == '*', values);
+        return out.size() < kOutputPiece || WriteOut(out);
+    };
+
+    if (query->sortColumn) {
+        // The window's order: the matches sorted, then the rows asked for.
+        browse::RecordList matches;
+        if (query->filter) {
+            browse::FilterRecords(table, *query->filter, Continue, [&](browse::RecordList batch) {
+                matches.insert(matches.end(), batch.begin(), batch.end());
+            });
         }
+        browse::RecordList sorted = *browse::SortRecords(
+            table, *query->sortColumn, query->ascending, query->filter ? &matches : nullptr,
+            browse::TextCollation(), codePage, Continue);
+        const auto size = static_cast<std::int64_t>(sorted.size());
+        sorted.erase(sorted.begin() + std::min(end, size), sorted.end());
+        sorted.erase(sorted.begin(), sorted.begin() + std::min(first, size));
+        browse::ListedRecordReader reader(table, &sorted);
+        while (const std::optional<Record> record = reader.Next()) {
+            if (!print(*record)) {
+                break;
+            }
+        }
+    } else if (query->filter) {
+        std::int64_t matched = 0;
+        RecordScanner scan(table);
+        while (const std::optional<Record> record = scan.Next()) {
+            if (!query->filter->Matches(record->bytes) || matched++ < first) {
+                continue;
+            }
+            if (matched > end || !print(*record)) {
+                break;
+            }
+        }
+    } else {
+        const std::int64_t records = table.WholeRecordCount();
+        return WriteOut(out) && WriteRecordRows(table, columns, codePage, format,
+                                                std::min(first, records), std::min(end, records));
     }
     return WriteOut(out) && std::fflush(stdout) == 0;
 }

@@ -35,12 +35,25 @@ void PrintUsage(std::FILE* out) {
         "query matches TEXT as the bytes given, a to z in either case, against each\n"
         "record's deletion flag and fields run together; an empty TEXT is refused\n"
         "with \"Sorry! you must enter search criteria\" and exit 1.\n"
+        "check prints one finding a line, its kind, a tab and a sentence, and exits 1\n"
+        "when it finds anything.\n"
         "Put -- before an operand that begins with a dash.\n\n"
         "Options:\n"
         "  --sort COLUMN[:desc]     sort the listing once on the zero-based COLUMN, as\n"
         "                           a click on its header does: ascending, or\n"
         "                           descending with :desc (0 is RecNo in the record\n"
         "                           listings)\n"
+        "  --sort FIELD[:desc]      records: sort on the field named FIELD (in any\n"
+        "                           letter case) as the browse window does: numbers\n"
+        "                           and dates by value, texts in the order of the\n"
+        "                           user's language (LC_ALL, LC_COLLATE, LANG), blanks\n"
+        "                           and then unreadable values last, ties in file order\n"
+        "  --where FIELD OP VALUE   records: only records whose FIELD holds VALUE as OP\n"
+        "                           asks: contains, equals or starts (texts, in any\n"
+        "                           letter case of any script), or =, < or > (number\n"
+        "                           fields: a decimal number; date fields: YYYY-MM-DD);\n"
+        "                           may be repeated, and every one must hold\n"
+        "  --no-deleted             records: leave out the deleted records\n"
         "  --utf8                   print the listing in UTF-8, decoded from the\n"
         "                           table's code page; take a query TEXT as UTF-8 and\n"
         "                           match it as the table's code page holds it\n"
@@ -48,7 +61,8 @@ void PrintUsage(std::FILE* out) {
         "                           --utf8 and the xlsx export) instead of the one the\n"
         "                           table names: Windows-1252, CP850, UTF-8, ...\n"
         "  --from N, --count K      records: the rows of the output to print, from\n"
-        "                           row N (counting from 0), K of them\n"
+        "                           row N (counting from 0), K of them, after\n"
+        "                           --where and --sort\n"
         "  --format jsonl|csv       records: JSON lines (the default) or CSV\n"
         "  --version                show the version\n"
         "  --help                   show this text\n",
@@ -110,6 +124,7 @@ int main(int argc, char** argv) {
     tabulon::Invocation invocation;
     tabulon::CliOptions& options = invocation.options;
     bool operandsOnly = false;
+    std::optional<std::string> sortValue;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::optional<std::string> value;
@@ -127,16 +142,29 @@ int main(int argc, char** argv) {
         } else if (argument == "--utf8") {
             options.utf8 = true;
         } else if (OptionValue(argument, "--sort", i, argc, argv, value)) {
-            if (options.sort) {
+            // What it names, a column or a field, depends on the command.
+            if (sortValue) {
                 return UsageError("--sort is given more than once");
             }
             if (!value) {
-                return UsageError("--sort needs COLUMN[:desc]");
+                return UsageError("--sort needs COLUMN[:desc] (FIELD[:desc] for records)");
             }
-            options.sort = tabulon::ParseSortOption(*value);
-            if (!options.sort) {
-                return UsageError("--sort takes COLUMN[:desc], not " + *value);
+            sortValue = value;
+        } else if (argument == "--where") {
+            if (i + 3 >= argc) {
+                return UsageError("--where needs FIELD OP VALUE");
             }
+            const std::optional<tabulon::browse::MatchKind> kind =
+                tabulon::ParseWhereOperator(argv[i + 2]);
+            if (!kind) {
+                return UsageError(std::string("--where takes OP contains, equals, starts, =, < or "
+                                              ">, not ") +
+                                  argv[i + 2]);
+            }
+            options.where.push_back({argv[i + 1], *kind, argv[i + 3]});
+            i += 3;
+        } else if (argument == "--no-deleted") {
+            options.noDeleted = true;
         } else if (OptionValue(argument, "--encoding", i, argc, argv, value)) {
             if (!value) {
                 return UsageError("--encoding needs a code page: " + EncodingNames());
@@ -178,12 +206,24 @@ int main(int argc, char** argv) {
     if (invocation.operands.size() != chosen->operandCount) {
         return UsageError(std::string(chosen->name) + " takes " + chosen->operandsUsage);
     }
-    if ((options.from || options.count || options.format) && invocation.command != "records") {
+    const bool records = invocation.command == "records";
+    if ((options.from || options.count || options.format) && !records) {
         return UsageError("--from, --count and --format choose what records prints");
     }
-    if (options.sort && !chosen->lists) {
-        return UsageError(std::string("--sort sorts a listing; ") + chosen->name +
-                          " lists nothing");
+    if ((!options.where.empty() || options.noDeleted) && !records) {
+        return UsageError("--where and --no-deleted choose the records that records prints");
+    }
+    if (sortValue && records) {
+        options.fieldSort = sortValue;
+    } else if (sortValue) {
+        options.sort = tabulon::ParseSortOption(*sortValue);
+        if (!options.sort) {
+            return UsageError("--sort takes COLUMN[:desc], not " + *sortValue);
+        }
+        if (!chosen->lists) {
+            return UsageError(std::string("--sort sorts a listing; ") + chosen->name +
+                              " lists nothing");
+        }
     }
     if (chosen->checkOperands) {
         if (const std::optional<std::string> why = chosen->checkOperands(invocation)) {

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Takes the pictures in this folder on a virtual display: the main window after
+# Takes the pictures in this folder on a virtual display: the browse window on
+# the sample, on the Cyrillic sample, on the Visual FoxPro sample and on a
+# damaged copy of the sample (cut short, its header still counting every
+# record); the main window after
 # a data listing of the sample, the Help, About and Export dialogs, the toolbar
 # dragged off its dock, the print preview of that listing, and a listing of the
 # Cyrillic sample, the Goto and Query dialogs and the data listing sorted on its
@@ -15,6 +18,14 @@ shot=$here/../shared/tools/screenshot.sh
 out=$here/docs
 data=427,42 goto=478,42 query=520,42 name_header=120,78 export=562,42 help=613,42 about=656,42 status_bar=400,592 print=28,42
 
+"$shot" "$out/browse-window.png" -- "$tabulon" --browse "$sample"
+"$shot" "$out/browse-cyrillic.png" -- "$tabulon" --browse "$here/samples/cyrillic.dbf"
+"$shot" "$out/browse-foxpro.png" -- "$tabulon" --browse "$here/samples/orders.dbf"
+damaged=$(mktemp -d)/customers.dbf
+head -c 20000 "$sample" >"$damaged"
+cp "$here/samples/customers.dbt" "${damaged%.dbf}.dbt"
+"$shot" "$out/browse-damaged.png" -- "$tabulon" --browse "$damaged"
+rm -rf "$(dirname "$damaged")"
 "$shot" "$out/main-window.png" --click $data --keys Return --click $status_bar -- "$tabulon" --table "$sample"
 "$shot" "$out/help-dialog.png" --click $help -- "$tabulon"
 "$shot" "$out/about-dialog.png" --click $about -- "$tabulon"
@@ -45,7 +56,11 @@ sleep 1
 DISPLAY=$display import -window root "$out/toolbar-floating.png"
 kill $program
 
-# The window is three quarters of the screen, the rest is bare display.
+# The browse window is 1100 by 680, the main window three quarters of the
+# screen; the rest is bare display.
+for name in browse-window browse-cyrillic browse-foxpro browse-damaged; do
+  convert "$out/$name.png" -crop 1100x680+0+0 +repage "$out/$name.png"
+done
 for name in main-window help-dialog about-dialog cyrillic-table export-dialog goto-dialog \
   query-dialog sorted-listing; do
   convert "$out/$name.png" -crop 960x600+0+0 +repage "$out/$name.png"

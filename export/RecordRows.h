@@ -21,6 +21,9 @@ enum class RowFormat { JsonLines, Csv };
 // CSV (RFC 4180): a byte-order mark and a heading row, "deleted" first; "*"
 // there for a deleted record; values in their text forms; quoted where
 // needed; CR LF after each row.
+//
+// One object per thread: it keeps the text of the value in hand between
+// calls, so that rows are made without allocating for each value.
 class RecordRows {
 public:
     RecordRows(RowFormat format, const TextDecoder& decoder)
@@ -32,10 +35,10 @@ public:
 
 private:
     void AppendJsonValue(std::string& out, const CellValue& value) const;
-    void AppendCsvItem(std::string& out, const std::string& text) const;
 
     RowFormat m_format;
     const TextDecoder& m_decoder;
+    mutable std::string m_text;
 };
 
 // text (UTF-8) as a JSON string, quotes included.

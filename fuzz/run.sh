@@ -12,17 +12,32 @@ work=${FUZZ_WORK:-$build/work}
 command -v clang++ >/dev/null || { echo "fuzz/run.sh: clang++ is needed" >&2; exit 2; }
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DTABULON_FUZZ=ON -DTABULON_GUI=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzz_table_scan fuzz_code_page fuzz_writers
+cmake --build "$build" --target fuzz_table_scan fuzz_table_read fuzz_code_page fuzz_writers
 
 mkdir -p "$work/seeds/table_scan" "$work/seeds/code_page"
 ln -sfn "$work/seeds/table_scan" "$work/seeds/writers"
 cp "$here"/samples/*.dbf "$work/seeds/table_scan/"
 python3 "$here/tools/make-table.py" big "$work/seeds/table_scan/generated.dbf" 40
+memo_tables=()
 for corpus in "$here/../shared/corpus" /work/shared/corpus; do
   if [[ -d $corpus ]]; then
     find "$corpus" -iname '*.dbf' -size -200k -exec cp {} "$work/seeds/table_scan/" \;
+    mapfile -t memo_tables < <(find "$corpus" -iname '*.dbf' -size -200k)
     break
   fi
+done
+# The full reading's seeds: the tables, and each table that has a memo file
+# with it appended after the mark that names its extension.
+mkdir -p "$work/seeds/table_read"
+cp "$work/seeds/table_scan/"* "$here"/tests/fixtures/python-dbf/*.dbf "$work/seeds/table_read/"
+for table in "$here"/samples/*.dbf "$here"/tests/fixtures/python-dbf/*.dbf "${memo_tables[@]}"; do
+  for memo in "${table%.*}".{dbt,DBT,fpt,FPT}; do
+    if [[ -f $memo && $(stat -c %s "$memo") -lt 200000 ]]; then
+      extension=${memo##*.}
+      cat "$table" <(printf '#memo.%s#' "${extension,,}") "$memo" \
+        >"$work/seeds/table_read/$(basename "$table").${extension,,}"
+    fi
+  done
 done
 printf '\x57\x05UTF-8caf\xc3\xa9' >"$work/seeds/code_page/utf8"
 printf '\x65\x00\x8f\xe0\xa8' >"$work/seeds/code_page/cp866"
@@ -33,7 +48,7 @@ limit=(-max_total_time="$seconds")
 [[ -n ${FUZZ_RUNS:-} ]] && limit=(-runs="$FUZZ_RUNS")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 status=0
-for harness in table_scan code_page writers; do
+for harness in table_scan table_read code_page writers; do
   mkdir -p "$work/corpus/$harness" "$work/crashes/$harness"
   echo "== fuzz_$harness"
   "$build/fuzz/fuzz_$harness" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \

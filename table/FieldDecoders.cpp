@@ -1,6 +1,8 @@
 #include "FieldDecoders.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "MemoFile.h"
@@ -11,23 +13,27 @@ namespace {
 
 constexpr std::int64_t kMillisecondsPerDay = 86400000;
 
-CellValue Null() {
-    return CellValue{};
-}
-
-CellValue Unreadable(std::string_view bytes, const char* why) {
-    CellValue value;
-    value.kind = CellValue::Kind::Unreadable;
-    value.text = std::string(bytes);
-    value.why = why;
-    return value;
-}
-
-CellValue OfKind(CellValue::Kind kind, std::string text = {}) {
-    CellValue value;
+// Sets value to a kind and its text, every other member as a new value has it;
+// the text's storage is kept, so decoding record after record allocates
+// only for texts longer than any before.
+void Set(CellValue& value, CellValue::Kind kind, std::string_view text = {}) {
     value.kind = kind;
-    value.text = std::move(text);
-    return value;
+    value.text.assign(text.data(), text.size());
+    value.integer = 0;
+    value.number = 0;
+    value.year = value.month = value.day = 0;
+    value.milliseconds = 0;
+    value.logical = false;
+    value.why = "";
+}
+
+void SetNull(CellValue& value) {
+    Set(value, CellValue::Kind::Null);
+}
+
+void SetUnreadable(CellValue& value, std::string_view bytes, const char* why) {
+    Set(value, CellValue::Kind::Unreadable, bytes);
+    value.why = why;
 }
 
 bool IsBlank(char c) {
@@ -104,15 +110,15 @@ void CivilFromDays(std::int64_t days, CellValue& value) {
 
 // A date-time from days since 1970-01-01 and milliseconds into the day; years
 // outside 1 to 9999 are no date any program writes.
-CellValue DateTimeOf(std::int64_t days, std::int64_t milliseconds, std::string_view bytes) {
-    CellValue value = OfKind(CellValue::Kind::DateTime);
+void DateTimeOf(std::int64_t days, std::int64_t milliseconds, std::string_view bytes,
+                CellValue& value) {
+    Set(value, CellValue::Kind::DateTime);
     CivilFromDays(days, value);
     value.milliseconds = milliseconds;
     if (value.year < 1 || value.year > 9999 || milliseconds < 0 ||
         milliseconds >= kMillisecondsPerDay) {
-        return Unreadable(bytes, "not a date and time");
+        return SetUnreadable(value, bytes, "not a date and time");
     }
-    return value;
 }
 
 // [sign] digits [. digits] [e [sign] digits], at least one digit before the
@@ -173,40 +179,33 @@ bool NormalisedNumber(std::string_view text, std::string& out) {
     return true;
 }
 
-// The block number a memo field holds: Visual FoxPro keeps four bytes, little
-// endian; the others ten digits of text. 0 and blanks point to no memo.
-CellValue MemoOf(std::string_view bytes, const Column& column, const DecodeContext& context,
-                 bool binary) {
-    std::uint64_t block = 0;
-    if (bytes.size() == 4 && IsVisualFoxPro(context.format)) {
-        block = LittleEndian(bytes);
-    } else {
-        const std::string_view digits = TrimBlanks(bytes);
-        for (char c : digits) {
-            if (!IsDigit(c)) {
-                return Unreadable(bytes, "the memo field holds no block number");
-            }
-            block = block * 10 + static_cast<std::uint64_t>(c - '0');
-        }
+// The memo a memo field points to, read from the memo file.
+void MemoOf(std::string_view bytes, const Column& column, const DecodeContext& context, bool binary,
+            CellValue& value) {
+    const std::optional<std::uint64_t> block = MemoBlockNumber(bytes, context.format);
+    if (!block) {
+        return SetUnreadable(value, bytes, "the memo field holds no block number");
     }
-    if (block == 0) {
-        return Null();
+    if (*block == 0) {
+        return SetNull(value);
     }
     if (!context.memo) {
-        return Unreadable(bytes, "the table's memo file is missing");
+        return SetUnreadable(value, bytes, "the table's memo file is missing");
     }
-    MemoFile::Memo memo = context.memo->Read(block);
+    MemoFile::Memo memo = context.memo->Read(*block);
     if (memo.kind == MemoFile::Memo::Kind::Unreadable) {
-        return Unreadable(bytes, memo.why);
+        return SetUnreadable(value, bytes, memo.why);
     }
     const bool text =
         !binary && memo.kind == MemoFile::Memo::Kind::Text && (column.flags & 0x04) == 0;
-    return OfKind(text ? CellValue::Kind::Text : CellValue::Kind::Binary, std::move(memo.bytes));
+    Set(value, text ? CellValue::Kind::Text : CellValue::Kind::Binary);
+    value.text = std::move(memo.bytes);
 }
 
 }  // namespace
 
-CellValue Character(std::string_view bytes, const Column& column, const DecodeContext& context) {
+void Character(std::string_view bytes, const Column& column, const DecodeContext& context,
+               CellValue& value) {
     // A Visual FoxPro varchar holds its value exactly; other texts are padded.
     const bool exact = column.type == 'V' && column.varLengthBit >= 0 && context.nullFlags;
     if (!exact) {
@@ -214,38 +213,43 @@ CellValue Character(std::string_view bytes, const Column& column, const DecodeCo
             bytes.remove_suffix(1);
         }
     }
-    return OfKind(CellValue::Kind::Text, std::string(bytes));
+    Set(value, CellValue::Kind::Text, bytes);
 }
 
-CellValue VarBinary(std::string_view bytes, const Column&, const DecodeContext&) {
-    return OfKind(CellValue::Kind::Binary, std::string(bytes));
+void VarBinary(std::string_view bytes, const Column&, const DecodeContext&, CellValue& value) {
+    Set(value, CellValue::Kind::Binary, bytes);
 }
 
-CellValue Numeric(std::string_view bytes, const Column&, const DecodeContext&) {
+void Numeric(std::string_view bytes, const Column&, const DecodeContext&, CellValue& value) {
     const std::string_view text = TrimBlanks(bytes);
     if (text.empty()) {
-        return Null();
+        return SetNull(value);
     }
-    CellValue value = OfKind(CellValue::Kind::Number);
+    Set(value, CellValue::Kind::Number);
     if (!NormalisedNumber(text, value.text)) {
-        return Unreadable(bytes, "not a number");
+        return SetUnreadable(value, bytes, "not a number");
     }
-    value.number = std::strtod(value.text.c_str(), nullptr);
-    return value;
+    // from_chars reads the normalised text exactly, and much faster than
+    // strtod; past a double's range it leaves the number alone, where strtod
+    // gives infinity or zero.
+    const char* end = value.text.data() + value.text.size();
+    if (std::from_chars(value.text.data(), end, value.number).ec != std::errc()) {
+        value.number = std::strtod(value.text.c_str(), nullptr);
+    }
 }
 
-CellValue Date(std::string_view bytes, const Column&, const DecodeContext&) {
+void Date(std::string_view bytes, const Column&, const DecodeContext&, CellValue& value) {
     if (IsAllBlank(bytes) || bytes.find_first_not_of("0 ") == std::string_view::npos) {
-        return Null();
+        return SetNull(value);
     }
-    CellValue value = OfKind(CellValue::Kind::Date);
+    Set(value, CellValue::Kind::Date);
     if (bytes.size() != 8) {
-        return Unreadable(bytes, "not a date");
+        return SetUnreadable(value, bytes, "not a date");
     }
     int digits[8];
     for (std::size_t i = 0; i < 8; ++i) {
         if (!IsDigit(bytes[i])) {
-            return Unreadable(bytes, "not a date");
+            return SetUnreadable(value, bytes, "not a date");
         }
         digits[i] = bytes[i] - '0';
     }
@@ -254,69 +258,70 @@ CellValue Date(std::string_view bytes, const Column&, const DecodeContext&) {
     value.day = digits[6] * 10 + digits[7];
     if (value.year < 1 || value.month < 1 || value.month > 12 || value.day < 1 ||
         value.day > DaysInMonth(value.year, value.month)) {
-        return Unreadable(bytes, "not a date");
+        return SetUnreadable(value, bytes, "not a date");
     }
-    return value;
 }
 
-CellValue Logical(std::string_view bytes, const Column&, const DecodeContext&) {
+void Logical(std::string_view bytes, const Column&, const DecodeContext&, CellValue& value) {
     const std::string_view text = TrimBlanks(bytes);
     if (text.empty() || text == "?") {
-        return Null();
+        return SetNull(value);
     }
-    CellValue value = OfKind(CellValue::Kind::Logical);
+    Set(value, CellValue::Kind::Logical);
     if (text.size() == 1 && std::strchr("TtYy", text[0])) {
         value.logical = true;
-        return value;
+        return;
     }
     if (text.size() == 1 && std::strchr("FfNn", text[0])) {
-        return value;
+        return;
     }
-    return Unreadable(bytes, "not a logical value");
+    return SetUnreadable(value, bytes, "not a logical value");
 }
 
-CellValue TextMemo(std::string_view bytes, const Column& column, const DecodeContext& context) {
-    return MemoOf(bytes, column, context, false);
+void TextMemo(std::string_view bytes, const Column& column, const DecodeContext& context,
+              CellValue& value) {
+    MemoOf(bytes, column, context, false, value);
 }
 
-CellValue BinaryMemo(std::string_view bytes, const Column& column, const DecodeContext& context) {
-    return MemoOf(bytes, column, context, true);
+void BinaryMemo(std::string_view bytes, const Column& column, const DecodeContext& context,
+                CellValue& value) {
+    MemoOf(bytes, column, context, true, value);
 }
 
 // dBase 7 stores integers big-endian with the sign bit inverted, so that they
 // sort as bytes; the others little-endian, two's complement.
-CellValue Integer(std::string_view bytes, const Column&, const DecodeContext& context) {
+void Integer(std::string_view bytes, const Column&, const DecodeContext& context,
+             CellValue& value) {
     if (bytes.size() != 4) {
-        return Unreadable(bytes, "an integer field is not four bytes long");
+        return SetUnreadable(value, bytes, "an integer field is not four bytes long");
     }
-    CellValue value = OfKind(CellValue::Kind::Integer);
+    Set(value, CellValue::Kind::Integer);
     if (context.format == TableFormat::DBase7) {
         value.integer = static_cast<std::int32_t>(BigEndian(bytes) ^ 0x80000000u);
     } else {
         value.integer = static_cast<std::int32_t>(LittleEndian(bytes));
     }
-    return value;
 }
 
-CellValue DoubleOrMemo(std::string_view bytes, const Column& column, const DecodeContext& context) {
+void DoubleOrMemo(std::string_view bytes, const Column& column, const DecodeContext& context,
+                  CellValue& value) {
     if (!IsVisualFoxPro(context.format)) {
-        return BinaryMemo(bytes, column, context);
+        return BinaryMemo(bytes, column, context, value);
     }
     if (bytes.size() != 8) {
-        return Unreadable(bytes, "a double field is not eight bytes long");
+        return SetUnreadable(value, bytes, "a double field is not eight bytes long");
     }
-    CellValue value = OfKind(CellValue::Kind::Double);
+    Set(value, CellValue::Kind::Double);
     value.number = DoubleOfBits(LittleEndian(bytes));
-    return value;
 }
 
 // dBase 7 stores doubles big-endian so that they sort as bytes: a positive
 // value with its sign bit set, a negative one with every bit inverted.
-CellValue Double(std::string_view bytes, const Column&, const DecodeContext& context) {
+void Double(std::string_view bytes, const Column&, const DecodeContext& context, CellValue& value) {
     if (bytes.size() != 8) {
-        return Unreadable(bytes, "a double field is not eight bytes long");
+        return SetUnreadable(value, bytes, "a double field is not eight bytes long");
     }
-    CellValue value = OfKind(CellValue::Kind::Double);
+    Set(value, CellValue::Kind::Double);
     if (context.format == TableFormat::DBase7) {
         const std::uint64_t stored = BigEndian(bytes);
         const std::uint64_t sign = std::uint64_t{1} << 63;
@@ -324,65 +329,72 @@ CellValue Double(std::string_view bytes, const Column&, const DecodeContext& con
     } else {
         value.number = DoubleOfBits(LittleEndian(bytes));
     }
-    return value;
 }
 
-CellValue Currency(std::string_view bytes, const Column&, const DecodeContext&) {
+void Currency(std::string_view bytes, const Column&, const DecodeContext&, CellValue& value) {
     if (bytes.size() != 8) {
-        return Unreadable(bytes, "a currency field is not eight bytes long");
+        return SetUnreadable(value, bytes, "a currency field is not eight bytes long");
     }
-    CellValue value = OfKind(CellValue::Kind::Currency);
+    Set(value, CellValue::Kind::Currency);
     value.integer = static_cast<std::int64_t>(LittleEndian(bytes));
-    return value;
 }
 
 // Visual FoxPro: the Julian day number and the milliseconds since midnight,
 // each four bytes, little endian; both 0 (or blanks) for no value.
-CellValue DateTime(std::string_view bytes, const Column&, const DecodeContext&) {
+void DateTime(std::string_view bytes, const Column&, const DecodeContext&, CellValue& value) {
     if (IsAllBlank(bytes)) {
-        return Null();
+        return SetNull(value);
     }
     if (bytes.size() != 8) {
-        return Unreadable(bytes, "a date-time field is not eight bytes long");
+        return SetUnreadable(value, bytes, "a date-time field is not eight bytes long");
     }
     const std::uint64_t julianDay = LittleEndian(bytes.substr(0, 4));
     const std::uint64_t milliseconds = LittleEndian(bytes.substr(4, 4));
     if (julianDay == 0 && milliseconds == 0) {
-        return Null();
+        return SetNull(value);
     }
     constexpr std::int64_t kJulianDayOf1970 = 2440588;
-    return DateTimeOf(static_cast<std::int64_t>(julianDay) - kJulianDayOf1970,
-                      static_cast<std::int64_t>(milliseconds), bytes);
+    DateTimeOf(static_cast<std::int64_t>(julianDay) - kJulianDayOf1970,
+               static_cast<std::int64_t>(milliseconds), bytes, value);
 }
 
 // dBase 7: a big-endian double of milliseconds from the start of day 1, which
 // is 0001-01-01.
-CellValue Timestamp(std::string_view bytes, const Column&, const DecodeContext&) {
+void Timestamp(std::string_view bytes, const Column&, const DecodeContext&, CellValue& value) {
     if (IsAllBlank(bytes)) {
-        return Null();
+        return SetNull(value);
     }
     if (bytes.size() != 8) {
-        return Unreadable(bytes, "a timestamp field is not eight bytes long");
+        return SetUnreadable(value, bytes, "a timestamp field is not eight bytes long");
     }
     const double milliseconds = DoubleOfBits(BigEndian(bytes));
     if (milliseconds == 0) {
-        return Null();
+        return SetNull(value);
     }
     if (!std::isfinite(milliseconds) || milliseconds < 0 || milliseconds > 4e14) {
-        return Unreadable(bytes, "not a date and time");
+        return SetUnreadable(value, bytes, "not a date and time");
     }
     const auto total = static_cast<std::int64_t>(std::llround(milliseconds));
     const std::int64_t dayNumber = total / kMillisecondsPerDay;
     constexpr std::int64_t kDayNumberOf1970 = 719163;  // 1970-01-01 counted from 0001-01-01 as 1
-    return DateTimeOf(dayNumber - kDayNumberOf1970, total % kMillisecondsPerDay, bytes);
+    DateTimeOf(dayNumber - kDayNumberOf1970, total % kMillisecondsPerDay, bytes, value);
 }
 
-CellValue Flags(std::string_view bytes, const Column&, const DecodeContext&) {
-    return OfKind(CellValue::Kind::Binary, std::string(bytes));
+void Flags(std::string_view bytes, const Column&, const DecodeContext&, CellValue& value) {
+    Set(value, CellValue::Kind::Binary, bytes);
 }
 
-CellValue Unknown(std::string_view bytes, const Column&, const DecodeContext&) {
-    return Unreadable(bytes, "the field's type is not known");
+void Unknown(std::string_view bytes, const Column&, const DecodeContext&, CellValue& value) {
+    return SetUnreadable(value, bytes, "the field's type is not known");
+}
+
+void Null(std::string_view, const Column&, const DecodeContext&, CellValue& value) {
+    SetNull(value);
+}
+
+void LengthPastTheField(std::string_view bytes, const Column&, const DecodeContext&,
+                        CellValue& value) {
+    SetUnreadable(value, bytes, "the value's length is longer than its field");
 }
 
 }  // namespace tabulon::decoders

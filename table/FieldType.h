@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "CellValue.h"
@@ -27,8 +29,10 @@ struct DecodeContext {
     const MemoFile* memo = nullptr;
 };
 
-using FieldDecoder = CellValue (*)(std::string_view bytes, const Column& column,
-                                   const DecodeContext& context);
+// Sets all of value to what bytes hold, keeping the storage of its
+// text for the next value.
+using FieldDecoder = void (*)(std::string_view bytes, const Column& column,
+                              const DecodeContext& context, CellValue& value);
 
 // What the viewer knows of one type letter.
 struct FieldType {
@@ -42,8 +46,22 @@ struct FieldType {
 // not know is "Unknown", its cells are text and its values unreadable.
 const FieldType& FieldTypeOf(char letter);
 
+// Whether the column's values are kept in the memo file: M, G, P, W, and B
+// but in Visual FoxPro, where it is a double.
+bool IsMemoField(const Column& column, TableFormat format);
+
+// The block a memo field's bytes point to: Visual FoxPro keeps four bytes,
+// little endian, the others ten digits of text. 0 (and blanks) point to no
+// memo; none when the bytes hold no block number.
+std::optional<std::uint64_t> MemoBlockNumber(std::string_view bytes, TableFormat format);
+
 // The value of column in record (deletion flag first): null where its
 // _NullFlags bit says so, else what its type's decoder makes of its bytes.
 CellValue DecodeField(const Column& column, std::string_view record, const DecodeContext& context);
+// The same into value, whose text's storage is kept: a scan that decodes
+// record after record into the same values allocates only for texts longer
+// than any before.
+void DecodeField(const Column& column, std::string_view record, const DecodeContext& context,
+                 CellValue& value);
 
 }  // namespace tabulon

@@ -86,10 +86,12 @@ std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, Table
         unsigned char header[32] = {};
         ReadAt(file.Descriptor(), header, sizeof header, 0);
         const bool fpt = std::strcmp(extension, ".fpt") == 0;
-        Form form = fpt ? Form::FoxPro
-                    : format == TableFormat::DBase3 || format == TableFormat::Unknown
-                        ? Form::DBase3
-                        : Form::DBase4;
+        // dBase IV, 5 and 7 write their own .dbt; the others (FoxBASE+ among
+        // them) write dBase III's, whose reading takes blocks of the later
+        // form too.
+        const bool level4 = format == TableFormat::DBase4 || format == TableFormat::DBase5 ||
+                            format == TableFormat::DBase7;
+        const Form form = fpt ? Form::FoxPro : level4 ? Form::DBase4 : Form::DBase3;
         std::uint32_t blockSize = kDBase3BlockSize;
         if (form == Form::FoxPro) {
             blockSize = (std::uint32_t{header[6]} << 8) | header[7];

@@ -24,7 +24,8 @@ std::uint32_t LittleEndian32(const unsigned char* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-Column ColumnFromDescriptor(const unsigned char* bytes, const DescriptorLayout& layout) {
+Column ColumnFromDescriptor(const unsigned char* bytes, const DescriptorLayout& layout,
+                            TableFormat format) {
     Column column;
     const void* nul = std::memchr(bytes, '\0', layout.nameSize);
     column.name.assign(reinterpret_cast<const char*>(bytes),
@@ -38,22 +39,13 @@ Column ColumnFromDescriptor(const unsigned char* bytes, const DescriptorLayout& 
         column.length += 256u * column.decimals;
         column.decimals = 0;
     }
-    if (&layout == &kClassicLayout) {
+    // Only Visual FoxPro gives byte 18 a meaning; dBase reserves it, and some
+    // of its writers leave bytes there.
+    if (IsVisualFoxPro(format)) {
         column.flags = bytes[18];
     }
     column.hidden = column.type == '0';
     return column;
-}
-
-bool IsMemoField(const Column& column, TableFormat format) {
-    switch (column.type) {
-        case 'M':
-        case 'G':
-        case 'P':
-        case 'W': return true;
-        case 'B': return !IsVisualFoxPro(format);
-        default: return false;
-    }
 }
 
 // Visual FoxPro gives every varying-length field a bit that says its value is
@@ -124,7 +116,7 @@ Result<Table> Table::Open(const std::string& path) {
         if (at + layout.descriptorSize > held) {
             break;
         }
-        table.m_columns.push_back(ColumnFromDescriptor(area.data() + at, layout));
+        table.m_columns.push_back(ColumnFromDescriptor(area.data() + at, layout, table.m_format));
     }
 
     const std::size_t recordLength = table.RecordLength();
@@ -136,7 +128,7 @@ Result<Table> Table::Open(const std::string& path) {
         table.m_spans.push_back({column.offset, column.stored});
         table.m_structure.hasMemoFields |= IsMemoField(column, table.m_format);
     }
-    if (IsVisualFoxPro(table.m_format) || table.m_format == TableFormat::FoxPro) {
+    if (IsVisualFoxPro(table.m_format)) {
         AssignNullFlagBits(table.m_columns);
     }
     if (table.m_structure.hasMemoFields) {

@@ -1,9 +1,7 @@
 #include "ValueText.h"
 
 #include <charconv>
-#include <cinttypes>
 #include <cmath>
-#include <cstdio>
 
 namespace tabulon {
 
@@ -21,33 +19,59 @@ void AppendDoubleText(std::string& out, double number) {
     out.append(text, written.ptr);
 }
 
+namespace {
+
+// value in at least width digits, zeros in front; written by hand, as this
+// runs for every date of a table.
+void AppendPadded(std::string& out, std::int64_t value, int width) {
+    char text[24];
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    const int digits = static_cast<int>(end - text) - (value < 0);
+    if (value < 0) {
+        out += '-';
+    }
+    if (digits < width) {
+        out.append(static_cast<std::size_t>(width - digits), '0');
+    }
+    out.append(end - digits, end);
+}
+
+}  // namespace
+
 void AppendCurrencyText(std::string& out, std::int64_t tenThousandths) {
     // Written from the magnitude as unsigned, so the lowest amount has one too.
     const bool negative = tenThousandths < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(tenThousandths)
                                              : static_cast<std::uint64_t>(tenThousandths);
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%" PRIu64 ".%04" PRIu64, negative ? "-" : "",
-                  magnitude / 10000, magnitude % 10000);
-    out += text;
+    if (negative) {
+        out += '-';
+    }
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, magnitude / 10000).ptr);
+    out += '.';
+    AppendPadded(out, static_cast<std::int64_t>(magnitude % 10000), 4);
 }
 
 void AppendDateText(std::string& out, const CellValue& value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", value.year, value.month, value.day);
-    out += text;
+    AppendPadded(out, value.year, 4);
+    out += '-';
+    AppendPadded(out, value.month, 2);
+    out += '-';
+    AppendPadded(out, value.day, 2);
 }
 
 void AppendDateTimeText(std::string& out, const CellValue& value) {
     AppendDateText(out, value);
     const std::int64_t seconds = value.milliseconds / 1000;
-    char text[32];
-    std::snprintf(text, sizeof text, "T%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-    out += text;
+    out += 'T';
+    AppendPadded(out, seconds / 3600, 2);
+    out += ':';
+    AppendPadded(out, seconds / 60 % 60, 2);
+    out += ':';
+    AppendPadded(out, seconds % 60, 2);
     if (value.milliseconds % 1000 != 0) {
-        std::snprintf(text, sizeof text, ".%03d", static_cast<int>(value.milliseconds % 1000));
-        out += text;
+        out += '.';
+        AppendPadded(out, value.milliseconds % 1000, 3);
     }
 }
 
@@ -82,7 +106,7 @@ void AppendValueText(std::string& out, const CellValue& value, const TextDecoder
         case CellValue::Kind::Text:
         case CellValue::Kind::Unreadable: decoder.AppendUtf8(value.text, out); break;
         case CellValue::Kind::Number: out += value.text; break;
-        case CellValue::Kind::Integer: out += std::to_string(value.integer); break;
+        case CellValue::Kind::Integer: AppendPadded(out, value.integer, 1); break;
         case CellValue::Kind::Currency: AppendCurrencyText(out, value.integer); break;
         case CellValue::Kind::Double: AppendDoubleText(out, value.number); break;
         case CellValue::Kind::Date: AppendDateText(out, value); break;

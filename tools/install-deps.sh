@@ -6,9 +6,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxlsxwriter-dev
+  libxlsxwriter-dev libicu-dev
   xvfb xauth poppler-utils
-  unzip python3 dpkg-dev desktop-file-utils appstream
+  unzip python3 python3-dbfread python3-dbf dpkg-dev desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
 missing=()

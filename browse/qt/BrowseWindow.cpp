@@ -25,9 +25,16 @@
 #include "BrowseModel.h"
 #include "BrowseView.h"
 #include "DroppedTables.h"
+#include "ExportProgressDialog.h"
 #include "FieldType.h"
+#include "FileDialog.h"
+#include "FilterBar.h"
 #include "MessageBox.h"
+#include "QuestionBox.h"
 #include "RecordDetails.h"
+#include "RecordFilter.h"
+#include "RowFilter.h"
+#include "RowsExport.h"
 #include "ValueText.h"
 
 namespace tabulon::browse {
@@ -94,6 +101,12 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     column->setSpacing(0);
     createProblemsBar();
     column->addWidget(m_problemsBar);
+    QStringList names;
+    for (int shown = 0; shown < m_model->columnCount(); ++shown) {
+        names << m_model->headerData(shown, Qt::Horizontal).toString();
+    }
+    m_filterBar = new FilterBar(m_cache->Columns(), names);
+    column->addWidget(m_filterBar);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(m_view, 1);
@@ -112,6 +125,9 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     createActions();
     createStatusBar();
     connect(m_view, &BrowseView::currentRecordChanged, this, &BrowseWindow::ShowCurrentRecord);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &BrowseWindow::OnHeadingClicked);
+    connect(m_filterBar, &FilterBar::filterChanged, this, &BrowseWindow::ApplyFilter);
     resize(1100, 680);
     resizeDocks({m_detailsDock}, {400}, Qt::Horizontal);
     m_view->FitColumns();
@@ -123,10 +139,8 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
 // The widgets and the model read the table through the cache, so they go
 // before the members they read, not after them with the other children.
 BrowseWindow::~BrowseWindow() {
-    m_stopSurvey = true;
-    if (m_surveyThread.joinable()) {
-        m_surveyThread.join();
-    }
+    m_job.Stop();
+    m_surveyJob.Stop();
     delete m_detailsDock;
     delete takeCentralWidget();
     delete m_model;
@@ -134,6 +148,10 @@ BrowseWindow::~BrowseWindow() {
 
 void BrowseWindow::createActions() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* save =
+        file->addAction(QStringLiteral("&Save Rows As..."), this, &BrowseWindow::OnSaveRows);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
 
@@ -144,17 +162,32 @@ void BrowseWindow::createActions() {
         edit->addAction(QStringLiteral("Select &All"), m_view, &BrowseView::SelectAllRecords);
     selectAll->setShortcut(QKeySequence::SelectAll);
 
+    QAction* find = edit->addAction(QStringLiteral("&Filter"), this, [this] {
+        m_filterBar->TextBox()->setFocus(Qt::ShortcutFocusReason);
+        m_filterBar->TextBox()->selectAll();
+    });
+    find->setShortcut(QKeySequence::Find);
+    QAction* stop =
+        edit->addAction(QStringLiteral("&Stop Sort or Filter"), this, &BrowseWindow::OnStop);
+    stop->setShortcut(QKeySequence(Qt::Key_Escape));
+
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* details = m_detailsDock->toggleViewAction();
     details->setText(QStringLiteral("Record &Details"));
     details->setShortcut(QKeySequence(Qt::Key_F4));
     view->addAction(details);
 
+    m_problemsAction =
+        view->addAction(QStringLiteral("Table &Problems..."), this, &BrowseWindow::OnShowProblems);
+    m_problemsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    m_problemsAction->setEnabled(false);
+
     QMenu* go = menuBar()->addMenu(QStringLiteral("&Go"));
     QAction* goTo =
         go->addAction(QStringLiteral("&Go to Record..."), this, &BrowseWindow::OnGoToRecord);
     goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    for (QAction* action : {close, copy, selectAll, details, goTo}) {
+    for (QAction* action :
+         {save, close, copy, selectAll, find, stop, details, m_problemsAction, goTo}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -167,9 +200,11 @@ void BrowseWindow::createStatusBar() {
     m_deletedPane = new QLabel;
     m_deletedPane->hide();
     m_codePagePane = new QLabel;
-    for (QLabel* pane : {m_recordPane, m_countPane, m_deletedPane, m_codePagePane}) {
+    m_jobPane = new QLabel;
+    for (QLabel* pane : {m_recordPane, m_countPane, m_deletedPane, m_codePagePane, m_jobPane}) {
         statusBar()->addWidget(pane);
     }
+    m_jobPane->setAccessibleName(QStringLiteral("Progress"));
     m_countPane->setAccessibleName(QStringLiteral("Record count"));
     m_recordPane->setAccessibleName(QStringLiteral("Current record"));
     m_deletedPane->setAccessibleName(QStringLiteral("Deleted records"));
@@ -191,6 +226,7 @@ void BrowseWindow::createProblemsBar() {
     m_problemsDetails = new QPushButton(QStringLiteral("&Details..."));
     layout->addWidget(m_problemsText, 1);
     layout->addWidget(m_problemsDetails);
+    connect(m_problemsDetails, &QPushButton::clicked, this, &BrowseWindow::OnShowProblems);
     m_problemsBar->hide();
 }
 
@@ -278,9 +314,9 @@ void BrowseWindow::OnCopy() {
 }
 
 void BrowseWindow::StartSurvey() {
-    m_surveyThread = std::thread([this] {
-        std::optional<TableSurvey> survey = SurveyTable(
-            m_table, [this](std::int64_t, std::int64_t) { return !m_stopSurvey.load(); });
+    m_surveyJob.Start([this](const std::atomic<bool>& stop) {
+        std::optional<TableSurvey> survey =
+            SurveyTable(m_table, [&stop](std::int64_t, std::int64_t) { return !stop.load(); });
         if (survey) {
             QMetaObject::invokeMethod(
                 this, [this, result = *survey] { ShowSurvey(result); }, Qt::QueuedConnection);
@@ -290,10 +326,269 @@ void BrowseWindow::StartSurvey() {
 
 void BrowseWindow::ShowSurvey(const TableSurvey& survey) {
     m_survey = survey;
+    if (!survey.findings.empty()) {
+        m_problemsText->setText(QString::fromStdString(SummarizeFindings(survey.findings)));
+        m_problemsBar->show();
+        m_problemsAction->setEnabled(true);
+    }
     if (survey.deletedRecords > 0) {
         m_deletedPane->setText(QStringLiteral("%1 deleted").arg(Count(survey.deletedRecords)));
         m_deletedPane->show();
     }
+}
+
+void BrowseWindow::ShowProgress(const QString& what, std::int64_t done, std::int64_t total) {
+    m_jobPane->setText(total > 0 ? QStringLiteral("%1: %2%").arg(what).arg(done * 100 / total)
+                                 : what);
+}
+
+void BrowseWindow::ShowRowCount() {
+    const QString all = Count(m_model->RecordCount());
+    m_countPane->setText(m_matches
+                             ? QStringLiteral("%1 of %2 records")
+                                   .arg(Count(static_cast<std::int64_t>(m_matches->size())), all)
+                             : QStringLiteral("%1 records").arg(all));
+}
+
+// The rows the filter keeps (every record without one), in file order, at once.
+void BrowseWindow::ShowUnsorted() {
+    m_view->horizontalHeader()->setSortIndicatorShown(false);
+    if (m_matches) {
+        m_model->ShowRecords(*m_matches);
+    } else {
+        m_model->ShowAllRecords();
+    }
+    m_view->RestartRows();
+}
+
+void BrowseWindow::OnHeadingClicked(int column) {
+    if (m_sort && m_sort->column == column && !m_sort->ascending) {
+        m_sort.reset();
+        m_sortWaits = false;
+        if (m_filterDone) {
+            m_job.Stop();
+            ++m_generation;
+        }
+        m_jobPane->clear();
+        ShowUnsorted();
+        return;
+    }
+    const bool ascending = !(m_sort && m_sort->column == column);
+    m_sort = SortOrder{column, ascending};
+    StartSort();
+}
+
+// The view keeps showing what it showed until the sorted order is there; a
+// filter still running is let finish, and its matches are then sorted.
+void BrowseWindow::StartSort() {
+    if (!m_filterDone) {
+        m_sortWaits = true;
+        return;
+    }
+    m_sortWaits = false;
+    const SortOrder order = *m_sort;
+    const Column& column = *m_cache->Columns()[static_cast<std::size_t>(order.column)];
+    std::optional<RecordList> records = m_matches;
+    const CodePageInfo& codePage = m_cache->ShownCodePage();
+    ShowProgress(QStringLiteral("Sorting"), 0, 1);
+    const std::uint64_t generation = ++m_generation;
+    m_job.Start([this, &column, order, records = std::move(records), &codePage,
+                 generation](const std::atomic<bool>& stop) {
+        std::optional<RecordList> sorted = SortRecords(
+            m_table, column, order.ascending, records ? &*records : nullptr, m_collation, codePage,
+            [this, &stop](std::int64_t done, std::int64_t total) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, done, total] { ShowProgress(QStringLiteral("Sorting"), done, total); },
+                    Qt::QueuedConnection);
+                return !stop.load();
+            });
+        if (sorted) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, result = std::move(*sorted)]() mutable { ShowSorted(std::move(result)); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void BrowseWindow::ShowSorted(RecordList sorted) {
+    if (!m_sort) {
+        return;
+    }
+    const std::int64_t current = m_view->CurrentRecord();
+    m_model->ShowRecords(std::move(sorted));
+    QHeaderView& header = *m_view->horizontalHeader();
+    header.setSortIndicatorShown(true);
+    header.setSortIndicator(m_sort->column,
+                            m_sort->ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_jobPane->clear();
+    if (current < 0 || !m_view->GoToRecord(current)) {
+        m_view->RestartRows();
+    }
+}
+
+// A filter shows its matches as they are found; a sort waits for all of them.
+void BrowseWindow::ApplyFilter() {
+    m_job.Stop();
+    ++m_generation;
+    const std::vector<Condition> conditions = m_filterBar->Conditions();
+    const bool showDeleted = m_filterBar->ShowsDeleted();
+    m_filterBar->TextBox()->setStyleSheet(QString());
+    m_filterBar->TextBox()->setToolTip(QString());
+    if (conditions.empty() && showDeleted) {
+        m_matches.reset();
+        m_filterDone = true;
+        m_jobPane->clear();
+        ShowRowCount();
+        if (m_sort) {
+            StartSort();
+        }
+        ShowUnsorted();
+        return;
+    }
+    std::string why;
+    std::optional<RowFilter> filter =
+        RowFilter::Make(m_table, conditions, showDeleted, m_cache->ShownCodePage(), &why);
+    if (!filter) {
+        m_filterBar->TextBox()->setStyleSheet(QStringLiteral("color: #B03A00"));
+        m_filterBar->TextBox()->setToolTip(QString::fromStdString(why));
+        m_jobPane->setText(QString::fromStdString(why));
+        return;
+    }
+    m_matches.emplace();
+    m_filterDone = false;
+    ShowRowCount();
+    if (!m_sort) {
+        ShowUnsorted();
+    }
+    ShowProgress(QStringLiteral("Filtering"), 0, 1);
+    const std::uint64_t generation = ++m_generation;
+    m_job.Start([this, filter = std::move(*filter), generation](const std::atomic<bool>& stop) {
+        const bool done = FilterRecords(
+            m_table, filter,
+            [this, &stop, generation](std::int64_t done, std::int64_t total) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, done, total, generation] {
+                        if (generation == m_generation) {
+                            ShowProgress(QStringLiteral("Filtering"), done, total);
+                        }
+                    },
+                    Qt::QueuedConnection);
+                return !stop.load();
+            },
+            [this, generation](RecordList batch) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, batch = std::move(batch), generation] {
+                        if (generation != m_generation) {
+                            return;
+                        }
+                        m_matches->insert(m_matches->end(), batch.begin(), batch.end());
+                        if (!m_sort) {
+                            m_model->AppendRecords(batch);
+                        }
+                        ShowRowCount();
+                    },
+                    Qt::QueuedConnection);
+            });
+        QMetaObject::invokeMethod(
+            this,
+            [this, done, generation] {
+                if (generation != m_generation) {
+                    return;
+                }
+                m_filterDone = true;
+                m_jobPane->setText(done ? QString() : QStringLiteral("Filter stopped"));
+                if (m_sort) {
+                    StartSort();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BrowseWindow::OnStop() {
+    if (!Busy()) {
+        return;
+    }
+    m_job.Stop();
+    ++m_generation;
+    m_sortWaits = false;
+    m_filterDone = true;
+    m_jobPane->setText(QStringLiteral("Stopped"));
+}
+
+void BrowseWindow::OnSaveRows() {
+    if (Busy()) {
+        statusBar()->showMessage(
+            QStringLiteral("A sort or filter is still running: wait for it, or stop it with Esc."),
+            8000);
+        return;
+    }
+    const std::optional<QString> chosen = platform::ChooseFileToOpen(
+        this, QStringLiteral("CSV Files (*.csv)|*.csv|Excel Files (*.xlsx)|*.xlsx||"),
+        platform::FileMustExist::No, QStringLiteral("Save Rows As"));
+    if (!chosen) {
+        return;
+    }
+    const QFileInfo target(*chosen);
+    if (target.exists() && !target.isDir() &&
+        !platform::AskYesNo(
+            QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(*chosen),
+            this)) {
+        return;
+    }
+    std::vector<const Column*> columns;
+    const QHeaderView& header = *m_view->horizontalHeader();
+    for (int visual = 0; visual < header.count(); ++visual) {
+        if (!header.isSectionHidden(header.logicalIndex(visual))) {
+            columns.push_back(
+                m_cache->Columns()[static_cast<std::size_t>(header.logicalIndex(visual))]);
+        }
+    }
+    const writers::RowsFormat format =
+        chosen->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
+            ? writers::RowsFormat::Workbook
+            : writers::RowsFormat::Csv;
+    writers::RowsExportOutcome outcome;
+    {
+        ExportProgressDialog progress(this);
+        outcome = writers::ExportRows(
+            m_table, columns, m_model->Order(), format, QFile::encodeName(*chosen).toStdString(),
+            m_cache->ShownCodePage(), [&progress](std::int64_t done, std::int64_t total) {
+                return progress.Continue(
+                    static_cast<std::int32_t>(std::min<std::int64_t>(done, INT32_MAX)),
+                    static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
+            });
+    }
+    if (outcome.end == writers::RowsExportOutcome::End::Stopped) {
+        return;
+    }
+    if (!outcome) {
+        platform::ShowMessageBox(QString::fromStdString(outcome.message), this);
+        return;
+    }
+    QString done = QStringLiteral("%1 rows saved to %2.").arg(Count(outcome.rows), *chosen);
+    if (!outcome.message.empty()) {
+        done += QLatin1Char(' ') + QString::fromStdString(outcome.message);
+    }
+    platform::ShowMessageBox(done, this);
+}
+
+// Every finding, one a line, as check prints them.
+void BrowseWindow::OnShowProblems() {
+    if (!m_survey || m_survey->findings.empty()) {
+        return;
+    }
+    QString text = QStringLiteral("What is wrong with %1:\n").arg(BrowseTitle(m_path).mid(9));
+    for (const Finding& finding : m_survey->findings) {
+        text += QStringLiteral("\n%1: %2")
+                    .arg(QString::fromLatin1(FindingKindName(finding.kind)),
+                         QString::fromStdString(finding.text));
+    }
+    platform::ShowMessageBox(text, this);
 }
 
 void BrowseWindow::dragEnterEvent(QDragEnterEvent* event) {

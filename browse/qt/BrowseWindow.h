@@ -7,11 +7,15 @@
 #include <string>
 #include <thread>
 
+#include "BackgroundJob.h"
 #include "CodePage.h"
+#include "RecordSort.h"
 #include "RowCache.h"
 #include "Table.h"
 #include "TableSurvey.h"
+#include "TextCollation.h"
 
+class QAction;
 class QDockWidget;
 class QFrame;
 class QLabel;
@@ -21,6 +25,7 @@ namespace tabulon::browse {
 
 class BrowseModel;
 class BrowseView;
+class FilterBar;
 class RecordDetails;
 
 // A window over every record of one table, read through its own open table:
@@ -42,6 +47,7 @@ public:
     RecordDetails& Details() const { return *m_details; }
     QDockWidget& DetailsDock() const { return *m_detailsDock; }
     QFrame& ProblemsBar() const { return *m_problemsBar; }
+    FilterBar& Filter() const { return *m_filterBar; }
 
     // View > Encoding's choice, none for the table's own code page.
     void UseChosenCodePage(const CodePageInfo* chosenCodePage);
@@ -50,6 +56,19 @@ public:
     void OnCopy();
     // Whether the survey of the whole file has ended.
     bool SurveyDone() const { return m_survey.has_value(); }
+    // Whether a sort or a filter is reading the table.
+    bool Busy() const { return m_job.Running() || m_sortWaits; }
+    // A click on a column's heading: ascending, descending, file order in turn.
+    void OnHeadingClicked(int column);
+    // Runs the filter bar's filter over the whole table.
+    void ApplyFilter();
+    // Stops a sort or a filter that is running.
+    void OnStop();
+    // Saves the rows shown, in their order, with the columns in their order
+    // on screen, as CSV or a workbook.
+    void OnSaveRows();
+    // Lists everything the survey found wrong with the table.
+    void OnShowProblems();
 
 signals:
     // .dbf files dropped on the window, to be opened as the toolbar's Open does.
@@ -69,6 +88,11 @@ private:
     void ShowCurrentRecord(std::int64_t record);
     void StartSurvey();
     void ShowSurvey(const TableSurvey& survey);
+    void StartSort();
+    void ShowSorted(RecordList sorted);
+    void ShowUnsorted();
+    void ShowProgress(const QString& what, std::int64_t done, std::int64_t total);
+    void ShowRowCount();
 
     std::string m_path;
     Table m_table;
@@ -81,14 +105,30 @@ private:
     QFrame* m_problemsBar = nullptr;
     QLabel* m_problemsText = nullptr;
     QPushButton* m_problemsDetails = nullptr;
+    QAction* m_problemsAction = nullptr;
     QLabel* m_recordPane = nullptr;
     QLabel* m_countPane = nullptr;
     QLabel* m_deletedPane = nullptr;
     QLabel* m_codePagePane = nullptr;
+    QLabel* m_jobPane = nullptr;
+    FilterBar* m_filterBar = nullptr;
     const CodePageInfo* m_chosenCodePage = nullptr;
     std::optional<TableSurvey> m_survey;
-    std::atomic<bool> m_stopSurvey{false};
-    std::thread m_surveyThread;
+    TextCollation m_collation;
+    // The filter's matches in file order; none without a filter.
+    std::optional<RecordList> m_matches;
+    bool m_filterDone = true;
+    struct SortOrder {
+        int column;
+        bool ascending;
+    };
+    std::optional<SortOrder> m_sort;
+    bool m_sortWaits = false;  // for a filter that is still running
+    // Counts the sorts and filters started: what a stopped one still had on
+    // its way to the window is dropped when it arrives.
+    std::uint64_t m_generation = 0;
+    BackgroundJob m_job;
+    BackgroundJob m_surveyJob;
 };
 
 // "Browse - NAME.dbf", as the window is titled and named.

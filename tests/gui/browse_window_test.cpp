@@ -266,6 +266,36 @@ TEST_F(BrowseWindowTest, DeletedRecordsAreMarkedStruckThroughAndCounted) {
     EXPECT_TRUE(panes.contains("2 records"));
 }
 
+TEST_F(BrowseWindowTest, ADamagedTableIsShownWithWhatIsWrongWithIt) {
+    const std::string table = folder.write(
+        "t.dbf",
+        TableBuilder().field("A", 'C', 3).row({"one"}).row({"two"}).withRecordCount(5).bytes());
+    BrowseWindow* window = Frame().BrowseTable(QString::fromStdString(table));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    EXPECT_EQ(window->Model().PositionCount(), 2);
+    EXPECT_EQ(Shown(*window, 1, 0), "two");
+    QTRY_VERIFY(window->SurveyDone());
+    EXPECT_TRUE(window->ProblemsBar().isVisible());
+    QLabel* text = window->ProblemsBar().findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains("The header says 5 records; the file holds 2."))
+        << text->text().toStdString();
+    messages.clear();
+    window->OnShowProblems();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.front().contains("record-count: The header says 5 records"))
+        << messages.front().toStdString();
+
+    // A sound table has no bar.
+    BrowseWindow* sound =
+        Frame().BrowseTable(QString::fromStdString(WritePeople("p.dbf", {"Ann"})));
+    ASSERT_NE(sound, nullptr);
+    sound->show();
+    QTRY_VERIFY(sound->SurveyDone());
+    EXPECT_FALSE(sound->ProblemsBar().isVisible());
+}
+
 TEST_F(BrowseWindowTest, ViewEncodingAppliesToTheWindowAtOnce) {
     // "Петр" in Windows-1251 bytes, which Windows-1252 reads as "Ïåòð".
     const std::string table = folder.write(

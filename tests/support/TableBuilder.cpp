@@ -36,9 +36,24 @@ TableBuilder& TableBuilder::languageDriver(std::uint8_t code) {
     return *this;
 }
 
-TableBuilder& TableBuilder::field(const std::string& name, char type, std::uint8_t length,
+TableBuilder& TableBuilder::field(const std::string& name, char type, std::uint16_t length,
                                   std::uint8_t decimals) {
-    m_fields.push_back({name, type, length, decimals});
+    m_fields.push_back({name, type, length, decimals, 0});
+    return *this;
+}
+
+TableBuilder& TableBuilder::flags(std::uint8_t flags) {
+    m_fields.back().flags = flags;
+    return *this;
+}
+
+TableBuilder& TableBuilder::level7() {
+    m_level7 = true;
+    return *this;
+}
+
+TableBuilder& TableBuilder::backlink() {
+    m_backlink = true;
     return *this;
 }
 
@@ -103,8 +118,24 @@ TableBuilder& TableBuilder::withoutEndMark() {
     return *this;
 }
 
+TableBuilder& TableBuilder::withHeaderPadding(const std::string& bytes) {
+    m_headerPadding = bytes;
+    return *this;
+}
+
+TableBuilder& TableBuilder::withoutTerminator() {
+    m_terminator = false;
+    return *this;
+}
+
 std::string TableBuilder::bytes() const {
-    const std::size_t headerLength = 32 + 32 * m_fields.size() + 1;
+    const std::size_t fieldsAt = m_level7 ? 68 : 32;
+    const std::size_t descriptorSize = m_level7 ? 48 : 32;
+    const std::size_t nameSize = m_level7 ? 32 : 11;  // the type follows the name
+    const std::size_t lengthAt = m_level7 ? 33 : 16;  // the decimal count follows the length
+    const std::size_t terminatorAt = fieldsAt + descriptorSize * m_fields.size();
+    const std::size_t headerLength =
+        terminatorAt + 1 + (m_backlink ? 263 : 0) + m_headerPadding.size();
     std::string bytes(headerLength, '\0');
     bytes[0] = static_cast<char>(m_version);
     bytes[1] = static_cast<char>(m_year);
@@ -116,13 +147,18 @@ std::string TableBuilder::bytes() const {
     bytes[29] = static_cast<char>(m_languageDriver);
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const Field& field = m_fields[i];
-        const std::size_t at = 32 + 32 * i;
-        bytes.replace(at, std::min<std::size_t>(field.name.size(), 11), field.name, 0, 11);
-        bytes[at + 11] = field.type;
-        bytes[at + 16] = static_cast<char>(field.length);
-        bytes[at + 17] = static_cast<char>(field.decimals);
+        const std::size_t at = fieldsAt + descriptorSize * i;
+        bytes.replace(at, std::min(field.name.size(), nameSize), field.name, 0, nameSize);
+        bytes[at + nameSize] = field.type;
+        bytes[at + lengthAt] = static_cast<char>(field.length & 0xFF);
+        bytes[at + lengthAt + 1] =
+            static_cast<char>(field.length > 255 ? field.length >> 8 : field.decimals);
+        if (!m_level7) {
+            bytes[at + 18] = static_cast<char>(field.flags);
+        }
     }
-    bytes[headerLength - 1] = 0x0D;
+    bytes.replace(headerLength - m_headerPadding.size(), m_headerPadding.size(), m_headerPadding);
+    bytes[terminatorAt] = m_terminator ? 0x0D : ' ';
     for (const std::string& record : m_records) {
         bytes += record;
     }

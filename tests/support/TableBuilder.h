@@ -15,14 +15,27 @@ public:
     TableBuilder& version(std::uint8_t version);
     TableBuilder& date(std::uint8_t year, std::uint8_t month, std::uint8_t day);
     TableBuilder& languageDriver(std::uint8_t code);
-    // name is written into the 11 name bytes, cut or NUL-padded.
-    TableBuilder& field(const std::string& name, char type, std::uint8_t length,
+    // name is written into the name bytes (11, or 32 in dBase 7), cut or
+    // NUL-padded. A length over 255 keeps its high byte in the decimal-count
+    // byte, as FoxPro and Clipper write long texts.
+    TableBuilder& field(const std::string& name, char type, std::uint16_t length,
                         std::uint8_t decimals = 0);
+    // The flag byte of the field added last (Visual FoxPro: 0x02 nullable,
+    // 0x04 binary).
+    TableBuilder& flags(std::uint8_t flags);
+    // dBase 7's layout: a 68-byte header, then 48-byte descriptors.
+    TableBuilder& level7();
+    // The 263 bytes after the terminator where Visual FoxPro keeps the path
+    // of the table's database container, as zeros.
+    TableBuilder& backlink();
     // One cell text per field, each padded with blanks or cut to its length.
     TableBuilder& row(const std::vector<std::string>& cells);
     TableBuilder& deletedRow(const std::vector<std::string>& cells);
     // A record given whole, deletion flag included, for records the fields do not describe.
     TableBuilder& rawRecord(const std::string& bytes);
+    // Bytes between the terminator and the first record, counted in the header
+    // length: Visual FoxPro's 263-byte database-container path, dBase III's NUL.
+    TableBuilder& withHeaderPadding(const std::string& bytes);
 
     // The file: header, descriptors, terminator, records, end-of-file mark.
     std::string bytes() const;
@@ -33,13 +46,16 @@ public:
     TableBuilder& withRecordLength(std::uint16_t length);
     TableBuilder& truncatedAt(std::size_t size);
     TableBuilder& withoutEndMark();
+    // The 0x0D after the last descriptor becomes a blank.
+    TableBuilder& withoutTerminator();
 
 private:
     struct Field {
         std::string name;
         char type;
-        std::uint8_t length;
+        std::uint16_t length;
         std::uint8_t decimals;
+        std::uint8_t flags;
     };
 
     std::size_t recordLength() const;
@@ -51,6 +67,10 @@ private:
     std::vector<Field> m_fields;
     std::vector<std::string> m_records;
     bool m_endMark = true;
+    std::string m_headerPadding;
+    bool m_level7 = false;
+    bool m_backlink = false;
+    bool m_terminator = true;
     bool m_hasRecordCount = false, m_hasHeaderLength = false, m_hasRecordLength = false;
     std::int32_t m_recordCount = 0;
     std::uint16_t m_headerLength = 0, m_recordLength = 0;

@@ -1,0 +1,26 @@
+#include "WhereOption.h"
+
+namespace tabulon {
+
+std::optional<browse::MatchKind> ParseWhereOperator(std::string_view op) {
+    using browse::MatchKind;
+    const struct {
+        std::string_view name;
+        MatchKind kind;
+    } operators[] = {
+        {"contains", MatchKind::Contains},
+        {"equals", MatchKind::Equals},
+        {"starts", MatchKind::StartsWith},
+        {"=", MatchKind::Equal},
+        {"<", MatchKind::Less},
+        {">", MatchKind::Greater},
+    };
+    for (const auto& known : operators) {
+        if (op == known.name) {
+            return known.kind;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,129 @@
+#include "RowsExport.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "ListedRecordReader.h"
+#include "RecordRows.h"
+#include "RowsWorkbook.h"
+#include "SheetName.h"
+#include "StagedFile.h"
+
+namespace tabulon::writers {
+
+namespace {
+
+constexpr std::int64_t kProgressInterval = 1024;
+// CSV leaves in pieces of about this size: large enough that writing costs
+// little, small enough that memory stays flat.
+constexpr std::size_t kOutputPiece = 1 << 20;
+
+bool WriteAll(int descriptor, std::string& out) {
+    const char* at = out.data();
+    std::size_t left = out.size();
+    while (left > 0) {
+        const ssize_t written = write(descriptor, at, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        at += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    out.clear();
+    return true;
+}
+
+RowsExportOutcome Ended(RowsExportOutcome::End end, std::int64_t rows, const char* message) {
+    RowsExportOutcome outcome;
+    outcome.end = end;
+    outcome.rows = rows;
+    outcome.message = message;
+    return outcome;
+}
+
+std::string CutTextsMessage(std::int64_t cut) {
+    if (cut == 0) {
+        return {};
+    }
+    return cut == 1 ? "1 text was longer than a cell holds and was cut at 32,767 characters."
+                    : std::to_string(cut) +
+                          " texts were longer than a cell holds and were cut at 32,767 "
+                          "characters.";
+}
+
+}  // namespace
+
+RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*>& columns,
+                             const browse::RecordList* records, RowsFormat format,
+                             const std::string& path, const CodePageInfo& codePage,
+                             const browse::JobProgress& progress) {
+    using End = RowsExportOutcome::End;
+    StagedFile output(path);
+    // Saving onto the table itself would replace it: the viewer never
+    // writes a table.
+    if (!output.IsOpen() || output.TargetIs(table.Descriptor())) {
+        return Ended(End::NotCreated, 0, "The file could not be created.");
+    }
+    const TextDecoder decoder(codePage);
+    const DecodeContext context = table.Decoding();
+    browse::ListedRecordReader reader(table, records);
+    const std::int64_t total = reader.Count();
+    const RecordRows csv(RowFormat::Csv, decoder);
+    std::optional<RowsWorkbook> workbook;
+    std::string out;
+    if (format == RowsFormat::Workbook) {
+        workbook.emplace(output, SheetNameForTable(table.Path()), columns, decoder);
+        if (!workbook->IsOpen()) {
+            return Ended(End::NotCreated, 0, "The file could not be created.");
+        }
+    } else {
+        csv.AppendHeading(out, columns);
+    }
+
+    std::vector<CellValue> values(columns.size());
+    std::int64_t rows = 0;
+    bool written = true;
+    while (const std::optional<Record> record = reader.Next()) {
+        if (rows % kProgressInterval == 0 && !progress(rows, total)) {
+            return Ended(End::Stopped, rows, "");
+        }
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            values[i] = DecodeField(*columns[i], record->bytes, context);
+        }
+        if (workbook) {
+            written = workbook->AddRow(values);
+        } else {
+            csv.AppendRow(out, record->index, record->bytes[0] == '*', values);
+            written = out.size() < kOutputPiece || WriteAll(output.Descriptor(), out);
+        }
+        if (!written) {
+            break;
+        }
+        ++rows;
+    }
+    written = written && (workbook ? workbook->Close() : WriteAll(output.Descriptor(), out));
+    if (!written) {
+        return Ended(End::NotWritten, rows, "The file could not be written.");
+    }
+    if (reader.Failed()) {
+        return Ended(End::NotRead, rows, "The table could not be read.");
+    }
+    // A workbook takes a while to pack: a stop asked for meanwhile still
+    // leaves an earlier file as it was.
+    if (!progress(total, total)) {
+        return Ended(End::Stopped, rows, "");
+    }
+    if (!output.Commit()) {
+        return Ended(End::NotWritten, rows, "The file could not be written.");
+    }
+    RowsExportOutcome saved = Ended(End::Saved, rows, "");
+    saved.cutTexts = workbook ? workbook->CutTexts() : 0;
+    saved.message = CutTextsMessage(saved.cutTexts);
+    return saved;
+}
+
+}  // namespace tabulon::writers

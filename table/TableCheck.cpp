@@ -1,0 +1,401 @@
+#include "TableCheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "RecordScan.h"
+
+namespace tabulon {
+
+namespace {
+
+constexpr unsigned char kEndMark = 0x1A;
+// The database-container path Visual FoxPro keeps after the terminator, which
+// some FoxPro writers also leave, as zeros.
+constexpr std::int64_t kContainerPathBytes = 263;
+// Records between two progress reports: a few milliseconds of scanning.
+constexpr std::int64_t kProgressStep = 4096;
+
+const char* const kKindNames[] = {
+    "version",       "terminator", "header-length", "record-length", "record-count", "truncated",
+    "deletion-flag", "bad-value",  "memo-missing",  "memo-block",    "date",         "field-name",
+};
+static_assert(sizeof kKindNames / sizeof *kKindNames == int(FindingKind::FieldName) + 1);
+
+// 8733 as "8,733".
+std::string WithThousands(std::int64_t number) {
+    std::string digits = std::to_string(number < 0 ? -number : number);
+    for (std::size_t at = digits.size(); at > 3;) {
+        at -= 3;
+        digits.insert(at, 1, ',');
+    }
+    return number < 0 ? "-" + digits : digits;
+}
+
+std::string Counted(std::int64_t number, const char* one, const char* many) {
+    return WithThousands(number) + " " + (number == 1 ? one : many);
+}
+
+std::string Hex(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
+    return text;
+}
+
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+bool IsDate(int year, int month, int day) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) {
+        return false;
+    }
+    return day <= (month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1]);
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The memo file the table's format writes beside it, for the message that
+// it is not there.
+std::string MemoFileName(const Table& table) {
+    const std::string& path = table.Path();
+    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        name.resize(dot);
+    }
+    const TableFormat format = table.Format();
+    const bool fox = format == TableFormat::FoxPro || format == TableFormat::FoxBase ||
+                     format == TableFormat::VisualFoxPro;
+    return name + (fox ? ".fpt" : ".dbt");
+}
+
+// Where the records end and what the file holds of them.
+struct RecordArea {
+    std::int64_t whole = 0;    // records the file holds whole
+    std::int64_t partial = 0;  // bytes of one more record after them
+};
+
+// One 0x1A after the last whole record is the end marker, not a record's start.
+RecordArea MeasureRecordArea(const Table& table) {
+    const std::int64_t recordLength = static_cast<std::int64_t>(table.RecordLength());
+    if (recordLength == 0) {
+        return {};
+    }
+    const std::int64_t fileSize = table.Structure().fileSize;
+    std::int64_t bytes = std::max<std::int64_t>(fileSize - table.RecordOffset(0), 0);
+    unsigned char last = 0;
+    if (bytes > 0 && (bytes - 1) % recordLength == 0 &&
+        ReadAt(table.Descriptor(), &last, 1, fileSize - 1).end == ReadEnd::Whole &&
+        last == kEndMark) {
+        --bytes;
+    }
+    return {bytes / recordLength, bytes % recordLength};
+}
+
+// A field's name or type letter as a finding shows it: in the table's code
+// page, with control bytes as \xNN.
+std::string ShownText(std::string_view bytes, const TextDecoder& decoder) {
+    std::string shown;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && !IsControl(static_cast<unsigned char>(bytes[i]))) {
+            continue;
+        }
+        decoder.AppendUtf8(bytes.substr(run, i - run), shown);
+        if (i < bytes.size()) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[i]));
+            shown += escaped;
+        }
+        run = i + 1;
+    }
+    return shown;
+}
+
+// Records start right after the terminator, or after a database-container
+// path; dBase III (before III PLUS) left a NUL between, and dBase 7 keeps the
+// fields' properties there.
+bool IsNormalHeaderLength(const Table& table, std::int64_t afterTerminator) {
+    const std::int64_t headerLength = table.RecordOffset(0);
+    if (headerLength == afterTerminator || headerLength == afterTerminator + kContainerPathBytes ||
+        table.Format() == TableFormat::DBase7) {
+        return true;
+    }
+    unsigned char pad = 0xFF;
+    return headerLength == afterTerminator + 1 &&
+           ReadAt(table.Descriptor(), &pad, 1, afterTerminator).end == ReadEnd::Whole && pad == 0;
+}
+
+// The version, and where the header puts the fields and the records.
+void CheckStructure(const Table& table, const RecordArea& area, std::vector<Finding>& findings) {
+    const DbfHeader& header = table.Header();
+    if (table.Format() == TableFormat::Unknown) {
+        findings.push_back({FindingKind::Version,
+                            "The version byte " + Hex(header.version) +
+                                " belongs to no xBase layout; the table is read as dBase III "
+                                "where it can be."});
+    }
+    const TableStructure& structure = table.Structure();
+    const std::int64_t headerLength = table.RecordOffset(0);
+    if (!structure.terminatorAt) {
+        findings.push_back({FindingKind::Terminator,
+                            "No 0x0D terminator ends the field descriptors before the header "
+                            "length of " +
+                                Counted(headerLength, "byte", "bytes") + "; the " +
+                                Counted(static_cast<std::int64_t>(table.Columns().size()),
+                                        "descriptor", "descriptors") +
+                                " before it are read."});
+    } else {
+        const std::int64_t end = *structure.terminatorAt + 1;
+        if (!IsNormalHeaderLength(table, end)) {
+            findings.push_back({FindingKind::HeaderLength,
+                                "The header length is " + Counted(headerLength, "byte", "bytes") +
+                                    "; the terminator at byte " + WithThousands(end - 1) +
+                                    " makes it " + WithThousands(end) + ", or " +
+                                    WithThousands(end + kContainerPathBytes) +
+                                    " with a database-container path."});
+        }
+    }
+    std::uint64_t fieldBytes = 1;
+    for (const Column& column : table.Columns()) {
+        fieldBytes += column.length;
+    }
+    if (fieldBytes != table.RecordLength()) {
+        findings.push_back(
+            {FindingKind::RecordLength,
+             "The header's record length is " +
+                 Counted(static_cast<std::int64_t>(table.RecordLength()), "byte", "bytes") +
+                 "; the deletion flag and the fields take " +
+                 WithThousands(static_cast<std::int64_t>(fieldBytes)) + "."});
+    }
+    if (area.whole != table.RecordCount()) {
+        findings.push_back({FindingKind::RecordCount,
+                            "The header says " + Counted(table.RecordCount(), "record", "records") +
+                                "; the file holds " + WithThousands(area.whole) + "."});
+    }
+    if (area.partial != 0) {
+        findings.push_back(
+            {FindingKind::Truncated,
+             "The file ends inside record " + WithThousands(area.whole) + ": " +
+                 WithThousands(area.partial) + " of its " +
+                 Counted(static_cast<std::int64_t>(table.RecordLength()), "byte", "bytes") +
+                 " are there."});
+    }
+}
+
+// The memo file, the header's date and the field names.
+void CheckDeclarations(const Table& table, const TextDecoder& decoder,
+                       std::vector<Finding>& findings) {
+    if (table.Structure().hasMemoFields && !table.Memo()) {
+        findings.push_back(
+            {FindingKind::MemoMissing, "The table has memo fields, but its memo file " +
+                                           MemoFileName(table) + " is not beside it."});
+    }
+    const DbfHeader& header = table.Header();
+    if (!IsDate(1900 + header.year, header.month, header.day)) {
+        findings.push_back(
+            {FindingKind::Date, "The header's last-update date is no date: year byte " +
+                                    std::to_string(header.year) + ", month " +
+                                    std::to_string(header.month) + ", day " +
+                                    std::to_string(header.day) + "."});
+    }
+    std::map<std::string, std::size_t> firstWithName;
+    const std::vector<Column>& columns = table.Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string& name = columns[i].name;
+        const std::string number = WithThousands(static_cast<std::int64_t>(i + 1));
+        if (name.empty()) {
+            findings.push_back({FindingKind::FieldName, "Field " + number + " has no name."});
+            continue;
+        }
+        if (std::any_of(name.begin(), name.end(),
+                        [](char c) { return IsControl(static_cast<unsigned char>(c)); })) {
+            findings.push_back({FindingKind::FieldName, "The name of field " + number + ", \"" +
+                                                            ShownText(name, decoder) +
+                                                            "\", holds an unprintable byte."});
+        }
+        // xBase programs take field names in any letter case.
+        const auto [earlier, first] = firstWithName.emplace(UpperCase(name), i);
+        if (!first) {
+            findings.push_back({FindingKind::FieldName,
+                                "Field " + number + " repeats the name \"" +
+                                    ShownText(name, decoder) + "\" of field " +
+                                    WithThousands(static_cast<std::int64_t>(earlier->second + 1)) +
+                                    "."});
+        }
+    }
+}
+
+// What the pass over the records found of one kind: how many, and the first.
+struct Tally {
+    std::int64_t count = 0;
+    std::int64_t firstRecord = 0;
+    const char* why = "";
+    const Column* column = nullptr;
+    unsigned char byte = 0;
+
+    void Add(std::int64_t record) {
+        if (count++ == 0) {
+            firstRecord = record;
+        }
+    }
+};
+
+struct ScanTallies {
+    Tally flags;
+    std::vector<Tally> values;  // one per column
+    Tally memoBlocks;
+};
+
+// Reads every record the file holds of those the header counts, once.
+bool ScanRecords(const Table& table, std::int64_t total, const CheckProgress& progress,
+                 ScanTallies& tallies) {
+    const std::vector<Column>& columns = table.Columns();
+    const DecodeContext context = table.Decoding();
+    std::vector<const Column*> checked;
+    std::vector<bool> memo;
+    for (const Column& column : columns) {
+        // A character field's value is whatever bytes it holds: none is
+        // unreadable, so they are not decoded.
+        if (!column.hidden && column.type != 'C') {
+            checked.push_back(&column);
+            memo.push_back(IsMemoField(column, context.format));
+        }
+    }
+    tallies.values.resize(checked.size());
+    std::int64_t done = 0;
+    RecordScanner scan(table);
+    while (const std::optional<Record> record = scan.Next()) {
+        if (progress && done % kProgressStep == 0 && !progress(done, total)) {
+            return false;
+        }
+        ++done;
+        const unsigned char flag = static_cast<unsigned char>(record->bytes[0]);
+        if (flag != ' ' && flag != '*') {
+            if (tallies.flags.count == 0) {
+                tallies.flags.byte = flag;
+            }
+            tallies.flags.Add(record->index);
+        }
+        for (std::size_t i = 0; i < checked.size(); ++i) {
+            const Column& column = *checked[i];
+            const CellValue value = DecodeField(column, record->bytes, context);
+            if (value.kind != CellValue::Kind::Unreadable) {
+                continue;
+            }
+            Tally* tally = &tallies.values[i];
+            // A memo pointer that is a block number points to a memo the memo
+            // file lacks; without the file that is said once, not per value.
+            if (memo[i] && MemoBlockNumber(record->bytes.substr(column.offset, column.stored),
+                                           context.format)) {
+                if (!context.memo) {
+                    continue;
+                }
+                tally = &tallies.memoBlocks;
+            }
+            if (tally->count == 0) {
+                tally->why = value.why;
+                tally->column = &column;
+            }
+            tally->Add(record->index);
+        }
+    }
+    return !progress || progress(done, total);
+}
+
+void ReportScan(const ScanTallies& tallies, const TextDecoder& decoder,
+                std::vector<Finding>& findings) {
+    if (const Tally& flags = tallies.flags; flags.count > 0) {
+        findings.push_back({FindingKind::DeletionFlag,
+                            Counted(flags.count, "record has", "records have") +
+                                " a deletion flag that is neither blank nor *, " +
+                                (flags.count == 1 ? "record " : "the first record ") +
+                                WithThousands(flags.firstRecord) + " (" + Hex(flags.byte) + ")."});
+    }
+    for (const Tally& values : tallies.values) {
+        if (values.count > 0) {
+            findings.push_back(
+                {FindingKind::BadValue,
+                 Counted(values.count, "value", "values") + " of field " +
+                     ShownText(values.column->name, decoder) + " cannot be read as type " +
+                     ShownText(std::string_view(&values.column->type, 1), decoder) + ", " +
+                     (values.count == 1 ? "in record " : "the first in record ") +
+                     WithThousands(values.firstRecord) + " (" + values.why + ")."});
+        }
+    }
+    if (const Tally& blocks = tallies.memoBlocks; blocks.count > 0) {
+        findings.push_back({FindingKind::MemoBlock,
+                            Counted(blocks.count, "memo pointer leads", "memo pointers lead") +
+                                " past the memo file's end or to damaged blocks, " +
+                                (blocks.count == 1 ? "in record " : "the first in record ") +
+                                WithThousands(blocks.firstRecord) + ", field " +
+                                ShownText(blocks.column->name, decoder) + " (" + blocks.why +
+                                ")."});
+    }
+}
+
+}  // namespace
+
+const char* FindingKindName(FindingKind kind) {
+    return kKindNames[static_cast<int>(kind)];
+}
+
+std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progress) {
+    const TextDecoder decoder(*table.DetectCodePage().info);
+    const RecordArea area = MeasureRecordArea(table);
+    std::vector<Finding> findings;
+    CheckStructure(table, area, findings);
+    CheckDeclarations(table, decoder, findings);
+    ScanTallies tallies;
+    if (ScanRecords(table, std::min(table.RecordCount(), area.whole), progress, tallies)) {
+        ReportScan(tallies, decoder, findings);
+    }
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.kind < b.kind; });
+    return findings;
+}
+
+Result<std::vector<Finding>> CheckTableFile(const std::string& path,
+                                            const CheckProgress& progress) {
+    Result<Table> opened = Table::Open(path);
+    if (!opened) {
+        if (opened.Error() == TableError::DBase2NotRead) {
+            return std::vector<Finding>{
+                {FindingKind::Version,
+                 "The version byte 0x02 is dBase II's, whose tables are not read."}};
+        }
+        return opened.Error();
+    }
+    return CheckTable(*opened, progress);
+}
+
+std::string SummarizeFindings(const std::vector<Finding>& findings) {
+    if (findings.empty()) {
+        return std::string();
+    }
+    std::string summary = findings.front().text;
+    if (findings.size() > 1) {
+        summary.pop_back();  // its full stop
+        summary += " (and " +
+                   Counted(static_cast<std::int64_t>(findings.size() - 1), "more finding",
+                           "more findings") +
+                   ").";
+    }
+    return summary;
+}
+
+}  // namespace tabulon

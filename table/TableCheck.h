@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Result.h"
+#include "Table.h"
+
+namespace tabulon {
+
+// What can be wrong with a table, each named as check prints it.
+enum class FindingKind {
+    Version,       // a version byte no layout uses (or dBase II's, which is not read)
+    Terminator,    // no 0x0D ends the descriptors before the header length
+    HeaderLength,  // the header length is not where the terminator puts it
+    RecordLength,  // the header's record length is not 1 + the fields' lengths
+    RecordCount,   // the header's count is not the whole records the file holds
+    Truncated,     // the file ends inside a record
+    DeletionFlag,  // records whose first byte is neither blank nor *
+    BadValue,      // values of a field that cannot be read as its type
+    MemoMissing,   // memo fields, but no memo file beside the table
+    MemoBlock,     // memo pointers past the memo file's end or to damaged blocks
+    Date,          // the header's last-update date is no date
+    FieldName,     // a field name that is empty, unprintable or repeated
+};
+
+// "version", "header-length", ...
+const char* FindingKindName(FindingKind kind);
+
+// One thing wrong with a table, said in one English sentence with its figures.
+struct Finding {
+    FindingKind kind;
+    std::string text;
+};
+
+// Told how far the scan of the records is (records done of total) now and
+// then; returning false stops it.
+using CheckProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+// Everything wrong with an open table, in the order of FindingKind: first what
+// its header and descriptors say, then what one pass over every record finds
+// (each record read once, every value decoded, memo pointers followed), with
+// memory that stays flat at any table size. Stopped through progress, it gives
+// the findings of the header and descriptors alone. Reads the table through
+// positioned reads only, so it may run on a worker thread while other readers
+// use the same table.
+std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progress = {});
+
+// The findings of the table at path: a dBase II table, which the full reading
+// does not open, gives the version finding; a file that cannot be opened at
+// all, its error.
+Result<std::vector<Finding>> CheckTableFile(const std::string& path,
+                                            const CheckProgress& progress = {});
+
+// One sentence for a findings bar: the first finding's text, with how many
+// more there are; empty when there is none.
+std::string SummarizeFindings(const std::vector<Finding>& findings);
+
+}  // namespace tabulon

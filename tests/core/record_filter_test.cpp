@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "BuiltTable.h"
+#include "RecordFilter.h"
+#include "RecordScan.h"
+#include "TableBuilder.h"
+
+namespace tabulon::browse {
+namespace {
+
+using namespace test;
+
+const BuiltTable& Numbers() {
+    static const BuiltTable table = [] {
+        TableBuilder builder;
+        builder.field("N", 'N', 6);
+        for (int i = 0; i < 100000; ++i) {
+            if (i % 10 == 3) {
+                builder.deletedRow({std::to_string(i)});
+            } else {
+                builder.row({std::to_string(i)});
+            }
+        }
+        return BuiltTable(builder.bytes());
+    }();
+    return table;
+}
+
+RowFilter Filter(const std::vector<Condition>& conditions, bool showDeleted) {
+    return *RowFilter::Make(*Numbers(), conditions, showDeleted, *FindCodePage("UTF-8"));
+}
+
+TEST(RecordFilterTest, HandsOverTheMatchesInFileOrderInBatches) {
+    const Column& n = Numbers()->Columns().front();
+    const struct Case {
+        const char* name;
+        RowFilter filter;
+        std::size_t matches;
+    } cases[] = {
+        {"holding a 0", Filter({{&n, MatchKind::Contains, "0"}}, true), 33571},
+        {"not deleted", Filter({}, false), 90000},
+        {"none", Filter({{&n, MatchKind::Less, "0"}}, true), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::size_t> batchSizes;
+        RecordList found;
+        std::int64_t lastTotal = 0;
+        EXPECT_TRUE(FilterRecords(
+            *Numbers(), c.filter,
+            [&](std::int64_t, std::int64_t total) {
+                lastTotal = total;
+                return true;
+            },
+            [&](RecordList batch) {
+                batchSizes.push_back(batch.size());
+                found.insert(found.end(), batch.begin(), batch.end());
+            }));
+        EXPECT_EQ(lastTotal, 100000);
+        EXPECT_EQ(found.size(), c.matches);
+        EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
+        EXPECT_EQ(std::adjacent_find(found.begin(), found.end()), found.end());
+        for (const std::size_t size : batchSizes) {
+            EXPECT_GT(size, 0u);
+            EXPECT_LE(size, 4096u);
+        }
+        RecordList expected;
+        RecordScanner scan(*Numbers());
+        while (const std::optional<Record> record = scan.Next()) {
+            if (c.filter.Matches(record->bytes)) {
+                expected.push_back(static_cast<std::uint32_t>(record->index));
+            }
+        }
+        EXPECT_EQ(found, expected);
+    }
+}
+
+TEST(RecordFilterTest, AProgressThatSaysStopStopsTheFilter) {
+    const RowFilter filter = Filter({}, true);
+    for (const int stopAt : {1, 2}) {
+        SCOPED_TRACE(stopAt);
+        int calls = 0;
+        std::size_t found = 0;
+        EXPECT_FALSE(FilterRecords(
+            *Numbers(), filter, [&](std::int64_t, std::int64_t) { return ++calls < stopAt; },
+            [&](RecordList batch) { found += batch.size(); }));
+        EXPECT_EQ(calls, stopAt);
+        EXPECT_LT(found, 100000u);
+    }
+}
+
+}  // namespace
+}  // namespace tabulon::browse

@@ -1,0 +1,188 @@
+// Sorting on a heading click and filtering from the filter bar in the browse
+// window: both read the whole table in the background, the window showing
+// what it showed until they are done (a filter shows its matches as found).
+// Saving the rows the window shows.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "BrowseModel.h"
+#include "BrowseView.h"
+#include "BrowseWindow.h"
+#include "CMainFrame.h"
+#include "DesktopTest.h"
+#include "FilterBar.h"
+#include "QuestionBox.h"
+#include "TableBuilder.h"
+
+namespace tabulon::test {
+namespace {
+
+using browse::BrowseWindow;
+
+class BrowseSortFilterTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        ASSERT_TRUE(Start());
+        TableBuilder builder;
+        builder.field("NAME", 'C', 12).field("AMOUNT", 'N', 7, 2).field("BORN", 'D', 8);
+        // Texts in Windows-1252, the table's code page: Zoë, élodie, ÉLODIE.
+        builder.row({"Zo\xEB", "  10.50", "19700101"})
+            .row({"\xE9lodie", "  -3.00", "20010203"})
+            .deletedRow({"Adam", "   7.25", ""})
+            .row({"Eve", "", "19991231"})
+            .row({"\xC9LODIE", " 100.00", "19700101"});
+        window =
+            Frame().BrowseTable(QString::fromStdString(folder.write("t.dbf", builder.bytes())));
+        ASSERT_NE(window, nullptr);
+        window->show();
+    }
+
+    // The record numbers of the rows shown, in their order.
+    QList<int> Shown() const {
+        QList<int> records;
+        for (std::int64_t position = 0; position < window->Model().PositionCount(); ++position) {
+            records << static_cast<int>(window->Model().RecordOf(position));
+        }
+        return records;
+    }
+
+    void Click(int column) {
+        window->OnHeadingClicked(column);
+        QTRY_VERIFY(!window->Busy());
+        QApplication::processEvents();
+    }
+
+    void Filter(const QString& text) {
+        window->Filter().TextBox()->setText(text);
+        QTest::keyClick(window->Filter().TextBox(), Qt::Key_Return);
+        QTRY_VERIFY(!window->Busy());
+        QApplication::processEvents();
+    }
+
+    QString CountPane() const {
+        for (QLabel* pane : window->statusBar()->findChildren<QLabel*>()) {
+            if (pane->accessibleName() == "Record count") {
+                return pane->text();
+            }
+        }
+        return QString();
+    }
+
+    BrowseWindow* window = nullptr;
+};
+
+TEST_F(BrowseSortFilterTest, HeadingClicksSortAscendingThenDescendingThenFileOrder) {
+    Click(1);  // AMOUNT: the blank last in both directions
+    EXPECT_EQ(Shown(), (QList<int>{1, 2, 0, 4, 3}));
+    EXPECT_TRUE(window->View().horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(window->View().horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    // Each row still names its own record.
+    EXPECT_EQ(window->Model().headerData(0, Qt::Vertical).toString(), "1");
+    Click(1);
+    EXPECT_EQ(Shown(), (QList<int>{4, 0, 2, 1, 3}));
+    EXPECT_EQ(window->View().horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    Click(1);
+    EXPECT_EQ(Shown(), (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(window->View().horizontalHeader()->isSortIndicatorShown());
+}
+
+TEST_F(BrowseSortFilterTest, TextsSortByCollationWithEqualTextsInFileOrder) {
+    Click(0);
+    const QList<int> order = Shown();
+    // Adam, then élodie and ÉLODIE (letters alike: accents and case only
+    // after them), Eve, Zoë.
+    ASSERT_EQ(order.size(), 5);
+    EXPECT_EQ(order.first(), 2);
+    EXPECT_EQ(order.last(), 0);
+    EXPECT_EQ(order.indexOf(3), 3);
+}
+
+TEST_F(BrowseSortFilterTest, TheFilterKeepsMatchesInAnyCaseAndCountsThem) {
+    Filter(QStringLiteral("élodie"));
+    EXPECT_EQ(Shown(), (QList<int>{1, 4}));
+    EXPECT_EQ(CountPane(), "2 of 5 records");
+    window->Filter().IgnoreAccents()->setChecked(true);
+    Filter(QStringLiteral("elodie"));
+    EXPECT_EQ(Shown(), (QList<int>{1, 4}));
+    // Sorting a filtered view sorts the matches.
+    Click(1);
+    EXPECT_EQ(Shown(), (QList<int>{1, 4}));
+    Click(1);
+    EXPECT_EQ(Shown(), (QList<int>{4, 1}));
+    Filter(QString());
+    EXPECT_EQ(CountPane(), "5 records");
+    EXPECT_EQ(Shown().size(), 5);
+}
+
+TEST_F(BrowseSortFilterTest, DeletedRecordsCanBeLeftOutAndColumnsCompared) {
+    window->Filter().ShowDeleted()->setChecked(false);
+    QTRY_VERIFY(!window->Busy());
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(), (QList<int>{0, 1, 3, 4}));
+    window->Filter().ShowDeleted()->setChecked(true);
+    QTRY_VERIFY(!window->Busy());
+    window->Filter().ColumnChoice()->setCurrentIndex(2);  // AMOUNT
+    const int greater = window->Filter().MatchChoice()->findText(">");
+    ASSERT_GE(greater, 0);
+    window->Filter().MatchChoice()->setCurrentIndex(greater);
+    Filter(QStringLiteral("7.25"));
+    EXPECT_EQ(Shown(), (QList<int>{0, 4}));
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(BrowseSortFilterTest, SaveRowsWritesTheRowsShownInTheirOrderAndColumns) {
+    Filter(QStringLiteral("e"));  // Zoë, élodie, Eve, ÉLODIE
+    Click(1);                     // by AMOUNT: élodie, Zoë, ÉLODIE, Eve (blank last)
+    window->View().horizontalHeader()->moveSection(1, 0);  // AMOUNT first on screen
+    const std::string csv = folder.path() + "/rows.csv";
+    dialogAnswers.push_back(QString::fromStdString(csv));
+    window->OnSaveRows();
+    EXPECT_EQ(FileText(csv),
+              "\xEF\xBB\xBF"
+              "deleted,AMOUNT,NAME,BORN\r\n"
+              ",-3.00,\xC3\xA9lodie,2001-02-03\r\n"
+              ",100.00,\xC3\x89LODIE,1970-01-01\r\n"
+              ",,Eve,1999-12-31\r\n");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "3 rows saved to " + QString::fromStdString(csv) + ".");
+
+    // An existing file is replaced only when the user says so.
+    std::vector<QString> questions;
+    platform::SetQuestionStub([&questions](const QString& text) {
+        questions.push_back(text);
+        return false;
+    });
+    Filter(QString());
+    dialogAnswers.push_back(QString::fromStdString(csv));
+    window->OnSaveRows();
+    platform::SetQuestionStub(nullptr);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_NE(FileText(csv).find("Eve"), std::string::npos);
+    EXPECT_EQ(FileText(csv).find("Adam"), std::string::npos);
+
+    // A file that cannot be made says so, and nothing is left behind.
+    messages.clear();
+    dialogAnswers.push_back(QString::fromStdString(folder.path() + "/missing/rows.xlsx"));
+    window->OnSaveRows();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages.front().isEmpty());
+}
+
+}  // namespace
+}  // namespace tabulon::test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace tabulon::test {
+
+// One member of a workbook's zip container, read with unzip.
+inline std::string WorkbookMember(const std::string& workbook, const std::string& member) {
+    const std::string command = "unzip -p '" + workbook + "' '" + member + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string text;
+    char chunk[4096];
+    for (std::size_t got; pipe && (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+        text.append(chunk, got);
+    }
+    if (pipe) {
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The XML of the cell at ref ("B2") of a sheet, or "" when it has no such cell.
+inline std::string CellXml(const std::string& sheet, const std::string& ref) {
+    const std::size_t start = sheet.find("<c r=\"" + ref + "\"");
+    if (start == std::string::npos) {
+        return "";
+    }
+    const std::size_t close = sheet.find('>', start);
+    const std::size_t end = sheet[close - 1] == '/' ? close + 1 : sheet.find("</c>", start) + 4;
+    return sheet.substr(start, end - start);
+}
+
+}  // namespace tabulon::test
