@@ -3,6 +3,7 @@
 #include <map>
 
 #include "Corpus.h"
+#include "MemoFileBuilder.h"
 #include "TableBuilder.h"
 #include "TableCheck.h"
 #include "TempFolder.h"
@@ -47,40 +48,29 @@ TableBuilder WithMemo(std::uint8_t version, const std::vector<std::string>& poin
     return table;
 }
 
-std::string Block(std::string bytes) {
-    bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
-    return bytes;
-}
+using MemoForm = MemoFileBuilder::Form;
 
-// A dBase III memo file: its header block, then each memo in a block of its
-// own from block 1 on, ended by 0x1A.
-std::string DBase3Memo(const std::vector<std::string>& memos) {
-    std::string bytes = Block(std::string(1, static_cast<char>(memos.size() + 1)));
-    for (const std::string& memo : memos) {
-        bytes += Block(memo + "\x1A\x1A");
+// Memo files of the memos given, which start at block 1 in dBase's forms and
+// at block 8 in FoxPro's of 64-byte blocks; then, where given, a block of raw
+// bytes.
+std::string Memos(MemoForm form, const std::vector<std::string>& memos,
+                  const std::string& rawBlock = {}) {
+    MemoFileBuilder memo(form, form == MemoForm::FoxPro ? 64 : 512);
+    for (const std::string& text : memos) {
+        memo.memo(text);
     }
-    return bytes;
-}
-
-// A dBase IV memo file of 512-byte blocks: block 1 a memo as dBase IV writes
-// it, block 2 bytes without the block's mark.
-std::string DBase4MemoWithDamagedBlock() {
-    std::string header(32, '\0');
-    header[0] = 3;
-    header[21] = 2;  // the block size, 512, little endian at 20
-    const std::string text = "Kept.";
-    std::string first = "\xFF\xFF\x08";
-    first += '\0';
-    first += static_cast<char>(8 + text.size());
-    first += std::string(3, '\0');
-    return Block(header) + Block(first + text) + Block("not a memo block");
+    if (!rawBlock.empty()) {
+        memo.rawBlock(rawBlock);
+    }
+    return memo.bytes();
 }
 
 struct Case {
     const char* name;
     std::string table;
     Kinds kinds;
-    std::string memo = {};  // written beside the table as t.dbt when given
+    std::string memo = {};  // written beside the table when given
+    const char* memoName = "t.dbt";
 };
 
 Kinds KindsOf(const std::vector<Finding>& findings) {
@@ -95,7 +85,7 @@ Kinds CheckedKinds(const Case& c) {
     TempFolder folder;
     const std::string path = folder.write("t.dbf", c.table);
     if (!c.memo.empty()) {
-        folder.write("t.dbt", c.memo);
+        folder.write(c.memoName, c.memo);
     }
     const Result<std::vector<Finding>> findings = CheckTableFile(path);
     EXPECT_TRUE(findings);
@@ -141,16 +131,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MemoPointerNotANumber",
              WithMemo(0x83, {"1", "abc"}).bytes(),
              {kBadValue},
-             DBase3Memo({"Kept."})},
+             Memos(MemoForm::DBase3, {"Kept."})},
         Case{"MemoFileMissing", WithMemo(0x83, {"1", ""}).bytes(), {kMemoMissing}},
         Case{"MemoPastTheEnd",
              WithMemo(0x83, {"1", "5"}).bytes(),
              {kMemoBlock},
-             DBase3Memo({"Kept."})},
+             Memos(MemoForm::DBase3, {"Kept."})},
         Case{"DamagedMemoBlock",
              WithMemo(0x8B, {"1", "2"}).bytes(),
              {kMemoBlock},
-             DBase4MemoWithDamagedBlock()},
+             Memos(MemoForm::DBase4, {"Kept."}, "not a memo block")},
+        Case{"MemoLongerThanTheMemoFile",
+             WithMemo(0xF5, {"8", "9"}).bytes(),
+             {kMemoBlock},
+             Memos(MemoForm::FoxPro, {"Kept."}, std::string("\0\0\0\1\0\0\4\0short", 13)),
+             "t.fpt"},
         Case{"MonthThirteen", People().date(124, 13, 5).bytes(), {kDate}},
         Case{"February29In2023", People().date(123, 2, 29).bytes(), {kDate}},
         Case{"DayZero", People().date(124, 5, 0).bytes(), {kDate}},
@@ -193,7 +188,10 @@ TEST(TableCheckTest, SoundTablesGiveNothing) {
          People().withHeaderPadding(std::string(1, '\0')).bytes(),
          {}},
         {"LeapDay", People().date(124, 2, 29).bytes(), {}},
-        {"Memos", WithMemo(0x83, {"1", "", "2"}).bytes(), {}, DBase3Memo({"One.", "Two."})},
+        {"Memos",
+         WithMemo(0x83, {"1", "", "2"}).bytes(),
+         {},
+         Memos(MemoForm::DBase3, {"One.", "Two."})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
