@@ -1,24 +1,39 @@
 #!/usr/bin/env bash
-# Times tabulon-cli against the page-cache read floor and the peer tools, as
-# whole processes, in one run, on one generated table.
-#   bench/compare.sh [RECORDS] [RUNS]      defaults: 1000000 records, 3 runs each
+# Times tabulon-cli against the page-cache read floor, the durable copy of its
+# own outputs and the peer tools, as whole processes, in one run, on
+# generated tables.
+#   bench/compare.sh [--large] [RECORDS] [RUNS]   defaults: 1000000 records, 3 runs each
+# The workbooks (ours and ogr2ogr's) are made of a 200,000-record table. With
+# --large, a 4.5 GB sparse table follows (45,000,000 records, the last 30
+# written, the hole before them reading as zero bytes): the floor, Goto, the
+# Query and the CSV export over it, their results checked.
 # Needs: the build in build/ (tools/build.sh), python3, /usr/bin/time, and for
 # the peers Debian's pgdbf, gdal-bin (ogr2ogr) and python3-dbfread; a missing
 # peer is skipped.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+large=false
+if [[ ${1:-} == --large ]]; then
+  large=true
+  shift
+fi
 records=${1:-1000000}
 runs=${2:-3}
+sheet_records=$((records < 200000 ? records : 200000))
 cli=$here/build/cli/tabulon-cli
 [[ -x $cli ]] || { echo "compare.sh: build first (tools/build.sh)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/keep"
 table=$work/big.dbf
+sheet_table=$work/sheet.dbf
 python3 "$here/tools/make-table.py" big "$table" "$records"
-cat "$table" >/dev/null  # into the page cache
+python3 "$here/tools/make-table.py" big "$sheet_table" "$sheet_records"
+cat "$table" "$sheet_table" >/dev/null  # into the page cache
 
 # median wall seconds and peak KiB of a command over the runs (the wall time
-# includes the shell that starts it, a millisecond or so)
+# includes the shell that starts it, a millisecond or so); each run starts
+# with an empty $work/out, and the last run's output is left there
 measure() {
   local times=() peaks=()
   for ((i = 0; i < runs; i++)); do
@@ -40,13 +55,41 @@ declare -A seconds peak
 row() {  # name command
   read -r seconds[$1] peak[$1] < <(measure "$2")
 }
+# The output a row's last run left, kept for its durable copy.
+keep() {  # file
+  mv "$work/out/$1" "$work/keep/$1"
+}
+durable_copy() {  # name file
+  row "$1" "dd if='$work/keep/$2' of='$work/out/copy' bs=1M conv=fsync"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+line() {  # label key [note]
+  local s=${seconds[$2]:-}
+  [[ -n $s ]] || return 0
+  printf '%-44s %9s %9s %10s  %s\n' "$1" "$s" "$(ratio "$s" "${seconds[floor]}")" \
+    "$(awk -v k="${peak[$2]}" 'BEGIN { printf "%.1f", k / 1024 }')" "${3:-}"
+}
+# "N x <what>" when both were timed: how many times key takes as long as base.
+times_of() {  # key base what
+  [[ -n ${seconds[$1]:-} && -n ${seconds[$2]:-} ]] || return 0
+  printf '%s x the time of %s' "$(ratio "${seconds[$1]}" "${seconds[$2]}")" "$3"
+}
+heading() {
+  printf '%-44s %9s %9s %10s  %s\n' command seconds "x floor" "peak MiB" "ratios"
+}
+
 row floor "cat '$table' >/dev/null"
 row data "'$cli' data '$table'"
 row goto "'$cli' goto 900000 '$table'"
 row query "'$cli' query 'no such text' '$table'"
 row csv "'$cli' export csv '$table' '$work/out/t.csv'"
+keep t.csv
+durable_copy csvcopy t.csv
 row html "'$cli' export html '$table' '$work/out/t.htm'"
-row xlsx "'$cli' export xlsx '$table' '$work/out/t.xlsx'"
+keep t.htm
+durable_copy htmlcopy t.htm
+row xlsx "'$cli' export xlsx '$sheet_table' '$work/out/t.xlsx'"
 row records "'$cli' records '$table' >/dev/null"
 row recordscsv "'$cli' records --format csv '$table' >/dev/null"
 # Every record passes the filter (births from 1950 on), so all of them are
@@ -73,39 +116,70 @@ with open(sys.argv[2], "w", newline="", encoding="utf-8-sig") as out:
 PYTHON
   row dbfwhere "/usr/bin/python3 '$work/dbfread-csv.py' '$table' '$work/out/d.csv'"
 fi
-command -v pgdbf >/dev/null && row pgdbf "pgdbf '$table' >/dev/null"
+command -v pgdbf >/dev/null && row pgdbf "pgdbf '$table' >'$work/out/t.sql'"
 if command -v ogr2ogr >/dev/null; then
   row ogrcsv "ogr2ogr -f CSV '$work/out/o.csv' '$table'"
-  row ogrxlsx "ogr2ogr -f XLSX '$work/out/o.xlsx' '$table'"
+  row ogrxlsx "ogr2ogr -f XLSX '$work/out/o.xlsx' '$sheet_table'"
 fi
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 size=$(stat -c %s "$table")
 echo "Table: $records records, $((size / 1000000)) MB; $(nproc) cores; median of $runs runs"
-printf '%-34s %9s %9s %10s\n' command seconds "x floor" "peak MiB"
-line() {  # label key [peer-key peer-label]
-  local s=${seconds[$2]:-} extra=""
-  [[ -n $s ]] || return 0
-  if [[ -n ${3:-} && -n ${seconds[$3]:-} ]]; then
-    extra="  (${4} is $(ratio "${seconds[$3]}" "$s") x slower)"
-  fi
-  printf '%-34s %9s %9s %10s%s\n' "$1" "$s" "$(ratio "$s" "${seconds[floor]}")" \
-    "$(awk -v k="${peak[$2]}" 'BEGIN { printf "%.1f", k / 1024 }')" "$extra"
-}
+heading
 line "cat TABLE > /dev/null (floor)" floor
 line "tabulon-cli data" data
 line "tabulon-cli goto 900000" goto
 line "tabulon-cli query (no match)" query
-line "tabulon-cli export csv" csv pgdbf pgdbf
-[[ -n ${seconds[ogrcsv]:-} && -n ${seconds[csv]:-} ]] &&
-  printf '%-34s %9s\n' "  vs ogr2ogr -f CSV" "$(ratio "${seconds[ogrcsv]}" "${seconds[csv]}") x slower"
-line "tabulon-cli export html" html
-line "tabulon-cli export xlsx" xlsx ogrxlsx "ogr2ogr -f XLSX"
-line "tabulon-cli records" records dbfread dbfread
-line "tabulon-cli records --format csv" recordscsv dbfread dbfread
-line "tabulon-cli records --where, csv" where dbfwhere "dbfread + csv"
-line "pgdbf (SQL dump)" pgdbf
-line "ogr2ogr -f CSV" ogrcsv
-line "ogr2ogr -f XLSX" ogrxlsx
-line "dbfread (every record)" dbfread
-line "dbfread + csv (--where's rows)" dbfwhere
+line "tabulon-cli export csv" csv "$(times_of csv csvcopy "its durable copy")"
+line "  dd conv=fsync of the CSV (durable copy)" csvcopy
+line "tabulon-cli export html" html "$(times_of html htmlcopy "its durable copy")"
+line "  dd conv=fsync of the HTML (durable copy)" htmlcopy
+line "tabulon-cli export xlsx ($sheet_records records)" xlsx
+line "tabulon-cli records" records
+line "tabulon-cli records --format csv" recordscsv
+line "tabulon-cli records --where, csv" where "$(times_of dbfwhere where "records --where")"
+line "pgdbf TABLE > FILE (SQL dump)" pgdbf "$(times_of pgdbf csv "tabulon's CSV")"
+line "ogr2ogr -f CSV" ogrcsv "$(times_of ogrcsv csv "tabulon's CSV")"
+line "ogr2ogr -f XLSX ($sheet_records records)" ogrxlsx "$(times_of ogrxlsx xlsx "tabulon's")"
+line "dbfread (every record)" dbfread "$(times_of dbfread records "records")"
+line "dbfread + csv (the same rows)" dbfwhere
+
+$large || exit 0
+
+large_records=45000000
+written=30
+rm -f "$table" "$work/keep/"*
+table=$work/large.dbf
+python3 "$here/tools/make-table.py" sparse "$table" "$large_records" "$written"
+size=$(stat -c %s "$table")
+cat "$table" >/dev/null
+first_written=$((large_records - written))
+last=$((large_records - 1))
+row floor "cat '$table' >/dev/null"
+row goto "'$cli' goto $((last - 9)) '$table'"
+row query "'$cli' query 'no such text' '$table'"
+row found "'$cli' query Oslo '$table' >'$work/out/found'"
+keep found
+row csv "'$cli' export csv '$table' '$work/out/t.csv'"
+keep t.csv
+durable_copy csvcopy t.csv
+
+# Oslo is every fifteenth record's city: among the written ones, and only
+# there, since the hole's records are empty.
+expected_found=$(seq "$first_written" "$last" | awk '$1 % 15 == 9' | sort -rn)
+listed=$(tail -n +2 "$work/keep/found" | cut -f 1 | tr -d ' ')
+[[ $listed == "$expected_found" ]] ||
+  { echo "compare.sh: Query over the sparse table listed: $listed" >&2; exit 1; }
+[[ $(wc -l <"$work/keep/t.csv") == $((large_records + 1)) ]] &&
+  tail -n 1 "$work/keep/t.csv" | grep -q "^\"$last\",\"" ||
+  { echo "compare.sh: the CSV of the sparse table is not its records" >&2; exit 1; }
+
+echo
+echo "Sparse table: $large_records records, $((size / 1000000)) MB, the last $written written;" \
+  "median of $runs runs; results checked"
+heading
+line "cat TABLE > /dev/null (floor)" floor
+line "tabulon-cli goto $((last - 9))" goto
+line "tabulon-cli query (no match)" query
+line "tabulon-cli query Oslo (near the end)" found
+line "tabulon-cli export csv" csv "$(times_of csv csvcopy "its durable copy")"
+line "  dd conv=fsync of the CSV (durable copy)" csvcopy

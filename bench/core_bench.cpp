@@ -1,6 +1,7 @@
 // Inner loops of the viewer: the load, the record scan, the cell split, the
-// sort of a full listing, the listings, the three writers, and the browse
-// window's sort and filter of a whole table.
+// text search, the sort of a full listing, the listings, the three writers,
+// and the browse window's sort and filter of a whole table. The Query and the
+// text writers run on one thread and on as many as the machine's plan gives.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "RecordScan.h"
 #include "RecordSort.h"
 #include "SortRows.h"
+#include "TextSearch.h"
 
 namespace tabulon::bench {
 namespace {
@@ -73,6 +75,28 @@ void BM_SplitRecordCells(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitRecordCells);
 
+void BM_TextSearchWithoutMatch(benchmark::State& state) {
+    NullReporter reporter;
+    std::optional<Table> table = LoadTableLayout(ScanTable(), reporter);
+    std::vector<char> records(std::size_t{kScanRecords} * 100);
+    ReadAt(table->Descriptor(), records.data(), records.size(), table->RecordOffset(0));
+    const TextSearch search("no such text");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(search.FindRecord(records.data(), kScanRecords, 100));
+    }
+    state.SetBytesProcessed(state.iterations() * kScanRecords * 100);
+}
+BENCHMARK(BM_TextSearchWithoutMatch)->Unit(benchmark::kMillisecond);
+
+// The plan of one thread, or the machine's (argument 0).
+ScanPlan PlanOf(const benchmark::State& state) {
+    ScanPlan plan = ScanPlan::ForThisMachine();
+    if (state.range(0) > 0) {
+        plan.threads = static_cast<unsigned>(state.range(0));
+    }
+    return plan;
+}
+
 void BM_SortRows1000(benchmark::State& state) {
     NullReporter reporter;
     std::mt19937 random(42);
@@ -114,25 +138,27 @@ void BM_QueryWithoutMatch(benchmark::State& state) {
     NullReporter reporter;
     for (auto _ : state) {
         Grid grid;
-        ListMatchingRecords(grid, ScanTable(), "no such text", reporter);
+        ListMatchingRecords(grid, ScanTable(), "no such text", reporter, PlanOf(state));
     }
     state.SetBytesProcessed(state.iterations() * kScanRecords * 100);
 }
-BENCHMARK(BM_QueryWithoutMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryWithoutMatch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 template <writers::ExportWriter Export>
 void BM_Export(benchmark::State& state) {
     NullReporter reporter;
     const std::string output = "/tmp/tabulon-bench-export-" + std::to_string(getpid());
     for (auto _ : state) {
-        Export(ScanTable(), output, reporter, {});
+        Export(ScanTable(), output, reporter,
+               writers::ExportOptions(writers::RowSelection::AllRows(), nullptr, nullptr,
+                                      PlanOf(state)));
     }
     std::remove(output.c_str());
     state.SetBytesProcessed(state.iterations() * kScanRecords * 100);
 }
-BENCHMARK_TEMPLATE(BM_Export, writers::ExportToCsv)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Export, writers::ExportToHtml)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Export, writers::ExportToExcel)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Export, writers::ExportToCsv)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Export, writers::ExportToHtml)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Export, writers::ExportToExcel)->Arg(1)->Unit(benchmark::kMillisecond);
 
 const Table& BrowseTable() {
     static Result<Table> table = Table::Open(WriteBenchTable(kBrowseRecords));

@@ -1,9 +1,7 @@
-#include <optional>
-
 #include "CellTrim.h"
 #include "ExportRun.h"
 #include "ExportWriters.h"
-#include "TextModeOutput.h"
+#include "TextFormat.h"
 
 namespace tabulon::writers {
 
@@ -20,35 +18,32 @@ void WriteItem(TextModeOutput& out, std::string_view text) {
     out.WriteLiteral("\",");
 }
 
-class CsvSink : public ExportSink {
+class CsvFormat : public TextFormat {
 public:
-    bool Begin(const Table& table, const StagedFile& output, const ExportOptions&) override {
-        m_out.emplace(output.Descriptor());
+    void WriteHead(TextModeOutput& out, const Table& table) const override {
         for (const DbfFieldDescriptor& field : table.Fields()) {
-            WriteItem(*m_out, field.Name());
+            WriteItem(out, field.Name());
         }
-        m_out->Write("\n");
-        return true;
+        out.Write("\n");
     }
-    bool Row(const CellSlots& cells) override {
+    void WriteRow(TextModeOutput& out, const CellSlots& cells, std::int32_t) const override {
         for (std::string_view cell : cells) {
-            WriteItem(*m_out, TrimWhiteSpace(cell));
+            WriteItem(out, TrimWhiteSpace(cell));
         }
-        m_out->Write("\n");
-        return true;
+        out.Write("\n");
     }
-    bool End(bool) override { return m_out && m_out->Flush(); }
-
-private:
-    std::optional<TextModeOutput> m_out;
+    void WriteTail(TextModeOutput&) const override {}
+    // A line is the same wherever it is.
+    void RenumberRows(char*, const std::vector<std::size_t>&, std::size_t, std::int32_t,
+                      std::int32_t) const override {}
 };
 
 }  // namespace
 
 ExportOutcome ExportToCsv(TableSource source, const std::string& outputPath, Reporter& reporter,
                           const ExportOptions& options) {
-    CsvSink sink;
-    return RunExport(std::move(source), outputPath, reporter, options, kCsvMessages, sink);
+    const CsvFormat format;
+    return RunTextExport(std::move(source), outputPath, reporter, options, kCsvMessages, format);
 }
 
 }  // namespace tabulon::writers

@@ -1,6 +1,9 @@
 #include "ExportRun.h"
 
+#include <functional>
+
 #include "LoadTableLayout.h"
+#include "ParallelTextExport.h"
 
 namespace tabulon::writers {
 
@@ -40,8 +43,7 @@ ExportTable OpenExportTable(TableSource source, const StagedFile& output,
 }
 
 ExportOutcome FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
-                           Reporter& reporter, ExportProgress* progress,
-                           std::int32_t recordCount) {
+                           Reporter& reporter, ExportProgress* progress, std::int32_t recordCount) {
     if (written && progress && !progress->Continue(recordCount, recordCount)) {
         return {ExportOutcome::End::Stopped};
     }
@@ -52,31 +54,94 @@ ExportOutcome FinishExport(bool written, StagedFile& output, const OutputMessage
     return {ExportOutcome::End::Exported};
 }
 
-}  // namespace
+// Writes the records of the opened table to the output; gives how the scan
+// ended and sets written to whether every byte of the output was written.
+using RecordWriting =
+    std::function<ScanEnd(const Table& table, const StagedFile& output, bool& written)>;
 
-ExportOutcome RunExport(TableSource source, const std::string& outputPath, Reporter& reporter,
-                        const ExportOptions& options, const OutputMessages& messages,
-                        ExportSink& sink) {
+ExportOutcome RunExportSteps(TableSource source, const std::string& outputPath, Reporter& reporter,
+                             const ExportOptions& options, const OutputMessages& messages,
+                             const RecordWriting& writeRecords) {
     WaitCursor waitCursor(reporter);
     StagedFile output(outputPath);
     ExportTable opened = OpenExportTable(std::move(source), output, messages, reporter);
     if (!opened.table) {
         return opened.failure;
     }
-    const Table& table = *opened.table;
-    const ScanEnd end =
-        sink.Begin(table, output, options)
-            ? ScanSelectedRecords(table, options.rows, options.progress,
-                                  [&sink](const CellSlots& cells) { return sink.Row(cells); })
-            : ScanEnd::Refused;
-    const bool written = sink.End(end == ScanEnd::Complete);
-    const std::int32_t recordCount = static_cast<std::int32_t>(table.RecordCount());
+    bool written = false;
+    const ScanEnd end = writeRecords(*opened.table, output, written);
+    const std::int32_t recordCount = static_cast<std::int32_t>(opened.table->RecordCount());
     opened.table.reset();
     if (end == ScanEnd::Stopped) {
         return {ExportOutcome::End::Stopped};
     }
     return FinishExport(written && end == ScanEnd::Complete, output, messages, reporter,
                         options.progress, recordCount);
+}
+
+// A text format's rows written one by one as the scan hands them over.
+class TextFormatSink : public ExportSink {
+public:
+    explicit TextFormatSink(const TextFormat& format) : m_format(format) {}
+
+    bool Begin(const Table& table, const StagedFile& output, const ExportOptions&) override {
+        m_out.emplace(output.Descriptor());
+        m_format.WriteHead(*m_out, table);
+        m_rowCounter = table.Header().recordCount;
+        return true;
+    }
+    bool Row(const CellSlots& cells) override {
+        m_format.WriteRow(*m_out, cells, m_rowCounter);
+        --m_rowCounter;
+        return true;
+    }
+    bool End(bool complete) override {
+        if (!m_out) {
+            return false;
+        }
+        if (complete) {
+            m_format.WriteTail(*m_out);
+        }
+        return m_out->Flush();
+    }
+
+private:
+    const TextFormat& m_format;
+    std::optional<TextModeOutput> m_out;
+    std::int32_t m_rowCounter = 0;
+};
+
+}  // namespace
+
+ExportOutcome RunExport(TableSource source, const std::string& outputPath, Reporter& reporter,
+                        const ExportOptions& options, const OutputMessages& messages,
+                        ExportSink& sink) {
+    return RunExportSteps(std::move(source), outputPath, reporter, options, messages,
+                          [&](const Table& table, const StagedFile& output, bool& written) {
+                              const ScanEnd end =
+                                  sink.Begin(table, output, options)
+                                      ? ScanSelectedRecords(table, options.rows, options.progress,
+                                                            [&sink](const CellSlots& cells) {
+                                                                return sink.Row(cells);
+                                                            })
+                                      : ScanEnd::Refused;
+                              written = sink.End(end == ScanEnd::Complete);
+                              return end;
+                          });
+}
+
+ExportOutcome RunTextExport(TableSource source, const std::string& outputPath, Reporter& reporter,
+                            const ExportOptions& options, const OutputMessages& messages,
+                            const TextFormat& format) {
+    if (options.plan.threads <= 1) {
+        TextFormatSink sink(format);
+        return RunExport(std::move(source), outputPath, reporter, options, messages, sink);
+    }
+    return RunExportSteps(std::move(source), outputPath, reporter, options, messages,
+                          [&](const Table& table, const StagedFile& output, bool& written) {
+                              return WriteTextInChunks(table, options, format, output.Descriptor(),
+                                                       written);
+                          });
 }
 
 }  // namespace tabulon::writers

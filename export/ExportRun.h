@@ -11,6 +11,7 @@
 #include "StagedFile.h"
 #include "Table.h"
 #include "TableSource.h"
+#include "TextFormat.h"
 
 namespace tabulon::writers {
 
@@ -53,6 +54,14 @@ public:
 ExportOutcome RunExport(TableSource source, const std::string& outputPath, Reporter& reporter,
                         const ExportOptions& options, const OutputMessages& messages,
                         ExportSink& sink);
+
+// RunExport for a format written as text. With one thread in the options'
+// plan the rows are written one by one as the records are scanned: the
+// reference that the parallel writing (WriteTextInChunks) matches byte for
+// byte, reports to the progress included.
+ExportOutcome RunTextExport(TableSource source, const std::string& outputPath, Reporter& reporter,
+                            const ExportOptions& options, const OutputMessages& messages,
+                            const TextFormat& format);
 
 // How a scan of the selected records ended.
 enum class ScanEnd {

@@ -6,6 +6,7 @@
 #include "ExportProgress.h"
 #include "Reporter.h"
 #include "RowSelection.h"
+#include "ScanPlan.h"
 #include "TableSource.h"
 
 namespace tabulon::writers {
@@ -14,16 +15,22 @@ namespace tabulon::writers {
 // write, and the code page to read the table's texts in where the format
 // needs characters (the spreadsheet; the web page and CSV keep the bytes).
 // No code page means the table's own, as detected. A progress, where given,
-// hears from the export as it runs and may stop it.
+// hears from the export as it runs and may stop it. The web page and CSV are
+// formatted in chunks of the table on the plan's threads.
 struct ExportOptions {
     ExportOptions(RowSelection rowsToWrite = RowSelection::AllRows(),
                   const CodePageInfo* chosenCodePage = nullptr,
-                  ExportProgress* exportProgress = nullptr)
-        : rows(std::move(rowsToWrite)), codePage(chosenCodePage), progress(exportProgress) {}
+                  ExportProgress* exportProgress = nullptr,
+                  const ScanPlan& scanPlan = ScanPlan::ForThisMachine())
+        : rows(std::move(rowsToWrite)),
+          codePage(chosenCodePage),
+          progress(exportProgress),
+          plan(scanPlan) {}
 
     RowSelection rows;
     const CodePageInfo* codePage;
     ExportProgress* progress;
+    ScanPlan plan;
 };
 
 // How an export ended, and so who was at fault when it failed: the table

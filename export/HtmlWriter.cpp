@@ -1,9 +1,9 @@
-#include <optional>
+#include <cstring>
 
 #include "CellTrim.h"
 #include "ExportRun.h"
 #include "ExportWriters.h"
-#include "TextModeOutput.h"
+#include "TextFormat.h"
 
 namespace tabulon::writers {
 
@@ -11,6 +11,12 @@ namespace {
 
 constexpr OutputMessages kHtmlMessages{"ERROR: HTML File couldn't be created.",
                                        "ERROR: HTML File couldn't be written."};
+
+// A row's colour is its only chunk that depends on its counter, and the two
+// openings are as long as each other, so a row changes colour in place.
+constexpr char kEvenRow[] = "<tr bgcolor=\"#FFFFCC\">";
+constexpr char kOddRow[] = "<tr bgcolor=\"#FFCCCC\">";
+static_assert(sizeof kEvenRow == sizeof kOddRow);
 
 // A table's text is never read as markup: the four characters that could end
 // an element, an attribute or an entity are written as entities.
@@ -44,7 +50,7 @@ void WriteHeaderRow(TextModeOutput& out, const std::vector<DbfFieldDescriptor>& 
 
 // A cell of white space only shows as a space; any other keeps its blanks.
 void WriteRecordRow(TextModeOutput& out, const CellSlots& cells, std::int32_t rowCounter) {
-    out.WriteLiteral(rowCounter % 2 == 0 ? "<tr bgcolor=\"#FFFFCC\">" : "<tr bgcolor=\"#FFCCCC\">");
+    out.WriteLiteral(rowCounter % 2 == 0 ? kEvenRow : kOddRow);
     for (std::string_view cell : cells) {
         if (TrimWhiteSpace(cell).empty()) {
             out.WriteLiteral("<td>&nbsp;</td>");
@@ -57,45 +63,41 @@ void WriteRecordRow(TextModeOutput& out, const CellSlots& cells, std::int32_t ro
     out.WriteLiteral("</tr>");
 }
 
-class HtmlSink : public ExportSink {
+class HtmlFormat : public TextFormat {
 public:
-    bool Begin(const Table& table, const StagedFile& output, const ExportOptions&) override {
-        m_out.emplace(output.Descriptor());
-        m_out->WriteLiteral(
+    void WriteHead(TextModeOutput& out, const Table& table) const override {
+        out.WriteLiteral(
             "<html><head><title>Table Data</title></head><body><h1><font color=\"#008080\">Table "
             "Data</font></h1><table border=\"0\">");
-        WriteHeaderRow(*m_out, table.Fields());
-        m_rowCounter = table.Header().recordCount;
-        return true;
+        WriteHeaderRow(out, table.Fields());
     }
-    bool Row(const CellSlots& cells) override {
-        WriteRecordRow(*m_out, cells, m_rowCounter);
-        --m_rowCounter;
-        return true;
+    // The last row of a whole table is always the odd colour.
+    void WriteRow(TextModeOutput& out, const CellSlots& cells,
+                  std::int32_t rowCounter) const override {
+        WriteRecordRow(out, cells, rowCounter);
     }
-    bool End(bool complete) override {
-        if (!m_out) {
-            return false;
+    void WriteTail(TextModeOutput& out) const override {
+        out.WriteLiteral("</table></body></html>");
+    }
+    void RenumberRows(char* bytes, const std::vector<std::size_t>& rowStarts, std::size_t rows,
+                      std::int32_t from, std::int32_t to) const override {
+        if ((from - to) % 2 == 0) {
+            return;
         }
-        if (complete) {
-            m_out->WriteLiteral("</table></body></html>");
+        for (std::size_t i = 0; i < rows; ++i) {
+            char* opening = bytes + rowStarts[i];
+            const bool even = std::memcmp(opening, kEvenRow, sizeof kEvenRow - 1) == 0;
+            std::memcpy(opening, even ? kOddRow : kEvenRow, sizeof kEvenRow - 1);
         }
-        return m_out->Flush();
     }
-
-private:
-    std::optional<TextModeOutput> m_out;
-    // Counts down from the header's record count once per row written, so the
-    // last row of a whole table is always the odd colour.
-    std::int32_t m_rowCounter = 0;
 };
 
 }  // namespace
 
 ExportOutcome ExportToHtml(TableSource source, const std::string& outputPath, Reporter& reporter,
                            const ExportOptions& options) {
-    HtmlSink sink;
-    return RunExport(std::move(source), outputPath, reporter, options, kHtmlMessages, sink);
+    const HtmlFormat format;
+    return RunTextExport(std::move(source), outputPath, reporter, options, kHtmlMessages, format);
 }
 
 }  // namespace tabulon::writers

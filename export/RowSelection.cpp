@@ -1,38 +1,25 @@
 #include "RowSelection.h"
 
-#include <algorithm>
+#include <limits>
 
 namespace tabulon::writers {
 
-namespace {
-
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
-
-RowSelection::RowSelection(bool limited, std::int32_t limit, std::string text)
-    : m_limited(limited), m_limit(limit), m_upperText(std::move(text)) {
-    std::transform(m_upperText.begin(), m_upperText.end(), m_upperText.begin(), UpperAscii);
-}
+RowSelection::RowSelection(bool limited, std::int32_t limit, std::string_view text)
+    : m_limited(limited), m_limit(limit), m_search(text) {}
 
 RowSelection RowSelection::AllRows() {
-    return RowSelection(false, 0, std::string());
+    return RowSelection(false, 0, std::string_view());
 }
 
 RowSelection RowSelection::FirstContaining(std::int32_t limit, std::string text) {
-    return RowSelection(true, limit, std::move(text));
+    return RowSelection(true, limit, text);
 }
 
-bool RowSelection::Matches(std::string_view recordText) const {
-    if (m_upperText.empty()) {
-        return true;
+std::int64_t RowSelection::RowsLeft(std::int32_t rowsWritten) const {
+    if (!m_limited) {
+        return std::numeric_limits<std::int64_t>::max();
     }
-    return std::search(recordText.begin(), recordText.end(), m_upperText.begin(), m_upperText.end(),
-                       [](char recordChar, char textChar) {
-                           return UpperAscii(recordChar) == textChar;
-                       }) != recordText.end();
+    return std::int64_t{m_limit} - rowsWritten;
 }
 
 }  // namespace tabulon::writers

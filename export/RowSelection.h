@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "TextSearch.h"
+
 namespace tabulon::writers {
 
 // Which records an export writes, as the Export dialog's row options choose
@@ -16,15 +18,21 @@ public:
     static RowSelection FirstContaining(std::int32_t limit, std::string text);
 
     // recordText is the whole record up to its first NUL, deletion flag included.
-    bool Matches(std::string_view recordText) const;
+    bool Matches(std::string_view recordText) const { return m_search.IsIn(recordText); }
+    bool IsLimited() const { return m_limited; }
     bool IsFull(std::int32_t rowsWritten) const { return m_limited && rowsWritten >= m_limit; }
+    // How many more rows it takes once rowsWritten are written; without a
+    // limit, more than any table holds.
+    std::int64_t RowsLeft(std::int32_t rowsWritten) const;
+    // The text the records must contain, to search many records at once.
+    const TextSearch& Search() const { return m_search; }
 
 private:
-    RowSelection(bool limited, std::int32_t limit, std::string text);
+    RowSelection(bool limited, std::int32_t limit, std::string_view text);
 
     bool m_limited;
     std::int32_t m_limit;
-    std::string m_upperText;
+    TextSearch m_search;
 };
 
 }  // namespace tabulon::writers

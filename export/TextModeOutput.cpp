@@ -1,8 +1,7 @@
 #include "TextModeOutput.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cstdint>
 
 namespace tabulon::writers {
 
@@ -10,13 +9,28 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// Whether any of the eight bytes of word is byte.
+bool HoldsByte(std::uint64_t word, char byte) {
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+    return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+
 }  // namespace
 
-TextModeOutput::TextModeOutput(int descriptor) : m_descriptor(descriptor), m_buffer(kBufferSize) {}
+TextModeOutput::TextModeOutput(int descriptor) : m_file(descriptor), m_buffer(kBufferSize) {}
 
-// One pass per piece, with room for every byte to double: the pieces are
-// short, so this beats searching each for line feeds.
+TextModeOutput::TextModeOutput() : m_buffer(kBufferSize) {}
+
+// One pass per piece, with room for every byte to double, eight bytes at a
+// time while they hold neither a line feed nor doubled. In memory the room is
+// made first, so the pass is one.
 void TextModeOutput::Write(std::string_view text, char doubled) {
+    if (!m_file && m_buffer.size() - m_used < 2 * text.size()) {
+        m_buffer.resize(std::max(2 * m_buffer.size(), m_used + 2 * text.size()));
+    }
     while (!text.empty()) {
         const std::size_t room = (m_buffer.size() - m_used) / 2;
         if (room == 0) {
@@ -24,8 +38,19 @@ void TextModeOutput::Write(std::string_view text, char doubled) {
             continue;
         }
         const std::string_view part = text.substr(0, room);
+        const char* in = part.data();
+        const char* const end = in + part.size();
         char* out = m_buffer.data() + m_used;
-        for (const char c : part) {
+        while (in != end) {
+            std::uint64_t word;
+            if (end - in >= 8 && (std::memcpy(&word, in, 8), !HoldsByte(word, '\n')) &&
+                !HoldsByte(word, doubled)) {
+                std::memcpy(out, &word, 8);
+                in += 8;
+                out += 8;
+                continue;
+            }
+            const char c = *in++;
             if (c == '\n') {
                 *out++ = '\r';
             } else if (c == doubled) {
@@ -39,26 +64,12 @@ void TextModeOutput::Write(std::string_view text, char doubled) {
 }
 
 bool TextModeOutput::Flush() {
-    WriteOut(m_buffer.data(), m_used);
-    m_used = 0;
-    return !m_failed;
-}
-
-// After a failure nothing more is written: the export has failed and its file
-// will be discarded.
-void TextModeOutput::WriteOut(const char* bytes, std::size_t size) {
-    while (size > 0 && !m_failed) {
-        const ssize_t written = write(m_descriptor, bytes, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            m_failed = true;
-            return;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
+    if (!m_file) {
+        return true;
     }
+    m_file->Write(std::string_view(m_buffer.data(), m_used));
+    m_used = 0;
+    return !m_file->Failed();
 }
 
 }  // namespace tabulon::writers

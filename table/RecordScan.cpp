@@ -25,11 +25,15 @@ std::string_view Record::Text() const {
     return UpToNul(bytes.data(), bytes.size());
 }
 
+// Most records hold no NUL: one search of the whole record then spares one
+// per cell.
 void SplitRecordCells(std::string_view record, const std::vector<FieldSpan>& spans,
                       CellSlots& cells) {
     cells.resize(spans.size());
+    const bool holdsNul = std::memchr(record.data(), '\0', record.size()) != nullptr;
     for (std::size_t j = 0; j < spans.size(); ++j) {
-        cells[j] = UpToNul(record.data() + spans[j].offset, spans[j].length);
+        cells[j] = holdsNul ? UpToNul(record.data() + spans[j].offset, spans[j].length)
+                            : std::string_view(record.data() + spans[j].offset, spans[j].length);
     }
 }
 

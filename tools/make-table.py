@@ -5,6 +5,9 @@
                                       cyrillic.dbf (CP866, named by its language-driver byte),
                                       orders.dbf (+ .fpt: Visual FoxPro, binary fields, nulls)
   make-table.py big PATH RECORDS      a large table of several field types, for timing
+  make-table.py sparse PATH RECORDS WRITTEN
+                                      the large table's layout for RECORDS records, only the
+                                      last WRITTEN of them written: a sparse file past 4 GiB
 
 Everything is deterministic: the same command writes the same bytes.
 """
@@ -177,28 +180,49 @@ def orders():
     return bytes(out), fpt
 
 
-def write_big(path, count):
-    """count records of 100 bytes, written in chunks so memory stays small."""
-    fields = [("ID", "N", 9, 0), ("NAME", "C", 30, 0), ("CITY", "C", 20, 0),
+BIG_FIELDS = [("ID", "N", 9, 0), ("NAME", "C", 30, 0), ("CITY", "C", 20, 0),
               ("AMOUNT", "N", 12, 2), ("BORN", "D", 8, 0), ("ACTIVE", "L", 1, 0),
               ("CODE", "C", 19, 0)]
-    head = dbf_bytes(0x03, fields, [])[:-1]
-    head = head[:4] + struct.pack("<I", count) + head[8:]
-    rng = random.Random(7)
+
+
+def big_head(count):
+    head = dbf_bytes(0x03, BIG_FIELDS, [])[:-1]
+    return head[:4] + struct.pack("<I", count) + head[8:]
+
+
+def write_big_records(out, first, end):
+    """Records first to end - 1 of the big table, 100 bytes each, in chunks so memory stays
+    small, then the end-of-file mark."""
+    rng = random.Random(7 + first)
     names = [encode(f"{a} {b}").ljust(30) for a in FIRST for b in LAST]
     cities = [encode(c).ljust(20) for c in CITIES]
+    chunk = bytearray()
+    for i in range(first, end):
+        chunk += b" " + str(i).encode().rjust(9) + names[i % len(names)] + \
+            cities[i % len(cities)] + f"{(i * 37) % 100000 / 100:.2f}".encode().rjust(12) + \
+            f"{1950 + i % 60}{1 + i % 12:02d}{1 + i % 28:02d}".encode() + b"TF"[i % 2:i % 2 + 1] + \
+            f"Q{rng.randrange(10**17):017d}X".encode()
+        if len(chunk) >= 1 << 20:
+            out.write(chunk)
+            chunk.clear()
+    out.write(chunk + b"\x1a")
+
+
+def write_big(path, count):
+    with open(path, "wb") as out:
+        out.write(big_head(count))
+        write_big_records(out, 0, count)
+
+
+def write_sparse(path, count, written):
+    """The big table's header for count records, of which only the last `written` are
+    written: the records before them are a hole that reads as zero bytes and takes no room
+    on a file system that holds sparse files."""
+    head = big_head(count)
     with open(path, "wb") as out:
         out.write(head)
-        chunk = bytearray()
-        for i in range(count):
-            chunk += b" " + str(i).encode().rjust(9) + names[i % len(names)] + \
-                cities[i % len(cities)] + f"{(i * 37) % 100000 / 100:.2f}".encode().rjust(12) + \
-                f"{1950 + i % 60}{1 + i % 12:02d}{1 + i % 28:02d}".encode() + b"TF"[i % 2:i % 2 + 1] + \
-                f"Q{rng.randrange(10**17):017d}X".encode()
-            if len(chunk) >= 1 << 20:
-                out.write(chunk)
-                chunk.clear()
-        out.write(chunk + b"\x1a")
+        out.seek(len(head) + (count - written) * 100)
+        write_big_records(out, count - written, count)
 
 
 def main(argv):
@@ -214,6 +238,8 @@ def main(argv):
         (folder / "orders.fpt").write_bytes(memo)
     elif len(argv) == 4 and argv[1] == "big":
         write_big(argv[2], int(argv[3]))
+    elif len(argv) == 5 and argv[1] == "sparse":
+        write_sparse(argv[2], int(argv[3]), int(argv[4]))
     else:
         sys.stderr.write(__doc__)
         return 2

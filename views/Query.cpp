@@ -1,34 +1,24 @@
 #include "Query.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "CellFormat.h"
 #include "GridOperations.h"
-#include "RecordScan.h"
+#include "ParallelScan.h"
+#include "TextSearch.h"
 
 namespace tabulon {
 
 namespace {
 
-constexpr std::int32_t kQueryRows = 25;
-
-// Only a to z have a case here; every other byte is matched as it is.
-char UpperCaseLetter(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string UpperCased(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), UpperCaseLetter);
-    return upper;
-}
+constexpr std::size_t kQueryRows = 25;
 
 }  // namespace
 
 bool ListMatchingRecords(Grid& grid, TableSource source, std::string_view criteria,
-                         Reporter& reporter) {
-    const std::string search = UpperCased(criteria);
+                         Reporter& reporter, const ScanPlan& plan) {
+    const TextSearch search(criteria);
     {
         WaitCursor waitCursor(reporter);
         std::optional<Table> table = LoadRecordListing(grid, std::move(source), reporter);
@@ -36,25 +26,31 @@ bool ListMatchingRecords(Grid& grid, TableSource source, std::string_view criter
             return false;
         }
 
+        // Each chunk finds its own first matches, no more than the listing
+        // holds; taken in file order, the first 25 of the table are certain
+        // once they are taken, and the chunks after them are not searched.
         CellSlots cells;
-        // The one copy of each record: upper-cased into storage made once.
-        std::string upperRecord(table->RecordLength(), '\0');
-        std::int32_t listed = 0;
-        RecordScanner scan(*table);
-        while (const std::optional<Record> record = scan.Next()) {
-            const std::string_view text = record->Text();
-            std::transform(text.begin(), text.end(), upperRecord.begin(), UpperCaseLetter);
-            if (std::string_view(upperRecord.data(), text.size()).find(search) ==
-                std::string_view::npos) {
-                continue;
-            }
-            if (listed == kQueryRows) {
-                break;
-            }
-            InsertRecordRowAtTop(grid, FormatCell("%5ld", static_cast<long>(record->index)),
-                                 record->bytes, *table, cells);
-            ++listed;
-        }
+        std::size_t listed = 0;
+        ParallelScan(*table, plan)
+            .Run<std::vector<std::size_t>>(
+                [&search](const RecordChunk& chunk, std::vector<std::size_t>& matches) {
+                    matches.clear();
+                    for (std::size_t i = search.FindRecord(chunk.bytes, chunk.count, chunk.length);
+                         i < chunk.count && matches.size() < kQueryRows;
+                         i = search.FindRecord(chunk.bytes, chunk.count, chunk.length, i + 1)) {
+                        matches.push_back(i);
+                    }
+                },
+                [&](const RecordChunk& chunk, const std::vector<std::size_t>& matches) {
+                    for (std::size_t i = 0; i < matches.size() && listed < kQueryRows; ++i) {
+                        const std::int64_t index =
+                            chunk.first + static_cast<std::int64_t>(matches[i]);
+                        InsertRecordRowAtTop(grid, FormatCell("%5ld", static_cast<long>(index)),
+                                             chunk.Record(matches[i]), *table, cells);
+                        ++listed;
+                    }
+                    return listed < kQueryRows;
+                });
     }
     FinishGrid(grid);
     return true;

@@ -5,6 +5,7 @@
 
 #include "Grid.h"
 #include "Reporter.h"
+#include "ScanPlan.h"
 #include "TableSource.h"
 
 namespace tabulon {
@@ -27,12 +28,12 @@ inline bool IsAcceptedCriteria(std::string_view criteria) {
 // contains criteria, a to z matching regardless of case; the last one listed
 // at the top, each labelled with its number (counting from 0) in at least five
 // characters. Criteria are bytes, matched against the table's bytes. The
-// search reads on after the 25th match until a 26th or the end of the table.
-// The wait cursor covers the load and the search; the grid is finished
+// search ends once it has the first 25, in chunks of the table on the plan's
+// threads. The wait cursor covers the load and the search; the grid is finished
 // afterwards. After a failed load, whose message has been shown, it returns
 // false with the grid as it was, styles included. The path check belongs
 // before the dialog and is not repeated here.
 bool ListMatchingRecords(Grid& grid, TableSource source, std::string_view criteria,
-                         Reporter& reporter);
+                         Reporter& reporter, const ScanPlan& plan = ScanPlan::ForThisMachine());
 
 }  // namespace tabulon

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "ScanPlan.h"
+#include "Table.h"
+
+namespace tabulon {
+
+// Records first to first + count - 1 of a table, as one read gave them, back
+// to back. fileEnded: the file ended (or could not be read on) within the
+// chunk, so no record follows it; so does a record length of 0, whose table
+// holds no record.
+struct RecordChunk {
+    std::int64_t first;
+    std::size_t count;
+    std::size_t length;
+    const char* bytes;
+    bool fileEnded;
+
+    std::string_view Record(std::size_t i) const { return {bytes + i * length, length}; }
+};
+
+// Reads a table's records (the header's count, or those the file holds whole)
+// in chunks on the plan's threads, each chunk with one read into storage of its
+// own, and hands the chunks on in file order. The Query, the exports and the
+// browse filter share it: the work on a chunk runs on the threads, in parallel;
+// taking a chunk's result runs on the calling thread, in order, and decides
+// whether the scan goes on.
+class ParallelScan {
+public:
+    ParallelScan(const Table& table, const ScanPlan& plan);
+
+    // work(chunk, result) runs on a scan thread and fills result from the
+    // chunk; take(chunk, result) runs on the calling thread, chunk by chunk in
+    // file order, and returns false to end the scan, after which no later chunk
+    // is taken and the threads stop. The chunk whose read the file ended is the
+    // last taken. Results are made once per slot and reused from chunk to chunk;
+    // chunks and results are held for at most two chunks more than there are
+    // threads. work must only read what the threads share.
+    template <typename Result, typename Work, typename Take>
+    void Run(Work&& work, Take&& take) {
+        std::vector<Result> results(SlotCount());
+        RunSlots(
+            [&](std::size_t slot, const RecordChunk& chunk) { work(chunk, results[slot]); },
+            [&](std::size_t slot, const RecordChunk& chunk) { return take(chunk, results[slot]); });
+    }
+
+private:
+    std::size_t SlotCount() const;
+    void RunSlots(const std::function<void(std::size_t, const RecordChunk&)>& work,
+                  const std::function<bool(std::size_t, const RecordChunk&)>& take);
+
+    const Table& m_table;
+    std::size_t m_recordLength;
+    std::int64_t m_recordsPerChunk;
+    std::int64_t m_records;
+    std::int64_t m_chunks;
+    unsigned m_threads;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "LoadTableLayout.h"
+#include "ParallelScan.h"
+#include "TableBuilder.h"
+#include "TempFolder.h"
+
+namespace tabulon {
+namespace {
+
+using namespace test;
+
+constexpr std::size_t kRecordLength = 7;  // the flag and one field of 6
+
+std::string Records(int count) {
+    TableBuilder table;
+    table.field("N", 'C', 6);
+    for (int i = 0; i < count; ++i) {
+        table.row({"r" + std::to_string(i)});
+    }
+    return table.bytes();
+}
+
+// A chunk as work saw it, checked again when taken.
+struct Seen {
+    std::int64_t first = -1;
+    std::string bytes;
+    std::thread::id thread;
+};
+
+struct Taken {
+    std::vector<std::pair<std::int64_t, std::size_t>> chunks;  // first, count
+    std::string bytes;
+    bool offTheCallingThread = false;
+};
+
+Taken Scan(const Table& table, const ScanPlan& plan, std::size_t stopAfter = 0) {
+    Taken taken;
+    ParallelScan(table, plan)
+        .Run<Seen>(
+            [](const RecordChunk& chunk, Seen& seen) {
+                seen.first = chunk.first;
+                seen.bytes.assign(chunk.bytes, chunk.count * chunk.length);
+                seen.thread = std::this_thread::get_id();
+            },
+            [&](const RecordChunk& chunk, const Seen& seen) {
+                EXPECT_EQ(seen.first, chunk.first);
+                EXPECT_EQ(seen.bytes, std::string(chunk.bytes, chunk.count * chunk.length));
+                taken.chunks.emplace_back(chunk.first, chunk.count);
+                taken.bytes += seen.bytes;
+                taken.offTheCallingThread |= seen.thread != std::this_thread::get_id();
+                return taken.chunks.size() != stopAfter;
+            });
+    return taken;
+}
+
+struct ScanCase {
+    const char* name;
+    int records;
+    std::int64_t perChunk;
+    unsigned threads;
+    int recordsInFile;  // the file ends after these, whatever the header counts
+};
+
+class ParallelScanTest : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(ParallelScanTest, HandsOnEveryRecordOnceInFileOrder) {
+    const ScanCase& c = GetParam();
+    const std::size_t recordsAt = 32 + 32 + 1;
+    TempFolder folder;
+    const std::string bytes = Records(c.records);
+    const std::string path =
+        folder.write("t.dbf", bytes.substr(0, recordsAt + c.recordsInFile * kRecordLength + 3));
+    Result<Table> table = LoadTable(path);
+    ASSERT_TRUE(table);
+    const Taken taken = Scan(*table, {c.perChunk * kRecordLength, c.threads});
+
+    const int whole = std::min(c.records, c.recordsInFile);
+    std::vector<std::pair<std::int64_t, std::size_t>> chunks;
+    for (std::int64_t first = 0; first < c.records; first += c.perChunk) {
+        const auto count =
+            static_cast<std::size_t>(std::clamp<std::int64_t>(whole - first, 0, c.perChunk));
+        chunks.emplace_back(first, count);
+        if (count <
+            static_cast<std::size_t>(std::min<std::int64_t>(c.perChunk, c.records - first))) {
+            break;
+        }
+    }
+    EXPECT_EQ(taken.chunks, chunks);
+    EXPECT_EQ(taken.bytes, bytes.substr(recordsAt, whole * kRecordLength));
+    // With more threads the calling thread makes chunks too, while it waits.
+    EXPECT_TRUE(c.threads > 1 || !taken.offTheCallingThread);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParallelScanTest,
+    testing::Values(ScanCase{"Empty", 0, 4, 3, 0}, ScanCase{"OneRecord", 1, 4, 3, 1},
+                    ScanCase{"ChunkLessOne", 3, 4, 3, 3}, ScanCase{"OneChunk", 4, 4, 3, 4},
+                    ScanCase{"ChunkPlusOne", 5, 4, 3, 5}, ScanCase{"ManyChunks", 103, 4, 3, 103},
+                    ScanCase{"OneRecordChunks", 40, 1, 5, 40},
+                    ScanCase{"MoreThreadsThanChunks", 9, 4, 8, 9},
+                    ScanCase{"CallingThreadAlone", 103, 4, 1, 103},
+                    ScanCase{"FileEndsInAChunk", 50, 4, 3, 21},
+                    ScanCase{"FileEndsAtAChunksEnd", 50, 4, 3, 20},
+                    ScanCase{"FileEndsAloneOnOneThread", 50, 4, 1, 21}),
+    [](const testing::TestParamInfo<ScanCase>& info) { return info.param.name; });
+
+TEST(ParallelScanStopTest, NoChunkIsTakenAfterTakeSaysStop) {
+    TempFolder folder;
+    Result<Table> table = LoadTable(folder.write("t.dbf", Records(500)));
+    ASSERT_TRUE(table);
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        const Taken taken = Scan(*table, {3 * kRecordLength, threads}, 2);
+        EXPECT_EQ(taken.chunks,
+                  (std::vector<std::pair<std::int64_t, std::size_t>>{{0, 3}, {3, 3}}));
+    }
+}
+
+// The one-record scan reads no record of them either.
+TEST(ParallelScanEdgeTest, ARecordLengthOfZeroGivesOneEmptyChunkThatEndsTheFile) {
+    TempFolder folder;
+    Result<Table> table = LoadTable(folder.write(
+        "t.dbf",
+        TableBuilder().field("N", 'C', 6).row({"a"}).row({"b"}).withRecordLength(0).bytes()));
+    ASSERT_TRUE(table);
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        std::vector<std::tuple<std::int64_t, std::size_t, bool>> taken;
+        ParallelScan(*table, {64, threads})
+            .Run<int>([](const RecordChunk&, int&) {},
+                      [&](const RecordChunk& chunk, int&) {
+                          taken.emplace_back(chunk.first, chunk.count, chunk.fileEnded);
+                          return true;
+                      });
+        EXPECT_EQ(taken, (std::vector<std::tuple<std::int64_t, std::size_t, bool>>{{0, 0, true}}));
+    }
+}
+
+TEST(ScanPlanTest, ChunksHoldWholeRecordsAtLeastOneAndAtMostTheBound) {
+    EXPECT_EQ((ScanPlan{700, 1}.RecordsPerChunk(7)), 100);
+    EXPECT_EQ((ScanPlan{699, 1}.RecordsPerChunk(7)), 99);
+    EXPECT_EQ((ScanPlan{3, 1}.RecordsPerChunk(7)), 1);
+    EXPECT_EQ((ScanPlan{1 << 30, 1}.RecordsPerChunk(1)), ScanPlan::kMostRecordsPerChunk);
+    EXPECT_GE(ScanPlan::ForThisMachine().threads, 1u);
+}
+
+}  // namespace
+}  // namespace tabulon
