@@ -12,37 +12,12 @@
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "WorkbookMembers.h"
 
 namespace tabulon {
 namespace {
 
 using namespace test;
-
-// One member of the workbook's zip container, read with unzip.
-std::string Member(const std::string& workbook, const std::string& member) {
-    const std::string command = "unzip -p '" + workbook + "' '" + member + "'";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string text;
-    char chunk[4096];
-    for (std::size_t got; pipe && (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-        text.append(chunk, got);
-    }
-    if (pipe) {
-        pclose(pipe);
-    }
-    return text;
-}
-
-// The XML of the cell at ref ("B2"), or "" when the sheet has no such cell.
-std::string CellXml(const std::string& sheet, const std::string& ref) {
-    const std::size_t start = sheet.find("<c r=\"" + ref + "\"");
-    if (start == std::string::npos) {
-        return "";
-    }
-    const std::size_t close = sheet.find('>', start);
-    const std::size_t end = sheet[close - 1] == '/' ? close + 1 : sheet.find("</c>", start) + 4;
-    return sheet.substr(start, end - start);
-}
 
 std::string Text(const std::string& ref, const std::string& text, const char* style = "") {
     const bool spaced = text.front() == ' ' || text.back() == ' ';
@@ -72,7 +47,7 @@ protected:
                 .bytes());
         workbook = folder.path() + "/out.xlsx";
         ASSERT_TRUE(writers::ExportToExcel(table, workbook, reporter));
-        sheet = Member(workbook, "xl/worksheets/sheet1.xml");
+        sheet = WorkbookMember(workbook, "xl/worksheets/sheet1.xml");
         ASSERT_FALSE(sheet.empty());
     }
 
@@ -115,13 +90,14 @@ TEST_F(ExcelWriterTest, CellsKeepTheirTypes) {
 }
 
 TEST_F(ExcelWriterTest, SheetNamedAfterTheTableWithABoldFrozenHeader) {
-    EXPECT_NE(Member(workbook, "xl/workbook.xml").find("<sheet name=\"clients\" sheetId=\"1\""),
-              std::string::npos);
+    EXPECT_NE(
+        WorkbookMember(workbook, "xl/workbook.xml").find("<sheet name=\"clients\" sheetId=\"1\""),
+        std::string::npos);
     EXPECT_NE(
         sheet.find(
             "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"),
         std::string::npos);
-    const std::string styles = Member(workbook, "xl/styles.xml");
+    const std::string styles = WorkbookMember(workbook, "xl/styles.xml");
     EXPECT_NE(styles.find("<font><b/>"), std::string::npos);
     EXPECT_NE(styles.find("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
                           "<xf numFmtId=\"0\" fontId=\"1\""),
@@ -182,7 +158,7 @@ TEST(ExcelWriterSheetsTest, RecordsPastASheetsRowsGoOnInTheNextSheet) {
     ASSERT_TRUE(writers::ExportToExcel(tablePath, workbook, reporter));
     EXPECT_TRUE(reporter.messages.empty());
 
-    const std::string sheets = Member(workbook, "xl/workbook.xml");
+    const std::string sheets = WorkbookMember(workbook, "xl/workbook.xml");
     EXPECT_NE(sheets.find("<sheet name=\"records\" sheetId=\"1\""), std::string::npos);
     EXPECT_NE(sheets.find("<sheet name=\"records (2)\" sheetId=\"2\""), std::string::npos);
     EXPECT_EQ(sheets.find("sheetId=\"3\""), std::string::npos);
@@ -195,7 +171,7 @@ TEST(ExcelWriterSheetsTest, RecordsPastASheetsRowsGoOnInTheNextSheet) {
     };
     for (const auto& expected : sheetsExpected) {
         SCOPED_TRACE(expected.member);
-        const std::string sheet = Member(workbook, expected.member);
+        const std::string sheet = WorkbookMember(workbook, expected.member);
         EXPECT_EQ(CellXml(sheet, "A1"), Text("A1", "NUMBER", " s=\"1\""));
         EXPECT_NE(sheet.find("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
                              "state=\"frozen\"/>"),
@@ -218,7 +194,7 @@ TEST(ExcelWriterDateTest, DatesBeforeMarch1900AsText) {
     RecordingReporter reporter;
     const std::string workbook = folder.path() + "/out.xlsx";
     ASSERT_TRUE(writers::ExportToExcel(table, workbook, reporter));
-    const std::string sheet = Member(workbook, "xl/worksheets/sheet1.xml");
+    const std::string sheet = WorkbookMember(workbook, "xl/worksheets/sheet1.xml");
     EXPECT_EQ(CellXml(sheet, "A2"), Text("A2", "1900-01-01"));
     EXPECT_EQ(CellXml(sheet, "A3"), Text("A3", "1900-02-28"));
     EXPECT_EQ(CellXml(sheet, "A4"), Value("A4", "61", " s=\"2\""));
@@ -248,8 +224,9 @@ TEST(ExcelWriterCodePageTest, TextsDecodedFromTheTablesCodePage) {
         }
         RecordingReporter reporter;
         ASSERT_TRUE(writers::ExportToExcel(table, folder.path() + "/out.xlsx", reporter));
-        EXPECT_EQ(CellXml(Member(folder.path() + "/out.xlsx", "xl/worksheets/sheet1.xml"), "A2"),
-                  Text("A2", c.utf8));
+        EXPECT_EQ(
+            CellXml(WorkbookMember(folder.path() + "/out.xlsx", "xl/worksheets/sheet1.xml"), "A2"),
+            Text("A2", c.utf8));
     }
 }
 
@@ -281,7 +258,8 @@ TEST(ExcelWriterLocaleTest, NumbersKeepTheirPointUnderACommaLocale) {
     uselocale(previous);
     freelocale(german);
     ASSERT_TRUE(exported);
-    EXPECT_EQ(CellXml(Member(workbook, "xl/worksheets/sheet1.xml"), "A2"), Value("A2", "1.5"));
+    EXPECT_EQ(CellXml(WorkbookMember(workbook, "xl/worksheets/sheet1.xml"), "A2"),
+              Value("A2", "1.5"));
 }
 
 }  // namespace

@@ -52,16 +52,7 @@ std::string ReadBackWithPython(const std::string& csv) {
         "    for row in csv.reader(f, strict=True):\n"
         "        print(\",\".join(item.encode().hex() for item in row))\n' '" +
         csv + "'";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string text;
-    char chunk[4096];
-    for (std::size_t got; pipe && (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-        text.append(chunk, got);
-    }
-    if (pipe) {
-        pclose(pipe);
-    }
-    return text;
+    return CommandOutput(command);
 }
 
 TEST(RowsExportCsvTest, AnRfc4180ReaderReadsBackTheRowsAndColumnsInTheirOrder) {

@@ -1,23 +1,14 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "CommandOutput.h"
 
 namespace tabulon::test {
 
 // One member of a workbook's zip container, read with unzip.
 inline std::string WorkbookMember(const std::string& workbook, const std::string& member) {
-    const std::string command = "unzip -p '" + workbook + "' '" + member + "'";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string text;
-    char chunk[4096];
-    for (std::size_t got; pipe && (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-        text.append(chunk, got);
-    }
-    if (pipe) {
-        pclose(pipe);
-    }
-    return text;
+    return CommandOutput("unzip -p '" + workbook + "' '" + member + "'");
 }
 
 // The XML of the cell at ref ("B2") of a sheet, or "" when it has no such cell.
