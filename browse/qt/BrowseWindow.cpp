@@ -139,8 +139,8 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
 // The widgets and the model read the table through the cache, so they go
 // before the members they read, not after them with the other children.
 BrowseWindow::~BrowseWindow() {
-    m_job.Stop();
-    m_surveyJob.Stop();
+    m_job.StopAndWait();
+    m_surveyJob.StopAndWait();
     delete m_detailsDock;
     delete takeCentralWidget();
     delete m_model;
@@ -395,8 +395,8 @@ void BrowseWindow::StartSort() {
     m_job.Start([this, &column, order, records = std::move(records), &codePage,
                  generation](const std::atomic<bool>& stop) {
         std::optional<RecordList> sorted = SortRecords(
-            m_table, column, order.ascending, records ? &*records : nullptr, m_collation, codePage,
-            [this, &stop](std::int64_t done, std::int64_t total) {
+            m_table, column, order.ascending, records ? &*records : nullptr, TextCollation(),
+            codePage, [this, &stop](std::int64_t done, std::int64_t total) {
                 QMetaObject::invokeMethod(
                     this,
                     [this, done, total] { ShowProgress(QStringLiteral("Sorting"), done, total); },
@@ -517,6 +517,14 @@ void BrowseWindow::OnStop() {
     ++m_generation;
     m_sortWaits = false;
     m_filterDone = true;
+    // The sort is the one on display, if any, not the one stopped.
+    const QHeaderView& header = *m_view->horizontalHeader();
+    if (header.isSortIndicatorShown()) {
+        m_sort = SortOrder{header.sortIndicatorSection(),
+                           header.sortIndicatorOrder() == Qt::AscendingOrder};
+    } else {
+        m_sort.reset();
+    }
     m_jobPane->setText(QStringLiteral("Stopped"));
 }
 

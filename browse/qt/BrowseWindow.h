@@ -13,7 +13,6 @@
 #include "RowCache.h"
 #include "Table.h"
 #include "TableSurvey.h"
-#include "TextCollation.h"
 
 class QAction;
 class QDockWidget;
@@ -114,7 +113,6 @@ private:
     FilterBar* m_filterBar = nullptr;
     const CodePageInfo* m_chosenCodePage = nullptr;
     std::optional<TableSurvey> m_survey;
-    TextCollation m_collation;
     // The filter's matches in file order; none without a filter.
     std::optional<RecordList> m_matches;
     bool m_filterDone = true;

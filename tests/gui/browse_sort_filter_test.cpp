@@ -139,6 +139,28 @@ TEST_F(BrowseSortFilterTest, DeletedRecordsCanBeLeftOutAndColumnsCompared) {
     EXPECT_EQ(Shown(), (QList<int>{0, 4}));
 }
 
+TEST_F(BrowseSortFilterTest, AStoppedSortLeavesNothingBehindAndTheNextOneHoldsTheView) {
+    TableBuilder builder;
+    builder.field("UP", 'N', 6).field("DOWN", 'N', 6);
+    constexpr int kRecords = 50000;
+    for (int record = 0; record < kRecords; ++record) {
+        builder.row({std::to_string(record), std::to_string(kRecords - record)});
+    }
+    BrowseWindow* big =
+        Frame().BrowseTable(QString::fromStdString(folder.write("big.dbf", builder.bytes())));
+    ASSERT_NE(big, nullptr);
+    big->OnHeadingClicked(0);
+    big->OnStop();
+    EXPECT_FALSE(big->Busy());
+    big->OnHeadingClicked(1);
+    QTRY_VERIFY(!big->Busy());
+    QApplication::processEvents();
+    // Sorted on DOWN, ascending: the last record first, whatever the stopped sort did.
+    EXPECT_EQ(big->Model().RecordOf(0), kRecords - 1);
+    EXPECT_EQ(big->Model().RecordOf(kRecords - 1), 0);
+    EXPECT_EQ(big->View().horizontalHeader()->sortIndicatorSection(), 1);
+}
+
 std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
