@@ -1,8 +1,9 @@
 #include "RecordFilter.h"
 
 #include <chrono>
+#include <optional>
 
-#include "RecordScan.h"
+#include "ParallelScan.h"
 
 namespace tabulon::browse {
 
@@ -12,17 +13,21 @@ namespace {
 // least every 50 ms while any wait, so that rows appear as they are found.
 constexpr std::size_t kBatchSize = 4096;
 constexpr auto kBatchInterval = std::chrono::milliseconds(50);
-constexpr std::int64_t kProgressInterval = 1 << 16;
-// How often the clock is read: rarely enough to cost nothing.
-constexpr std::int64_t kClockInterval = 256;
+
+// The matches of one chunk, found by a filter of the scan thread's own.
+struct ChunkMatches {
+    std::optional<RowFilter> filter;
+    RecordList records;
+};
 
 }  // namespace
 
+// The chunks are matched on the machine's cores and their matches taken in
+// file order, so the batches keep it.
 bool FilterRecords(const Table& table, const RowFilter& filter, const JobProgress& progress,
                    const std::function<void(RecordList batch)>& found) {
     using Clock = std::chrono::steady_clock;
     const std::int64_t total = table.WholeRecordCount();
-    RecordScanner scan(table, 0, total);
     RecordList batch;
     Clock::time_point handedOver = Clock::now();
     const auto handOver = [&] {
@@ -32,17 +37,39 @@ bool FilterRecords(const Table& table, const RowFilter& filter, const JobProgres
         }
         handedOver = Clock::now();
     };
-    while (const std::optional<Record> record = scan.Next()) {
-        if (record->index % kProgressInterval == 0 && !progress(record->index, total)) {
-            return false;
-        }
-        if (filter.Matches(record->bytes)) {
-            batch.push_back(static_cast<std::uint32_t>(record->index));
-        }
-        if (batch.size() >= kBatchSize || (record->index % kClockInterval == 0 && !batch.empty() &&
-                                           Clock::now() - handedOver >= kBatchInterval)) {
-            handOver();
-        }
+    bool stopped = !progress(0, total);
+    if (stopped) {
+        return false;
+    }
+    ParallelScan scan(table, ScanPlan::ForThisMachine());
+    scan.Run<ChunkMatches>(
+        [&filter](const RecordChunk& chunk, ChunkMatches& result) {
+            if (!result.filter) {
+                result.filter.emplace(filter);
+            }
+            result.records.clear();
+            for (std::size_t i = 0; i < chunk.count; ++i) {
+                if (result.filter->Matches(chunk.Record(i))) {
+                    result.records.push_back(static_cast<std::uint32_t>(chunk.first) +
+                                             static_cast<std::uint32_t>(i));
+                }
+            }
+        },
+        [&](const RecordChunk& chunk, const ChunkMatches& result) {
+            for (const std::uint32_t record : result.records) {
+                batch.push_back(record);
+                if (batch.size() == kBatchSize) {
+                    handOver();
+                }
+            }
+            if (Clock::now() - handedOver >= kBatchInterval) {
+                handOver();
+            }
+            stopped = !progress(chunk.first + static_cast<std::int64_t>(chunk.count), total);
+            return !stopped;
+        });
+    if (stopped) {
+        return false;
     }
     handOver();
     return true;

@@ -56,7 +56,9 @@ public:
     bool Matches(std::string_view record) const;
 
     // Defined where the prepared conditions are known, so that filters can
-    // be kept, copied and moved everywhere.
+    // be kept, copied and moved everywhere. A copy decodes with a decoder of
+    // its own (a decoder keeps state between calls), so copies may match on
+    // threads of their own at once.
     ~RowFilter();
     RowFilter(const RowFilter&);
     RowFilter(RowFilter&&) noexcept;
@@ -70,6 +72,7 @@ private:
     DecodeContext m_context;
     std::vector<Prepared> m_conditions;
     bool m_showDeleted = true;
+    const CodePageInfo* m_codePage = nullptr;
     std::shared_ptr<const TextDecoder> m_decoder;
 };
 
