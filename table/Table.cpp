@@ -18,8 +18,7 @@ std::vector<FieldSpan> SpansOf(const std::vector<DbfFieldDescriptor>& fields,
     spans.reserve(fields.size());
     std::size_t offset = 1;
     for (const DbfFieldDescriptor& field : fields) {
-        const std::size_t start = std::min(offset, recordLength);
-        spans.push_back({start, std::min<std::size_t>(field.length, recordLength - start)});
+        spans.push_back(FieldSpan::CutAtRecordEnd(offset, field.length, recordLength));
         offset += field.length;
     }
     return spans;

@@ -31,6 +31,15 @@ struct FieldArea {
 struct FieldSpan {
     std::size_t offset;
     std::size_t length;
+
+    // The span of a field of length bytes from offset on in records of
+    // recordLength bytes.
+    static FieldSpan CutAtRecordEnd(std::size_t offset, std::size_t length,
+                                    std::size_t recordLength) {
+        const std::size_t start = offset < recordLength ? offset : recordLength;
+        const std::size_t room = recordLength - start;
+        return {start, length < room ? length : room};
+    }
 };
 
 // A dBase 7 table has a 68-byte header and 48-byte descriptors: its header

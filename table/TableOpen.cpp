@@ -15,15 +15,6 @@ namespace {
 constexpr unsigned char kTerminator = 0x0D;
 constexpr std::uint8_t kNullable = 0x02;
 
-std::uint16_t LittleEndian16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t LittleEndian32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 Column ColumnFromDescriptor(const unsigned char* bytes, const DescriptorLayout& layout,
                             TableFormat format) {
     Column column;
@@ -81,20 +72,19 @@ Result<Table> Table::Open(const std::string& path) {
         return *error;
     }
     const int descriptor = table.Descriptor();
-    unsigned char header[DbfHeader::kSize];
-    ReadAt(descriptor, header, sizeof header, 0);
-    const std::uint8_t version = header[0];
-    const std::uint16_t headerLength = LittleEndian16(header + 8);
+    // The full reading takes the header's lengths and count as unsigned.
+    const DbfHeader& header = table.m_header;
+    const auto headerLength = static_cast<std::uint16_t>(header.headerLength);
     unsigned char lastHeaderByte = 0;
     const bool level7Terminator =
         headerLength > 0 &&
         ReadAt(descriptor, &lastHeaderByte, 1, headerLength - 1).end == ReadEnd::Whole &&
         lastHeaderByte == kTerminator;
-    table.m_format = FormatOfVersion(version, headerLength, level7Terminator);
+    table.m_format = FormatOfVersion(header.version, headerLength, level7Terminator);
     if (table.m_format == TableFormat::DBase2) {
         return TableError::DBase2NotRead;
     }
-    table.m_recordCount = LittleEndian32(header + 4);
+    table.m_recordCount = static_cast<std::uint32_t>(header.recordCount);
     table.m_headerLength = headerLength;
 
     struct stat status;
@@ -122,10 +112,11 @@ Result<Table> Table::Open(const std::string& path) {
     const std::size_t recordLength = table.RecordLength();
     std::size_t offset = 1;
     for (Column& column : table.m_columns) {
-        column.offset = std::min(offset, recordLength);
-        column.stored = std::min<std::size_t>(column.length, recordLength - column.offset);
+        const FieldSpan span = FieldSpan::CutAtRecordEnd(offset, column.length, recordLength);
+        column.offset = span.offset;
+        column.stored = span.length;
         offset += column.length;
-        table.m_spans.push_back({column.offset, column.stored});
+        table.m_spans.push_back(span);
         table.m_structure.hasMemoFields |= IsMemoField(column, table.m_format);
     }
     if (IsVisualFoxPro(table.m_format)) {
