@@ -17,8 +17,8 @@ struct TableSurvey {
 // Told how far the survey has come; false stops it.
 using SurveyProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
-// Counts the deleted records and checks the table, each reading every record
-// once, in file order. Safe beside other readers of the same table, so it
+// Checks the table and counts its deleted records, reading every record once,
+// in file order. Safe beside other readers of the same table, so it
 // runs on a thread of its own. A stopped survey gives nothing.
 std::optional<TableSurvey> SurveyTable(const Table& table, const SurveyProgress& progress);
 

@@ -257,6 +257,7 @@ struct Tally {
 
 struct ScanTallies {
     Tally flags;
+    std::int64_t deleted = 0;
     std::vector<Tally> values;  // one per column
     Tally memoBlocks;
 };
@@ -277,6 +278,7 @@ bool ScanRecords(const Table& table, std::int64_t total, const CheckProgress& pr
         }
     }
     tallies.values.resize(checked.size());
+    std::vector<CellValue> values(checked.size());
     std::int64_t done = 0;
     RecordScanner scan(table);
     while (const std::optional<Record> record = scan.Next()) {
@@ -285,6 +287,7 @@ bool ScanRecords(const Table& table, std::int64_t total, const CheckProgress& pr
         }
         ++done;
         const unsigned char flag = static_cast<unsigned char>(record->bytes[0]);
+        tallies.deleted += flag == '*';
         if (flag != ' ' && flag != '*') {
             if (tallies.flags.count == 0) {
                 tallies.flags.byte = flag;
@@ -293,7 +296,8 @@ bool ScanRecords(const Table& table, std::int64_t total, const CheckProgress& pr
         }
         for (std::size_t i = 0; i < checked.size(); ++i) {
             const Column& column = *checked[i];
-            const CellValue value = DecodeField(column, record->bytes, context);
+            CellValue& value = values[i];
+            DecodeField(column, record->bytes, context, value);
             if (value.kind != CellValue::Kind::Unreadable) {
                 continue;
             }
@@ -354,7 +358,8 @@ const char* FindingKindName(FindingKind kind) {
     return kKindNames[static_cast<int>(kind)];
 }
 
-std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progress) {
+std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progress,
+                                std::int64_t* deletedRecords) {
     const TextDecoder decoder(*table.DetectCodePage().info);
     const RecordArea area = MeasureRecordArea(table);
     std::vector<Finding> findings;
@@ -363,6 +368,9 @@ std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progres
     ScanTallies tallies;
     if (ScanRecords(table, std::min(table.RecordCount(), area.whole), progress, tallies)) {
         ReportScan(tallies, decoder, findings);
+    }
+    if (deletedRecords) {
+        *deletedRecords = tallies.deleted;
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.kind < b.kind; });

@@ -45,8 +45,10 @@ using CheckProgress = std::function<bool(std::int64_t done, std::int64_t total)>
 // memory that stays flat at any table size. Stopped through progress, it gives
 // the findings of the header and descriptors alone. Reads the table through
 // positioned reads only, so it may run on a worker thread while other readers
-// use the same table.
-std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progress = {});
+// use the same table. The records marked deleted (*) are counted into
+// deletedRecords, where given, as they are read.
+std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progress = {},
+                                std::int64_t* deletedRecords = nullptr);
 
 // The findings of the table at path: a dBase II table, which the full reading
 // does not open, gives the version finding; a file that cannot be opened at
