@@ -4,6 +4,7 @@
 #include <numeric>
 #include <string_view>
 
+#include "CalendarDate.h"
 #include "NumberKey.h"
 #include "RecordScan.h"
 
@@ -58,9 +59,8 @@ std::string_view FirstCharacters(std::string_view utf8, std::size_t count) {
     return utf8;
 }
 
-std::uint64_t DateNumber(const CellValue& value) {
-    return static_cast<std::uint64_t>(value.year) * 10000 +
-           static_cast<std::uint64_t>(value.month) * 100 + static_cast<std::uint64_t>(value.day);
+std::uint64_t DateKey(const CellValue& value) {
+    return static_cast<std::uint64_t>(DateNumber(value.year, value.month, value.day));
 }
 
 // The key of a value: its class, then bytes whose order is the values'.
@@ -90,12 +90,12 @@ public:
             case CellValue::Kind::Integer:
             case CellValue::Kind::Currency:
             case CellValue::Kind::Double: AppendNumberKey(value, out); break;
-            case CellValue::Kind::Date: AppendBigEndian(DateNumber(value), 4, out); break;
+            case CellValue::Kind::Date: AppendBigEndian(DateKey(value), 4, out); break;
             case CellValue::Kind::DateTime:
                 // Milliseconds of a day stay below 10^8.
-                AppendBigEndian(DateNumber(value) * 100'000'000 +
-                                    static_cast<std::uint64_t>(value.milliseconds),
-                                8, out);
+                AppendBigEndian(
+                    DateKey(value) * 100'000'000 + static_cast<std::uint64_t>(value.milliseconds),
+                    8, out);
                 break;
             case CellValue::Kind::Logical: out += value.logical ? '\1' : '\0'; break;
             case CellValue::Kind::Binary:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CalendarDate.h"
 #include "NumberKey.h"
 #include "TextFolding.h"
 #include "ValueText.h"
@@ -42,19 +43,8 @@ std::string_view TrimSpaces(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-// A date as one number that orders as the dates do.
-std::int32_t DateNumber(int year, int month, int day) {
-    return year * 10000 + month * 100 + day;
-}
-
 // YYYY-MM-DD, a day of the calendar from year 1 on.
-std::optional<std::int32_t> ParseDate(std::string_view text) {
+std::optional<std::int64_t> ParseDate(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return std::nullopt;
     }
@@ -69,7 +59,7 @@ std::optional<std::int32_t> ParseDate(std::string_view text) {
         }
     }
     const auto [year, month, day] = parts;
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
+    if (year < 1 || !IsCalendarDate(year, month, day)) {
         return std::nullopt;
     }
     return DateNumber(year, month, day);
@@ -96,7 +86,7 @@ struct RowFilter::Prepared {
     bool ignoreAccents = false;
     std::string folded;     // the text kinds' value, folded
     bool dates = false;     // the ordering kinds compare dates, else numbers
-    std::int32_t date = 0;  // as DateNumber
+    std::int64_t date = 0;  // as DateNumber
     std::string numberKey;  // as AppendDecimalKey
 
     bool TextHolds(const CellValue& value, const TextDecoder& decoder) const {
@@ -117,7 +107,7 @@ struct RowFilter::Prepared {
             if (value.kind != CellValue::Kind::Date && value.kind != CellValue::Kind::DateTime) {
                 return false;
             }
-            const std::int32_t held = DateNumber(value.year, value.month, value.day);
+            const std::int64_t held = DateNumber(value.year, value.month, value.day);
             return OrderHolds(kind, held < date ? -1 : held > date ? 1 : 0);
         }
         if (value.kind == CellValue::Kind::Double && std::isnan(value.number)) {
@@ -182,7 +172,7 @@ std::optional<RowFilter> RowFilter::Make(const Table& table, std::vector<Conditi
             return refuse(name + " holds neither numbers nor dates, which =, < and > compare.");
         }
         if (IsDateColumn(column)) {
-            const std::optional<std::int32_t> date = ParseDate(value);
+            const std::optional<std::int64_t> date = ParseDate(value);
             if (!date) {
                 return refuse(name + " holds dates: give one as YYYY-MM-DD, not \"" +
                               condition.value + "\".");

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "CalendarDate.h"
 #include "CellTrim.h"
 #include "FieldType.h"
 
@@ -93,12 +94,6 @@ SpreadsheetCell Number(std::string_view text) {
     return cell;
 }
 
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 SpreadsheetCell Date(std::string_view text) {
     if (text.size() != 8) {
         return SpreadsheetCell();
@@ -114,8 +109,7 @@ SpreadsheetCell Date(std::string_view text) {
     cell.year = value[0] * 1000 + value[1] * 100 + value[2] * 10 + value[3];
     cell.month = value[4] * 10 + value[5];
     cell.day = value[6] * 10 + value[7];
-    if (cell.year < kFirstSpreadsheetYear || cell.month < 1 || cell.month > 12 || cell.day < 1 ||
-        cell.day > DaysInMonth(cell.year, cell.month)) {
+    if (cell.year < kFirstSpreadsheetYear || !IsCalendarDate(cell.year, cell.month, cell.day)) {
         return SpreadsheetCell();
     }
     cell.kind = cell.year == kFirstSpreadsheetYear && cell.month < kFirstAgreedMonth

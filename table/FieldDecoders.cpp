@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CalendarDate.h"
 #include "MemoFile.h"
 
 namespace tabulon::decoders {
@@ -83,15 +84,6 @@ double DoubleOfBits(std::uint64_t bits) {
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
-}
-
-bool IsLeapYear(std::int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(std::int64_t year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 // The civil date of a count of days from 1970-01-01 (H. Hinnant's algorithm).
@@ -256,8 +248,7 @@ void Date(std::string_view bytes, const Column&, const DecodeContext&, CellValue
     value.year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
     value.month = digits[4] * 10 + digits[5];
     value.day = digits[6] * 10 + digits[7];
-    if (value.year < 1 || value.month < 1 || value.month > 12 || value.day < 1 ||
-        value.day > DaysInMonth(value.year, value.month)) {
+    if (value.year < 1 || !IsCalendarDate(value.year, value.month, value.day)) {
         return SetUnreadable(value, bytes, "not a date");
     }
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "CalendarDate.h"
 #include "RecordScan.h"
 
 namespace tabulon {
@@ -47,18 +48,6 @@ std::string Hex(unsigned value) {
 
 bool IsControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
-}
-
-bool IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-bool IsDate(int year, int month, int day) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1) {
-        return false;
-    }
-    return day <= (month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1]);
 }
 
 std::string UpperCase(std::string text) {
@@ -206,7 +195,7 @@ void CheckDeclarations(const Table& table, const TextDecoder& decoder,
                                            MemoFileName(table) + " is not beside it."});
     }
     const DbfHeader& header = table.Header();
-    if (!IsDate(1900 + header.year, header.month, header.day)) {
+    if (!IsCalendarDate(1900 + header.year, header.month, header.day)) {
         findings.push_back(
             {FindingKind::Date, "The header's last-update date is no date: year byte " +
                                     std::to_string(header.year) + ", month " +

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tabulon {
+
+// The Gregorian calendar as tables store dates in it.
+inline bool IsLeapYear(std::int64_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Whether month (1 to 12) of year has a day day.
+inline bool IsCalendarDate(std::int64_t year, int month, int day) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) {
+        return false;
+    }
+    return day <= (month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1]);
+}
+
+// A date as one number, yyyymmdd, that orders as the dates do.
+inline std::int64_t DateNumber(std::int64_t year, int month, int day) {
+    return year * 10000 + month * 100 + day;
+}
+
+}  // namespace tabulon
