@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "SheetName.h"
 #include "ValueText.h"
 
 namespace tabulon::writers {
@@ -72,103 +71,68 @@ double ColumnWidth(const Column& column, std::size_t nameLength) {
     return std::min(static_cast<double>(std::max(valueWidth, nameLength) + 1), kMaxColumnWidth);
 }
 
+std::vector<SheetedWorkbook::Heading> Headings(const std::vector<const Column*>& columns,
+                                               const TextDecoder& decoder) {
+    std::vector<SheetedWorkbook::Heading> headings;
+    for (const Column* column : columns) {
+        std::string name = decoder.ToUtf8(column->name);
+        const double width = ColumnWidth(*column, name.size());
+        headings.push_back({std::move(name), width});
+    }
+    return headings;
+}
+
 }  // namespace
 
 RowsWorkbook::RowsWorkbook(const StagedFile& output, const std::string& sheetName,
                            const std::vector<const Column*>& columns, const TextDecoder& decoder)
-    : m_columns(columns),
-      m_decoder(decoder),
-      m_sheetName(sheetName),
-      m_temporaryFolder(output.Folder()) {
-    m_classicLocale.emplace();
-    // The sheet's rows wait in temporary files beside the target until the
-    // workbook is packed: there they use the space the workbook needs anyway.
-    lxw_workbook_options options{};
-    options.constant_memory = 1;
-    options.tmpdir = m_temporaryFolder.data();
-    m_workbook = workbook_new_opt(output.TemporaryPath().c_str(), &options);
-    if (!m_workbook) {
-        return;
-    }
-    m_bold = workbook_add_format(m_workbook);
-    m_dateFormat = workbook_add_format(m_workbook);
-    m_dateTimeFormat = workbook_add_format(m_workbook);
-    if (!m_bold || !m_dateFormat || !m_dateTimeFormat) {
-        return;
-    }
-    format_set_bold(m_bold);
-    format_set_num_format(m_dateFormat, "yyyy-mm-dd");
-    format_set_num_format(m_dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
-    AddSheet();
-}
-
-RowsWorkbook::~RowsWorkbook() {
-    Close();
-}
-
-bool RowsWorkbook::AddSheet() {
-    m_sheet =
-        workbook_add_worksheet(m_workbook, NumberedSheetName(m_sheetName, ++m_sheetNumber).c_str());
-    if (!m_sheet) {
-        return false;
-    }
-    for (lxw_col_t column = 0; column < m_columns.size(); ++column) {
-        const std::string name = m_decoder.ToUtf8(m_columns[column]->name);
-        if (worksheet_set_column(m_sheet, column, column,
-                                 ColumnWidth(*m_columns[column], name.size()),
-                                 nullptr) != LXW_NO_ERROR ||
-            worksheet_write_string(m_sheet, 0, column, name.c_str(), m_bold) != LXW_NO_ERROR) {
-            m_sheet = nullptr;
-            return false;
-        }
-    }
-    worksheet_freeze_panes(m_sheet, 1, 0);
-    m_row = 1;
-    return true;
-}
+    : m_decoder(decoder), m_book(output, sheetName, Headings(columns, decoder)) {}
 
 bool RowsWorkbook::AddRow(const std::vector<CellValue>& values) {
-    if (!m_sheet || (m_row == LXW_ROW_MAX && !AddSheet())) {
+    lxw_worksheet* sheet = m_book.NextRow();
+    if (!sheet) {
         return false;
     }
     for (lxw_col_t column = 0; column < values.size(); ++column) {
-        if (!WriteValue(column, values[column])) {
+        if (!WriteValue(sheet, column, values[column])) {
             return false;
         }
     }
-    ++m_row;
     return true;
 }
 
-bool RowsWorkbook::WriteText(std::uint16_t column, std::string text) {
+bool RowsWorkbook::WriteText(lxw_worksheet* sheet, std::uint16_t column, std::string text) {
     if (text.empty()) {
         return true;
     }
     m_cutTexts += CutToCell(text);
-    return worksheet_write_string(m_sheet, m_row, column, text.c_str(), nullptr) == LXW_NO_ERROR;
+    return worksheet_write_string(sheet, m_book.Row(), column, text.c_str(), nullptr) ==
+           LXW_NO_ERROR;
 }
 
-bool RowsWorkbook::WriteValue(std::uint16_t column, const CellValue& value) {
+bool RowsWorkbook::WriteValue(lxw_worksheet* sheet, std::uint16_t column, const CellValue& value) {
+    const std::uint32_t row = m_book.Row();
     std::string text;
     switch (value.kind) {
         case CellValue::Kind::Null: return true;
         case CellValue::Kind::Text:
-        case CellValue::Kind::Unreadable: return WriteText(column, m_decoder.ToUtf8(value.text));
+        case CellValue::Kind::Unreadable:
+            return WriteText(sheet, column, m_decoder.ToUtf8(value.text));
         case CellValue::Kind::Binary:
-            return WriteText(column, "(binary, " + std::to_string(value.text.size()) + " bytes)");
+            return WriteText(sheet, column,
+                             "(binary, " + std::to_string(value.text.size()) + " bytes)");
         case CellValue::Kind::Logical:
-            return worksheet_write_boolean(m_sheet, m_row, column, value.logical, nullptr) ==
+            return worksheet_write_boolean(sheet, row, column, value.logical, nullptr) ==
                    LXW_NO_ERROR;
         case CellValue::Kind::Integer:
-            return worksheet_write_number(m_sheet, m_row, column,
-                                          static_cast<double>(value.integer),
+            return worksheet_write_number(sheet, row, column, static_cast<double>(value.integer),
                                           nullptr) == LXW_NO_ERROR;
         case CellValue::Kind::Double:
             if (!std::isfinite(value.number)) {
                 AppendDoubleText(text, value.number);
-                return WriteText(column, text);
+                return WriteText(sheet, column, text);
             }
-            return worksheet_write_number(m_sheet, m_row, column,
+            return worksheet_write_number(sheet, row, column,
                                           value.number == 0 ? 0.0 : value.number,
                                           nullptr) == LXW_NO_ERROR;
         case CellValue::Kind::Number:
@@ -179,9 +143,9 @@ bool RowsWorkbook::WriteValue(std::uint16_t column, const CellValue& value) {
             double number = 0;
             if (SignificantDigits(text) > kSignificantDigitsKept ||
                 std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc()) {
-                return WriteText(column, text);
+                return WriteText(sheet, column, text);
             }
-            return worksheet_write_number(m_sheet, m_row, column, number == 0 ? 0.0 : number,
+            return worksheet_write_number(sheet, row, column, number == 0 ? 0.0 : number,
                                           nullptr) == LXW_NO_ERROR;
         }
         case CellValue::Kind::Date:
@@ -194,7 +158,7 @@ bool RowsWorkbook::WriteValue(std::uint16_t column, const CellValue& value) {
                 } else {
                     AppendDateText(text, value);
                 }
-                return WriteText(column, text);
+                return WriteText(sheet, column, text);
             }
             const std::int64_t minutes = value.milliseconds / kMillisecondsPerMinute;
             lxw_datetime date{
@@ -204,23 +168,12 @@ bool RowsWorkbook::WriteValue(std::uint16_t column, const CellValue& value) {
                 static_cast<int>(minutes / 60),
                 static_cast<int>(minutes % 60),
                 static_cast<double>(value.milliseconds % kMillisecondsPerMinute) / 1000.0};
-            return worksheet_write_datetime(m_sheet, m_row, column, &date,
-                                            withTime ? m_dateTimeFormat : m_dateFormat) ==
-                   LXW_NO_ERROR;
+            return worksheet_write_datetime(
+                       sheet, row, column, &date,
+                       withTime ? m_book.DateTimeFormat() : m_book.DateFormat()) == LXW_NO_ERROR;
         }
     }
     return false;
-}
-
-bool RowsWorkbook::Close() {
-    if (!m_workbook) {
-        return false;
-    }
-    const bool closed = workbook_close(m_workbook) == LXW_NO_ERROR;
-    m_workbook = nullptr;
-    m_sheet = nullptr;
-    m_classicLocale.reset();
-    return closed;
 }
 
 }  // namespace tabulon::writers

@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "CellValue.h"
-#include "ClassicLocaleScope.h"
 #include "CodePage.h"
 #include "Column.h"
+#include "SheetedWorkbook.h"
 #include "StagedFile.h"
 
-struct lxw_workbook;
 struct lxw_worksheet;
-struct lxw_format;
 
 namespace tabulon::writers {
 
@@ -31,36 +29,24 @@ public:
     // outlive the workbook.
     RowsWorkbook(const StagedFile& output, const std::string& sheetName,
                  const std::vector<const Column*>& columns, const TextDecoder& decoder);
-    ~RowsWorkbook();
     RowsWorkbook(const RowsWorkbook&) = delete;
     RowsWorkbook& operator=(const RowsWorkbook&) = delete;
 
     // Whether the workbook and its first sheet could be begun.
-    bool IsOpen() const { return m_sheet != nullptr; }
+    bool IsOpen() const { return m_book.IsOpen(); }
     // One value per column, in their order; false when it could not be written.
     bool AddRow(const std::vector<CellValue>& values);
     // Packs the workbook into its file; false if that failed.
-    bool Close();
+    bool Close() { return m_book.Close(); }
     // Texts cut to fit their cells so far.
     std::int64_t CutTexts() const { return m_cutTexts; }
 
 private:
-    bool AddSheet();
-    bool WriteValue(std::uint16_t column, const CellValue& value);
-    bool WriteText(std::uint16_t column, std::string text);
+    bool WriteValue(lxw_worksheet* sheet, std::uint16_t column, const CellValue& value);
+    bool WriteText(lxw_worksheet* sheet, std::uint16_t column, std::string text);
 
-    const std::vector<const Column*>& m_columns;
     const TextDecoder& m_decoder;
-    std::string m_sheetName;
-    std::string m_temporaryFolder;
-    std::optional<ClassicLocaleScope> m_classicLocale;
-    lxw_workbook* m_workbook = nullptr;
-    lxw_format* m_bold = nullptr;
-    lxw_format* m_dateFormat = nullptr;
-    lxw_format* m_dateTimeFormat = nullptr;
-    lxw_worksheet* m_sheet = nullptr;
-    int m_sheetNumber = 0;
-    std::uint32_t m_row = 0;
+    SheetedWorkbook m_book;
     std::int64_t m_cutTexts = 0;
 };
 
