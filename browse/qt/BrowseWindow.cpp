@@ -396,18 +396,16 @@ void BrowseWindow::StartSort() {
                  generation](const std::atomic<bool>& stop) {
         std::optional<RecordList> sorted = SortRecords(
             m_table, column, order.ascending, records ? &*records : nullptr, TextCollation(),
-            codePage, [this, &stop](std::int64_t done, std::int64_t total) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, done, total] { ShowProgress(QStringLiteral("Sorting"), done, total); },
-                    Qt::QueuedConnection);
+            codePage, [this, &stop, generation](std::int64_t done, std::int64_t total) {
+                PostIfCurrent(generation, [this, done, total] {
+                    ShowProgress(QStringLiteral("Sorting"), done, total);
+                });
                 return !stop.load();
             });
         if (sorted) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, result = std::move(*sorted)]() mutable { ShowSorted(std::move(result)); },
-                Qt::QueuedConnection);
+            PostIfCurrent(generation, [this, result = std::move(*sorted)]() mutable {
+                ShowSorted(std::move(result));
+            });
         }
     });
 }
@@ -468,44 +466,27 @@ void BrowseWindow::ApplyFilter() {
         const bool done = FilterRecords(
             m_table, filter,
             [this, &stop, generation](std::int64_t done, std::int64_t total) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, done, total, generation] {
-                        if (generation == m_generation) {
-                            ShowProgress(QStringLiteral("Filtering"), done, total);
-                        }
-                    },
-                    Qt::QueuedConnection);
+                PostIfCurrent(generation, [this, done, total] {
+                    ShowProgress(QStringLiteral("Filtering"), done, total);
+                });
                 return !stop.load();
             },
             [this, generation](RecordList batch) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, batch = std::move(batch), generation] {
-                        if (generation != m_generation) {
-                            return;
-                        }
-                        m_matches->insert(m_matches->end(), batch.begin(), batch.end());
-                        if (!m_sort) {
-                            m_model->AppendRecords(batch);
-                        }
-                        ShowRowCount();
-                    },
-                    Qt::QueuedConnection);
+                PostIfCurrent(generation, [this, batch = std::move(batch)] {
+                    m_matches->insert(m_matches->end(), batch.begin(), batch.end());
+                    if (!m_sort) {
+                        m_model->AppendRecords(batch);
+                    }
+                    ShowRowCount();
+                });
             });
-        QMetaObject::invokeMethod(
-            this,
-            [this, done, generation] {
-                if (generation != m_generation) {
-                    return;
-                }
-                m_filterDone = true;
-                m_jobPane->setText(done ? QString() : QStringLiteral("Filter stopped"));
-                if (m_sort) {
-                    StartSort();
-                }
-            },
-            Qt::QueuedConnection);
+        PostIfCurrent(generation, [this, done] {
+            m_filterDone = true;
+            m_jobPane->setText(done ? QString() : QStringLiteral("Filter stopped"));
+            if (m_sort) {
+                StartSort();
+            }
+        });
     });
 }
 

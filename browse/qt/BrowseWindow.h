@@ -92,6 +92,19 @@ private:
     void ShowUnsorted();
     void ShowProgress(const QString& what, std::int64_t done, std::int64_t total);
     void ShowRowCount();
+    // Runs act on the window's thread, unless another sort or filter has
+    // started (or this one was stopped) before it gets there.
+    template <typename Act>
+    void PostIfCurrent(std::uint64_t generation, Act act) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, act = std::move(act)]() mutable {
+                if (generation == m_generation) {
+                    act();
+                }
+            },
+            Qt::QueuedConnection);
+    }
 
     std::string m_path;
     Table m_table;
