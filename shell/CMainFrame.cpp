@@ -388,13 +388,11 @@ void CMainFrame::OnBrowse() {
     }
     using tabulon::browse::BrowseWindow;
     // One window per table: browsing it again brings its window forward.
-    for (BrowseWindow* open : BrowseWindows()) {
-        if (open->TablePath() == g_strTablePath) {
-            open->show();
-            open->raise();
-            open->activateWindow();
-            return;
-        }
+    if (BrowseWindow* open = BrowseWindowOf(g_strTablePath)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
     }
     BrowseWindow* window = BrowseWindow::Open(g_strTablePath, m_chosenCodePage, this);
     if (!window) {
@@ -405,6 +403,7 @@ void CMainFrame::OnBrowse() {
             BrowseTable(path);
         }
     });
+    m_browseWindows.removeAll(nullptr);  // the windows closed meanwhile
     m_browseWindows << window;
     window->show();
 }
@@ -412,8 +411,12 @@ void CMainFrame::OnBrowse() {
 tabulon::browse::BrowseWindow* CMainFrame::BrowseTable(const QString& path) {
     SelectTable(path);
     OnBrowse();
+    return BrowseWindowOf(g_strTablePath);
+}
+
+tabulon::browse::BrowseWindow* CMainFrame::BrowseWindowOf(const std::string& tablePath) const {
     for (tabulon::browse::BrowseWindow* window : BrowseWindows()) {
-        if (window->TablePath() == g_strTablePath) {
+        if (window->TablePath() == tablePath) {
             return window;
         }
     }

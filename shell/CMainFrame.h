@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <string>
 
 #include "CommandRouter.h"
 #include "CommandTarget.h"
@@ -92,6 +93,8 @@ private:
     void UpdateLockPanes();
     void UpdateFrameTitle(const QString& documentTitle);
     void UseChosenCodePage(const tabulon::CodePageInfo* codePage);
+    // The browse window open on a table, if any.
+    tabulon::browse::BrowseWindow* BrowseWindowOf(const std::string& tablePath) const;
     QAction* CommandAction(unsigned id, const QString& text);
 
     CTabulonView* m_pView;
