@@ -9,6 +9,7 @@
 #include "ExportRun.h"
 #include "ExportWriters.h"
 #include "FolderEntries.h"
+#include "RecordingProgress.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
@@ -42,22 +43,6 @@ std::string ManyRecords() {
     }
     return builder.bytes();
 }
-
-// Keeps every report and stops at the given one (counted from 1; 0 never).
-class RecordingProgress : public writers::ExportProgress {
-public:
-    explicit RecordingProgress(std::size_t stopAt = 0) : m_stopAt(stopAt) {}
-
-    bool Continue(std::int32_t recordsRead, std::int32_t recordCount) override {
-        reports.emplace_back(recordsRead, recordCount);
-        return reports.size() != m_stopAt;
-    }
-
-    std::vector<std::pair<std::int32_t, std::int32_t>> reports;
-
-private:
-    std::size_t m_stopAt;
-};
 
 class ExportProgressTest : public testing::TestWithParam<Writer> {};
 

@@ -10,6 +10,7 @@
 #include "Corpus.h"
 #include "ExportWriters.h"
 #include "FolderEntries.h"
+#include "RecordingProgress.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
@@ -23,21 +24,6 @@ using writers::RowSelection;
 constexpr std::size_t kRecordLength = 9;  // the flag, A of 3 and B of 5
 constexpr std::int64_t kChunk = 4;        // records per chunk, but for the plans below
 constexpr std::size_t kRecordsAt = 32 + 2 * 32 + 1;
-
-class RecordingProgress : public writers::ExportProgress {
-public:
-    explicit RecordingProgress(std::size_t stopAt = 0) : m_stopAt(stopAt) {}
-
-    bool Continue(std::int32_t recordsRead, std::int32_t recordCount) override {
-        reports.emplace_back(recordsRead, recordCount);
-        return reports.size() != m_stopAt;
-    }
-
-    std::vector<std::pair<std::int32_t, std::int32_t>> reports;
-
-private:
-    std::size_t m_stopAt;
-};
 
 // What one export gave: its outcome and messages, the file at its target,
 // its reports.
