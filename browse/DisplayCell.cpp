@@ -35,9 +35,8 @@ DisplayCell ToDisplayCell(const CellValue& value, const Column& column,
         case CellValue::Kind::Null: break;
         case CellValue::Kind::Logical: cell.text = value.logical ? kCheckMark : kCross; break;
         case CellValue::Kind::DateTime:
-            AppendDateTimeText(cell.text, value);
+            AppendDateTimeText(cell.text, value, ' ');
             cell.text.resize(19);  // to the second, as the column has room for
-            cell.text[10] = ' ';
             break;
         case CellValue::Kind::Binary:
             cell.text = "(binary, " + std::to_string(value.text.size()) + " bytes)";

@@ -153,8 +153,7 @@ bool RowsWorkbook::WriteValue(lxw_worksheet* sheet, std::uint16_t column, const 
             const bool withTime = value.kind == CellValue::Kind::DateTime;
             if (!IsSpreadsheetDate(value)) {
                 if (withTime) {
-                    AppendDateTimeText(text, value);
-                    text[10] = ' ';
+                    AppendDateTimeText(text, value, ' ');
                 } else {
                     AppendDateText(text, value);
                 }

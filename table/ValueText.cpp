@@ -60,10 +60,10 @@ void AppendDateText(std::string& out, const CellValue& value) {
     AppendPadded(out, value.day, 2);
 }
 
-void AppendDateTimeText(std::string& out, const CellValue& value) {
+void AppendDateTimeText(std::string& out, const CellValue& value, char separator) {
     AppendDateText(out, value);
     const std::int64_t seconds = value.milliseconds / 1000;
-    out += 'T';
+    out += separator;
     AppendPadded(out, seconds / 3600, 2);
     out += ':';
     AppendPadded(out, seconds / 60 % 60, 2);

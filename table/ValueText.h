@@ -19,7 +19,9 @@ void AppendValueText(std::string& out, const CellValue& value, const TextDecoder
 void AppendDoubleText(std::string& out, double number);
 void AppendCurrencyText(std::string& out, std::int64_t tenThousandths);
 void AppendDateText(std::string& out, const CellValue& value);
-void AppendDateTimeText(std::string& out, const CellValue& value);
+// separator stands between the date and the time: 'T' as ISO 8601 writes
+// it, or a blank for people to read.
+void AppendDateTimeText(std::string& out, const CellValue& value, char separator = 'T');
 void AppendBase64(std::string& out, std::string_view bytes);
 
 }  // namespace tabulon

@@ -32,8 +32,7 @@ QString ValueHtml(const CellValue& value, const TextDecoder& decoder) {
                 .arg(QString::fromStdString(text).toHtmlEscaped(),
                      QString::fromUtf8(value.why).toHtmlEscaped());
         case CellValue::Kind::DateTime:
-            AppendDateTimeText(text, value);
-            text[10] = ' ';
+            AppendDateTimeText(text, value, ' ');
             return QString::fromStdString(text);
         default:
             AppendValueText(text, value, decoder);
