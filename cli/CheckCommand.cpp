@@ -1,16 +1,21 @@
 #include "CheckCommand.h"
 
-#include <cstdio>
+#include <cerrno>
 
+#include "CommandFailure.h"
+#include "StandardOutput.h"
 #include "TableCheck.h"
 
 namespace tabulon {
 
 bool RunCheck(const Invocation& invocation, Grid&, Reporter& reporter) {
     const std::string& path = invocation.operands.back();
+    errno = 0;
     const Result<std::vector<Finding>> findings = CheckTableFile(path);
     if (!findings) {
-        reporter.ShowMessage(TableErrorMessage(findings.Error(), path));
+        const int openErrno = errno;
+        reporter.ShowMessage(
+            CommandFailure(path, TableFailureReason(findings.Error(), path, openErrno)));
         return false;
     }
     std::string out;
@@ -20,9 +25,12 @@ bool RunCheck(const Invocation& invocation, Grid&, Reporter& reporter) {
         out += finding.text;
         out += '\n';
     }
-    const bool written =
-        std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
-    return written && findings->empty();
+    StandardOutput output;
+    if (!output.Write(out) || !output.Flush()) {
+        reporter.ShowMessage(output.FailureMessage());
+        return false;
+    }
+    return findings->empty();
 }
 
 }  // namespace tabulon

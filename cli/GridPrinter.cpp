@@ -8,37 +8,37 @@ namespace {
 
 class LinePrinter {
 public:
-    LinePrinter(std::FILE* out, const TextDecoder* decoder) : m_out(out), m_decoder(decoder) {}
+    LinePrinter(StandardOutput& out, const TextDecoder* decoder) : m_out(out), m_decoder(decoder) {}
 
     void Cell(int column, const std::string& text) {
         if (column > 0) {
-            std::fputc('\t', m_out);
+            m_out.Put('\t');
         }
         if (m_decoder) {
             m_decoded.clear();
             m_decoder->AppendUtf8(text, m_decoded);
-            std::fwrite(m_decoded.data(), 1, m_decoded.size(), m_out);
+            m_out.Write(m_decoded);
         } else {
-            std::fwrite(text.data(), 1, text.size(), m_out);
+            m_out.Write(text);
         }
     }
-    void End() { std::fputc('\n', m_out); }
+    void End() { m_out.Put('\n'); }
 
 private:
-    std::FILE* m_out;
+    StandardOutput& m_out;
     const TextDecoder* m_decoder;
     std::string m_decoded;
 };
 
 }  // namespace
 
-void PrintGrid(const Grid& grid, std::FILE* out, const TextDecoder* decoder) {
+void PrintGrid(const Grid& grid, StandardOutput& out, const TextDecoder* decoder) {
     LinePrinter line(out, decoder);
     for (int column = 0; column < grid.ColumnCount(); ++column) {
         line.Cell(column, grid.Column(column).heading);
     }
     line.End();
-    for (int row = 0; row < grid.RowCount(); ++row) {
+    for (int row = 0; row < grid.RowCount() && !out.Failed(); ++row) {
         for (int column = 0; column < grid.ColumnCount(); ++column) {
             line.Cell(column, grid.GetItemText(row, column));
         }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,12 +30,6 @@ unsigned CoresToRunOn() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-bool WriteOut(std::string& out) {
-    const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
-    out.clear();
-    return written;
-}
-
 // What one thread needs to make rows: its own decoder (iconv keeps state),
 // its rows and their values, and the bytes of the records it reads.
 class RowMaker {
@@ -58,8 +51,8 @@ public:
     bool Append(std::string& out, std::int64_t first, std::int64_t end) {
         const std::size_t length = m_table.RecordLength();
         m_bytes.resize(static_cast<std::size_t>(end - first) * length);
-        const ReadOutcome read = ReadAt(m_table.Descriptor(), m_bytes.data(), m_bytes.size(),
-                                        m_table.RecordOffset(first));
+        const ReadOutcome read =
+            m_table.ReadRecords(first, static_cast<std::size_t>(end - first), m_bytes.data());
         const std::size_t held = read.bytesRead / length;
         for (std::size_t i = 0; i < held; ++i) {
             const std::string_view record(m_bytes.data() + i * length, length);
@@ -127,7 +120,7 @@ public:
 
     // Writes the pieces in order as they are made, up to the first that the
     // file ended in; false when writing failed. The threads end with it.
-    bool WriteInOrder() {
+    bool WriteInOrder(StandardOutput& output) {
         std::string rows;
         bool written = true;
         bool whole = true;
@@ -143,7 +136,7 @@ public:
             }
             // One slot came free, so one thread may take a piece.
             m_free.notify_one();
-            written = WriteOut(rows);
+            written = output.WritePiece(rows);
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -175,11 +168,11 @@ private:
 
 }  // namespace
 
-bool WriteRecordRows(const Table& table, const std::vector<const Column*>& columns,
-                     const CodePageInfo& codePage, writers::RowFormat format, std::int64_t first,
-                     std::int64_t end) {
+bool WriteRecordRows(StandardOutput& output, const Table& table,
+                     const std::vector<const Column*>& columns, const CodePageInfo& codePage,
+                     writers::RowFormat format, std::int64_t first, std::int64_t end) {
     if (first >= end) {
-        return std::fflush(stdout) == 0;
+        return output.Flush();
     }
     RowMaker maker(table, columns, codePage, format);
     const std::int64_t perPiece =
@@ -192,14 +185,14 @@ bool WriteRecordRows(const Table& table, const std::vector<const Column*>& colum
         std::string rows;
         for (std::int64_t from = first; from < end; from += perPiece) {
             const bool whole = maker.Append(rows, from, std::min(end, from + perPiece));
-            if (!WriteOut(rows)) {
+            if (!output.WritePiece(rows)) {
                 return false;
             }
             if (!whole) {
                 break;
             }
         }
-        return std::fflush(stdout) == 0;
+        return output.Flush();
     }
     PieceRun run(first, end, perPiece, threads);
     std::vector<std::unique_ptr<RowMaker>> makers;
@@ -208,11 +201,11 @@ bool WriteRecordRows(const Table& table, const std::vector<const Column*>& colum
         makers.push_back(std::make_unique<RowMaker>(table, columns, codePage, format));
         workers.emplace_back([&run, &maker = *makers.back()] { run.Work(maker); });
     }
-    const bool written = run.WriteInOrder();
+    const bool written = run.WriteInOrder(output);
     for (std::thread& worker : workers) {
         worker.join();
     }
-    return written && std::fflush(stdout) == 0;
+    return written && output.Flush();
 }
 
 }  // namespace tabulon

@@ -6,6 +6,7 @@
 #include "CodePage.h"
 #include "Column.h"
 #include "RecordRows.h"
+#include "StandardOutput.h"
 #include "Table.h"
 
 namespace tabulon {
@@ -14,8 +15,8 @@ namespace tabulon {
 // end, in file order, made a piece of records at a time on the cores this
 // process may run on; the rows of the records the file holds whole, when it
 // ends sooner. False when writing failed.
-bool WriteRecordRows(const Table& table, const std::vector<const Column*>& columns,
-                     const CodePageInfo& codePage, writers::RowFormat format, std::int64_t first,
-                     std::int64_t end);
+bool WriteRecordRows(StandardOutput& output, const Table& table,
+                     const std::vector<const Column*>& columns, const CodePageInfo& codePage,
+                     writers::RowFormat format, std::int64_t first, std::int64_t end);
 
 }  // namespace tabulon

@@ -1,8 +1,9 @@
 #include "RecordsCommand.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <limits>
 
+#include "CommandFailure.h"
 #include "ListedRecordReader.h"
 #include "RecordFilter.h"
 #include "RecordPieces.h"
@@ -10,6 +11,7 @@
 #include "RecordScan.h"
 #include "RecordSort.h"
 #include "RowFilter.h"
+#include "StandardOutput.h"
 #include "Table.h"
 #include "TextFolding.h"
 
@@ -20,12 +22,6 @@ namespace {
 // Output leaves in pieces of about this size: large enough that writing costs
 // little, small enough that memory stays flat.
 constexpr std::size_t kOutputPiece = 1 << 20;
-
-bool WriteOut(std::string& out) {
-    const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
-    out.clear();
-    return written;
-}
 
 bool Continue(std::int64_t, std::int64_t) {
     return true;
@@ -130,9 +126,12 @@ std::optional<std::string> CheckRecordsOperands(const Invocation& invocation) {
 
 bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
     const std::string& path = invocation.operands.back();
+    errno = 0;
     Result<Table> opened = Table::Open(path);
     if (!opened) {
-        reporter.ShowMessage(TableErrorMessage(opened.Error(), path));
+        const int openErrno = errno;
+        reporter.ShowMessage(
+            CommandFailure(path, TableFailureReason(opened.Error(), path, openErrno)));
         return false;
     }
     const Table& table = *opened;
@@ -158,6 +157,7 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
             columns.push_back(&column);
         }
     }
+    StandardOutput output;
     std::string out;
     rows.AppendHeading(out, columns);
 
@@ -174,7 +174,7 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
             DecodeField(*columns[i], record.bytes, context, values[i]);
         }
         rows.AppendRow(out, record.index, record.bytes[0] == '*', values);
-        return out.size() < kOutputPiece || WriteOut(out);
+        return out.size() < kOutputPiece || output.WritePiece(out);
     };
 
     if (query->sortColumn) {
@@ -210,10 +210,20 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
         }
     } else {
         const std::int64_t records = table.WholeRecordCount();
-        return WriteOut(out) && WriteRecordRows(table, columns, codePage, format,
-                                                std::min(first, records), std::min(end, records));
+        output.WritePiece(out);
+        WriteRecordRows(output, table, columns, codePage, format, std::min(first, records),
+                        std::min(end, records));
     }
-    return WriteOut(out) && std::fflush(stdout) == 0;
+    if (!output.WritePiece(out) || !output.Flush()) {
+        reporter.ShowMessage(output.FailureMessage());
+        return false;
+    }
+    if (table.CutShortWhileRead()) {
+        reporter.ShowMessage(
+            CommandFailure(path, TableFailureReason(TableError::CutShortWhileRead, path, 0)));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tabulon

@@ -2,6 +2,8 @@
 // runs the same command as the desktop program over a grid and prints it.
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +11,9 @@
 #include <string>
 
 #include "CliCommand.h"
+#include "CommandFailure.h"
 #include "GridPrinter.h"
+#include "OutputGuard.h"
 #include "SortRows.h"
 #include "StderrReporter.h"
 
@@ -233,6 +237,16 @@ int main(int argc, char** argv) {
 
     tabulon::Grid grid;
     tabulon::StderrReporter reporter;
+    // Every command but export prints to standard output, which the shell may
+    // have opened onto the table's own files.
+    struct stat out;
+    if (invocation.command != "export" && fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) &&
+        tabulon::writers::IsTableOrCompanion(invocation.operands.back(), out)) {
+        reporter.ShowMessage(tabulon::CommandFailure(
+            "standard output",
+            "it is the table or its memo or .cpg file, which tabulon never writes"));
+        return kExitFailed;
+    }
     if (!chosen->run(invocation, grid, reporter)) {
         return kExitFailed;
     }
@@ -254,6 +268,11 @@ int main(int argc, char** argv) {
             options.encoding ? options.encoding : grid.Source().codePage.info;
         decoder.emplace(codePage ? *codePage : *tabulon::FindCodePage("Windows-1252"));
     }
-    tabulon::PrintGrid(grid, stdout, decoder ? &*decoder : nullptr);
-    return std::fflush(stdout) == 0 ? 0 : kExitFailed;
+    tabulon::StandardOutput output;
+    tabulon::PrintGrid(grid, output, decoder ? &*decoder : nullptr);
+    if (!output.Flush()) {
+        reporter.ShowMessage(output.FailureMessage());
+        return kExitFailed;
+    }
+    return 0;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "LoadTableLayout.h"
+#include "OutputGuard.h"
 #include "ParallelTextExport.h"
 
 namespace tabulon::writers {
@@ -29,9 +30,7 @@ ExportTable OpenExportTable(TableSource source, const StagedFile& output,
         ReportTableError(reporter, opened.Error(), path);
         return tableFailed();
     }
-    // Exporting onto the table itself would replace the table: the viewer
-    // never writes a table.
-    if (!output.IsOpen() || output.TargetIs(opened->Descriptor())) {
+    if (!output.IsOpen() || NamesTableOrCompanion(path, output.TargetPath())) {
         reporter.ShowMessage(messages.notCreated);
         return {std::nullopt, {ExportOutcome::End::OutputFailed}};
     }
@@ -71,9 +70,15 @@ ExportOutcome RunExportSteps(TableSource source, const std::string& outputPath, 
     bool written = false;
     const ScanEnd end = writeRecords(*opened.table, output, written);
     const std::int32_t recordCount = static_cast<std::int32_t>(opened.table->RecordCount());
+    const bool cutShort = opened.table->CutShortWhileRead();
+    const std::string tablePath = opened.table->Path();
     opened.table.reset();
     if (end == ScanEnd::Stopped) {
         return {ExportOutcome::End::Stopped};
+    }
+    if (cutShort) {
+        ReportTableError(reporter, TableError::CutShortWhileRead, tablePath);
+        return {ExportOutcome::End::TableFailed};
     }
     return FinishExport(written && end == ScanEnd::Complete, output, messages, reporter,
                         options.progress, recordCount);

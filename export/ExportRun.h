@@ -43,9 +43,10 @@ public:
 
 // The steps every writer shares, in their order: the wait cursor goes on, the
 // output is created, the table is checked and opened, then the output checked
-// (it was created, so a missing folder shows here, and its target is not the
-// table), then the table's header and descriptors read; the records are
-// written; the output is put in place. Each failure shows its one message: the
+// (it was created, so a missing folder shows here, and its target is neither
+// the table nor a file read beside it), then the table's header and descriptors
+// read; the records are written; the output is put in place unless the table
+// was cut short while it was read. Each failure shows its one message: the
 // table's, or messages.notCreated or notWritten for the output's. A progress,
 // where given, has the last word before the output is put in place, told that
 // all records are read: a stop asked for while the output was being completed

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "ListedRecordReader.h"
+#include "OutputGuard.h"
 #include "RecordRows.h"
 #include "RowsWorkbook.h"
 #include "SheetName.h"
@@ -37,11 +38,11 @@ bool WriteAll(int descriptor, std::string& out) {
     return true;
 }
 
-RowsExportOutcome Ended(RowsExportOutcome::End end, std::int64_t rows, const char* message) {
+RowsExportOutcome Ended(RowsExportOutcome::End end, std::int64_t rows, std::string message) {
     RowsExportOutcome outcome;
     outcome.end = end;
     outcome.rows = rows;
-    outcome.message = message;
+    outcome.message = std::move(message);
     return outcome;
 }
 
@@ -63,10 +64,12 @@ RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*
                              const browse::JobProgress& progress) {
     using End = RowsExportOutcome::End;
     StagedFile output(path);
-    // Saving onto the table itself would replace it: the viewer never
-    // writes a table.
-    if (!output.IsOpen() || output.TargetIs(table.Descriptor())) {
+    if (!output.IsOpen()) {
         return Ended(End::NotCreated, 0, "The file could not be created.");
+    }
+    if (NamesTableOrCompanion(table.Path(), path)) {
+        return Ended(End::NotCreated, 0,
+                     "The rows cannot be saved onto the table or its memo or .cpg file.");
     }
     const TextDecoder decoder(codePage);
     const DecodeContext context = table.Decoding();
@@ -108,6 +111,10 @@ RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*
     written = written && (workbook ? workbook->Close() : WriteAll(output.Descriptor(), out));
     if (!written) {
         return Ended(End::NotWritten, rows, "The file could not be written.");
+    }
+    if (table.CutShortWhileRead()) {
+        return Ended(End::NotRead, rows,
+                     TableErrorMessage(TableError::CutShortWhileRead, table.Path()));
     }
     if (reader.Failed()) {
         return Ended(End::NotRead, rows, "The table could not be read.");

@@ -1,13 +1,22 @@
 #include "StagedFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 
 namespace tabulon::writers {
+
+struct StagedSlot {
+    std::atomic<int> state{0};  // free, being written, ready
+    char path[PATH_MAX];
+};
 
 namespace {
 
@@ -35,6 +44,75 @@ mode_t CurrentUmask() {
     return mask;
 }
 
+// The temporary files of the exports running, for the signal handlers. A
+// handler may run on any thread at any moment, so the registry is fixed
+// storage that it only reads: a slot holds a path while it is marked ready.
+// A path is registered once its file exists and forgotten once it is gone,
+// so a handler never removes a name the export does not own.
+constexpr std::size_t kStagedSlots = 16;
+StagedSlot g_staged[kStagedSlots];
+constexpr int kFree = 0, kWriting = 1, kReady = 2;
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveStagedFilesAndDie(int signal) {
+    for (StagedSlot& slot : g_staged) {
+        if (slot.state.load() == kReady) {
+            unlink(slot.path);
+        }
+    }
+    // The handler was reset to the default action on entry; the signal raised
+    // again ends the process once the handler returns, as it would have.
+    raise(signal);
+}
+
+// Only where a signal has the default action: one ignored (nohup) or handled
+// by the program stays so.
+void InstallSignalCleanup() {
+    static const bool installed = [] {
+        for (const int signal : kCleanedSignals) {
+            struct sigaction current {};
+            if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+                (current.sa_flags & SA_SIGINFO)) {
+                continue;
+            }
+            struct sigaction cleanup {};
+            cleanup.sa_handler = RemoveStagedFilesAndDie;
+            cleanup.sa_flags = SA_RESETHAND;
+            sigemptyset(&cleanup.sa_mask);
+            for (const int other : kCleanedSignals) {
+                sigaddset(&cleanup.sa_mask, other);
+            }
+            sigaction(signal, &cleanup, nullptr);
+        }
+        return true;
+    }();
+    (void)installed;
+}
+
+// The slot path is registered in; none when every slot is taken or the path
+// is too long, and the file is then only removed on the ordinary ways out.
+StagedSlot* RegisterStaged(const std::string& path) {
+    if (path.size() >= PATH_MAX) {
+        return nullptr;
+    }
+    InstallSignalCleanup();
+    for (StagedSlot& slot : g_staged) {
+        int expected = kFree;
+        if (slot.state.compare_exchange_strong(expected, kWriting)) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(kReady);
+            return &slot;
+        }
+    }
+    return nullptr;
+}
+
+void ForgetStaged(StagedSlot* slot) {
+    if (slot) {
+        slot->state.store(kFree);
+    }
+}
+
 bool IsFolder(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -54,6 +132,7 @@ StagedFile::StagedFile(const std::string& targetPath) : m_targetPath(targetPath)
     m_descriptor = mkostemp(pattern.data(), O_CLOEXEC);
     if (m_descriptor >= 0) {
         m_temporaryPath = pattern;
+        m_registered = RegisterStaged(m_temporaryPath);
     }
 }
 
@@ -64,12 +143,7 @@ StagedFile::~StagedFile() {
     if (!m_temporaryPath.empty() && !m_committed) {
         unlink(m_temporaryPath.c_str());
     }
-}
-
-bool StagedFile::TargetIs(int descriptor) const {
-    struct stat target, open;
-    return stat(m_targetPath.c_str(), &target) == 0 && fstat(descriptor, &open) == 0 &&
-           target.st_dev == open.st_dev && target.st_ino == open.st_ino;
+    ForgetStaged(m_registered);
 }
 
 bool StagedFile::Commit() {
@@ -84,6 +158,8 @@ bool StagedFile::Commit() {
         return false;
     }
     m_committed = true;
+    ForgetStaged(m_registered);
+    m_registered = nullptr;
     return true;
 }
 

@@ -56,8 +56,7 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
         const std::int64_t first = number * m_recordsPerChunk;
         const auto wanted =
             static_cast<std::size_t>(std::min(m_recordsPerChunk, m_records - first));
-        const ReadOutcome read = ReadAt(m_table.Descriptor(), slot.bytes.get(),
-                                        wanted * m_recordLength, m_table.RecordOffset(first));
+        const ReadOutcome read = m_table.ReadRecords(first, wanted, slot.bytes.get());
         // A record length of 0 holds no record: its first chunk is empty and
         // ends the file.
         const std::size_t count = m_recordLength == 0 ? 0 : read.bytesRead / m_recordLength;

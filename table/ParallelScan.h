@@ -30,7 +30,8 @@ struct RecordChunk {
 // own, and hands the chunks on in file order. The Query, the exports and the
 // browse filter share it: the work on a chunk runs on the threads, in parallel;
 // taking a chunk's result runs on the calling thread, in order, and decides
-// whether the scan goes on.
+// whether the scan goes on. A file that ends sooner than it did when opened
+// ends the chunks too, and the table's CutShortWhileRead then says so.
 class ParallelScan {
 public:
     ParallelScan(const Table& table, const ScanPlan& plan);

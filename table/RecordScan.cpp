@@ -56,12 +56,10 @@ RecordScanner::RecordScanner(const Table& table, std::int64_t first, std::int64_
 bool RecordScanner::Refill() {
     const std::size_t wanted = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(m_capacity), m_end - m_next));
-    const std::int64_t offset = m_table.RecordOffset(m_next);
-    if (wanted == 0 || offset < 0) {
+    if (wanted == 0 || m_table.RecordOffset(m_next) < 0) {
         return false;
     }
-    const ReadOutcome read =
-        ReadAt(m_table.Descriptor(), m_buffer.get(), wanted * m_recordLength, offset);
+    const ReadOutcome read = m_table.ReadRecords(m_next, wanted, m_buffer.get());
     m_held = read.bytesRead / m_recordLength;
     m_used = 0;
     // A short read is the end of the file (or a failure to read on): the

@@ -32,6 +32,8 @@ void SplitRecordCells(std::string_view record, const std::vector<FieldSpan>& spa
 // Reads a table's records in file order, many at a time: from record first up
 // to (not including) end, the header's count, or the last record the file
 // holds whole, whichever comes first. A record length of 0 holds no record.
+// A file that ends sooner than it did when opened ends the records too, and
+// the table's CutShortWhileRead then says so.
 class RecordScanner {
 public:
     explicit RecordScanner(const Table& table, std::int64_t first = 0,

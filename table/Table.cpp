@@ -1,5 +1,7 @@
 #include "Table.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace tabulon {
@@ -73,7 +75,10 @@ Result<Table> Table::OpenFile(const std::string& path) {
     if (!file.IsOpen()) {
         return TableError::NotOpened;
     }
-    return Table(path, std::move(file));
+    Table table(path, std::move(file));
+    struct stat status;
+    table.m_structure.fileSize = fstat(table.Descriptor(), &status) == 0 ? status.st_size : 0;
+    return table;
 }
 
 std::optional<TableError> Table::ReadHeader() {
@@ -151,10 +156,20 @@ std::optional<std::string_view> Table::RecordAt(std::int64_t index,
         return std::nullopt;
     }
     buffer.resize(length);
-    if (ReadAt(Descriptor(), buffer.data(), length, RecordOffset(index)).end != ReadEnd::Whole) {
+    if (ReadRecords(index, 1, buffer.data()).end != ReadEnd::Whole) {
         return std::nullopt;
     }
     return std::string_view(buffer.data(), length);
+}
+
+ReadOutcome Table::ReadRecords(std::int64_t first, std::size_t count, char* into) const {
+    const std::size_t length = RecordLength();
+    const ReadOutcome read = ReadAt(Descriptor(), into, count * length, RecordOffset(first));
+    if (read.end != ReadEnd::Whole && length > 0 &&
+        first + static_cast<std::int64_t>(read.bytesRead / length) < WholeRecordCount()) {
+        m_cutShort.Set();
+    }
+    return read;
 }
 
 }  // namespace tabulon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +55,7 @@ Result<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(int descriptor,
 
 // What the full reading learned of a table's structure, for its check.
 struct TableStructure {
+    // When the file was opened (by either reading).
     std::int64_t fileSize = 0;
     std::int64_t fieldsAt = 0;
     // Where the 0x0D after the last descriptor stands; none when no
@@ -128,7 +130,33 @@ public:
     // the header does not count it or the file does not hold all of it.
     std::optional<std::string_view> RecordAt(std::int64_t index, std::vector<char>& buffer) const;
 
+    // Records first to first + count - 1 read into `into` with one read, as
+    // far as the file holds them. Every reading of records goes through here,
+    // so that a read ending before the records the file held whole when it was
+    // opened is noticed: the file was cut short (or could not be read on)
+    // while it was read, and what was read of it is not the table.
+    ReadOutcome ReadRecords(std::int64_t first, std::size_t count, char* into) const;
+    // Whether any read of records, on any thread, found the file cut short.
+    // A table short from the start is not: its reads end where it ended.
+    bool CutShortWhileRead() const { return m_cutShort.IsSet(); }
+
 private:
+    // Set by any reader's thread; a table is moved only before it is read.
+    class SharedFlag {
+    public:
+        SharedFlag() = default;
+        SharedFlag(SharedFlag&& other) noexcept : m_set(other.IsSet()) {}
+        SharedFlag& operator=(SharedFlag&& other) noexcept {
+            m_set = other.IsSet();
+            return *this;
+        }
+        void Set() const { m_set.store(true, std::memory_order_relaxed); }
+        bool IsSet() const { return m_set.load(std::memory_order_relaxed); }
+
+    private:
+        mutable std::atomic<bool> m_set{false};
+    };
+
     Table(std::string path, TableFile file) : m_path(std::move(path)), m_file(std::move(file)) {}
 
     std::string m_path;
@@ -146,6 +174,7 @@ private:
     std::vector<Column> m_columns;
     TableStructure m_structure;
     std::optional<MemoFile> m_memo;
+    SharedFlag m_cutShort;
 };
 
 }  // namespace tabulon

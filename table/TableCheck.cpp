@@ -377,7 +377,11 @@ Result<std::vector<Finding>> CheckTableFile(const std::string& path,
         }
         return opened.Error();
     }
-    return CheckTable(*opened, progress);
+    std::vector<Finding> findings = CheckTable(*opened, progress);
+    if (opened->CutShortWhileRead()) {
+        return TableError::CutShortWhileRead;
+    }
+    return findings;
 }
 
 std::string SummarizeFindings(const std::vector<Finding>& findings) {

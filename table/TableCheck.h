@@ -52,7 +52,8 @@ std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progres
 
 // The findings of the table at path: a dBase II table, which the full reading
 // does not open, gives the version finding; a file that cannot be opened at
-// all, its error.
+// all, its error; one cut short while it was read, that error, as its findings
+// were made of part of it.
 Result<std::vector<Finding>> CheckTableFile(const std::string& path,
                                             const CheckProgress& progress = {});
 

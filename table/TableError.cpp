@@ -18,6 +18,7 @@ std::string TableErrorMessage(TableError error, const std::string& tablePath) {
             return "ERROR: File '" + tablePath + "', read error (Column definations).";
         case TableError::DBase2NotRead:
             return "The table is a dBase II table (version byte 0x02), which is not read.";
+        case TableError::CutShortWhileRead: return "The table was cut short while it was read.";
     }
     return std::string();
 }

@@ -17,6 +17,7 @@ enum class TableError {
     DescriptorsCutShort,      // the file ends inside the field descriptors
     DescriptorsUnreadable,    // reading the descriptors failed short of the end
     DBase2NotRead,            // a dBase II table, whose header the full reading does not read
+    CutShortWhileRead,        // the file ended before records it held when it was opened
 };
 
 // The message each failure is shown with; tablePath goes into the one that names it.

@@ -1,8 +1,6 @@
 // The full reading of a table: every xBase layout, as the version byte and the
 // header's structure tell them apart.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -87,8 +85,6 @@ Result<Table> Table::Open(const std::string& path) {
     table.m_recordCount = static_cast<std::uint32_t>(header.recordCount);
     table.m_headerLength = headerLength;
 
-    struct stat status;
-    table.m_structure.fileSize = fstat(descriptor, &status) == 0 ? status.st_size : 0;
     const DescriptorLayout& layout = DescriptorLayoutOf(table.m_format);
     table.m_structure.fieldsAt = layout.fieldsAt;
 

@@ -59,10 +59,11 @@ TEST(CheckCliTest, ExitsZeroOnlyWhenNothingIsFound) {
          ""},
         {"DBase2", folder.write("old.dbf", TableBuilder().version(0x02).bytes()), 1,
          "version\tThe version byte 0x02 is dBase II's, whose tables are not read.\n", ""},
-        {"NotThere", folder.path() + "/none.dbf", 1, "", "ERROR: File couldn't be opened.\n"},
+        {"NotThere", folder.path() + "/none.dbf", 1, "",
+         "tabulon-cli: " + folder.path() + "/none.dbf: No such file or directory\n"},
         {"HeaderCutShort",
          folder.write("cut.dbf", TableBuilder().field("A", 'C', 2).truncatedAt(20).bytes()), 1, "",
-         "Unexpected end of database file.\n"},
+         "tabulon-cli: " + folder.path() + "/cut.dbf: Unexpected end of database file.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -214,23 +214,26 @@ TEST(RecordsCliTest, TypeLettersAreDecodedLikeTheNames) {
               "{\"recno\":0,\"deleted\":false,\"values\":[{\"unreadable\":\"x\"}]}\n");
 }
 
-TEST(RecordsCliTest, ATableThatCannotBeOpenedExitsOneWithItsMessage) {
+// The file is named, and why it failed: the system's words for a file that
+// does not open, else the engine's.
+TEST(RecordsCliTest, ATableThatCannotBeOpenedExitsOneNamingItAndWhy) {
     TempFolder folder;
     struct Case {
         std::string path;
-        std::string err;
+        std::string why;
     };
-    for (const Case& c :
-         {Case{folder.path() + "/none.dbf", "ERROR: File couldn't be opened.\n"},
-          Case{folder.write("empty.dbf", ""), "Unexpected end of database file.\n"},
-          Case{folder.write("short.dbf", std::string(20, '\x03')),
-               "Unexpected end of database file.\n"},
-          Case{folder.write("old.dbf", TableBuilder().version(0x02).bytes()),
-               "The table is a dBase II table (version byte 0x02), which is not read.\n"}}) {
+    const Case cases[] = {
+        {folder.path() + "/none.dbf", "No such file or directory"},
+        {folder.write("file", "") + "/t.dbf", "Not a directory"},
+        {folder.write("empty.dbf", ""), "Unexpected end of database file."},
+        {folder.write("short.dbf", std::string(20, '\x03')), "Unexpected end of database file."},
+        {folder.write("old.dbf", TableBuilder().version(0x02).bytes()),
+         "The table is a dBase II table (version byte 0x02), which is not read."}};
+    for (const Case& c : cases) {
         const CliResult result = RunCli({"records", c.path});
         EXPECT_EQ(result.status, 1) << c.path;
         EXPECT_EQ(result.out, "") << c.path;
-        EXPECT_EQ(result.err, c.err) << c.path;
+        EXPECT_EQ(result.err, "tabulon-cli: " + c.path + ": " + c.why + "\n");
     }
 }
 

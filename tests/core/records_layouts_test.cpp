@@ -78,13 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecordsLayoutTest, DBase2IsRefusedByItsVersion) {
     TempFolder folder;
-    const CliResult result =
-        RunCli({"records",
-                folder.write("t.dbf", TableBuilder().version(0x02).field("A", 'C', 1).bytes())});
+    const std::string path =
+        folder.write("t.dbf", TableBuilder().version(0x02).field("A", 'C', 1).bytes());
+    const CliResult result = RunCli({"records", path});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "The table is a dBase II table (version byte 0x02), which is not read.\n");
+    EXPECT_EQ(result.err, "tabulon-cli: " + path +
+                              ": The table is a dBase II table (version byte 0x02), which is not "
+                              "read.\n");
 }
 
 // FoxPro and Clipper keep the high byte of a long text's length in the

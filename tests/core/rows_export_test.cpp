@@ -271,12 +271,19 @@ protected:
 
 TEST_P(RowsExportFailureTest, AFileThatCannotBeCreatedSaysSo) {
     const std::string tableBytes = ReadFileBytes(table.Path());
-    for (const std::string& path :
-         {table.Folder().path(), table.Folder().path() + "/no/out", table.Path()}) {
-        SCOPED_TRACE(path);
-        const RowsExportOutcome outcome = Export(path);
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{table.Folder().path(), "The file could not be created."},
+          Case{table.Folder().path() + "/no/out", "The file could not be created."},
+          Case{table.Path(),
+               "The rows cannot be saved onto the table or its memo or .cpg file."}}) {
+        SCOPED_TRACE(c.path);
+        const RowsExportOutcome outcome = Export(c.path);
         EXPECT_EQ(outcome.end, RowsExportOutcome::End::NotCreated);
-        EXPECT_EQ(outcome.message, "The file could not be created.");
+        EXPECT_EQ(outcome.message, c.message);
         ExpectEarlierFileKept();
     }
     EXPECT_EQ(ReadFileBytes(table.Path()), tableBytes);

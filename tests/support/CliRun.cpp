@@ -1,19 +1,19 @@
 #include "CliRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include "TempFolder.h"
+#include <cerrno>
 
 extern char** environ;
 
 namespace tabulon::test {
 
-CliResult RunCli(const std::vector<std::string>& arguments) {
-    TempFolder folder;
-    const std::string outPath = folder.path() + "/out";
-    const std::string errPath = folder.path() + "/err";
+CliProcess::CliProcess(const std::vector<std::string>& arguments, int out)
+    : m_errPath(m_folder.path() + "/err") {
     std::vector<std::string> words{TABULON_CLI};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -24,18 +24,54 @@ CliResult RunCli(const std::vector<std::string>& arguments) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    CliResult result;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, m_errPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        m_pid = -1;
+        m_ended = true;
     }
     posix_spawn_file_actions_destroy(&actions);
+}
+
+CliProcess::~CliProcess() {
+    if (!m_ended) {
+        kill(m_pid, SIGKILL);
+        Wait();
+    }
+}
+
+bool CliProcess::Ended() {
+    if (!m_ended && waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
+        m_ended = true;
+    }
+    return m_ended;
+}
+
+int CliProcess::Wait() {
+    if (!m_ended) {
+        while (waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {
+        }
+        m_ended = true;
+    }
+    return m_status;
+}
+
+CliResult RunCliWithOutput(const std::vector<std::string>& arguments, int out) {
+    CliProcess process(arguments, out);
+    const int status = process.Wait();
+    CliResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = process.Err();
+    return result;
+}
+
+CliResult RunCli(const std::vector<std::string>& arguments) {
+    TempFolder folder;
+    const std::string outPath = folder.path() + "/out";
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    CliResult result = RunCliWithOutput(arguments, out);
+    close(out);
     result.out = ReadFileBytes(outPath);
-    result.err = ReadFileBytes(errPath);
     return result;
 }
 
