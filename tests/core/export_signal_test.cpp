@@ -19,10 +19,10 @@ namespace {
 
 using namespace test;
 
-constexpr std::int32_t kRecords = 4'000'000;
+constexpr std::int32_t kRecords = 16'000'000;
 constexpr std::uint16_t kRecordLength = 26;
 
-// A table of four million blank records, sparse, so it costs no disk: its
+// A table of sixteen million blank records, sparse, so it costs no disk: its
 // export takes seconds, far longer than the test takes to stop it.
 std::string WriteLongTable(const TempFolder& folder) {
     const std::string header = TableBuilder()
