@@ -254,8 +254,12 @@ void BrowseWindow::createEncodingMenu(QMenu& view) {
     }
 }
 
+// An entry may be the one whose choice led here: it goes once that is done.
 void BrowseWindow::ShowRecentTables(const QStringList& paths) {
-    m_recentMenu->clear();
+    for (QAction* entry : m_recentMenu->actions()) {
+        m_recentMenu->removeAction(entry);
+        entry->deleteLater();
+    }
     for (int i = 0; i < paths.size(); ++i) {
         m_recentMenu->addAction(
             QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(paths[i])), this,
