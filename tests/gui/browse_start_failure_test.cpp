@@ -129,6 +129,13 @@ TEST(BrowseStartFailureTest, ATableThatCannotBeOpenedEndsTheProgramWithStatus1) 
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                        QStringLiteral("vnc:size=800x600:port=%1").arg(*port));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(folder.path()));
+    // Qt's VNC platform keeps its screen to the end, which a leak check in a
+    // sanitizer build would report as the program's.
+    const std::string suppressions = folder.write("leaks.supp", "leak:libqvnc.so\n");
+    const QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       (leakOptions.isEmpty() ? QString() : leakOptions + QLatin1Char(':')) +
+                           QStringLiteral("suppressions=") + QString::fromStdString(suppressions));
     program.setProcessEnvironment(environment);
     program.start(
         QStringLiteral(TABULON_DESKTOP),
@@ -139,10 +146,14 @@ TEST(BrowseStartFailureTest, ATableThatCannotBeOpenedEndsTheProgramWithStatus1) 
     ASSERT_GE(socket, 0) << program.readAllStandardError().toStdString();
     ASSERT_TRUE(Handshake(socket));
     // The message box takes the key once it is up; until then the program
-    // has no window for it. A program that stays on after its answer is
-    // ended when the presses run out.
+    // has no window for it. Once it ends, its server no longer listens. A
+    // program that stays on after its answer is ended when the presses run
+    // out.
     for (int press = 0; press < kMostPresses && !program.waitForFinished(50); ++press) {
-        ASSERT_TRUE(PressKey(socket, kReturnKey));
+        if (!PressKey(socket, kReturnKey)) {
+            program.waitForFinished();
+            break;
+        }
     }
     ::close(socket);
     if (program.state() != QProcess::NotRunning) {
@@ -150,7 +161,8 @@ TEST(BrowseStartFailureTest, ATableThatCannotBeOpenedEndsTheProgramWithStatus1) 
         program.waitForFinished();
         FAIL() << "the program went on after its message was answered";
     }
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit)
+        << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.exitCode(), 1);
 }
 

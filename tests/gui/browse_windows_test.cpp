@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -92,7 +93,8 @@ TEST_F(BrowseWindowsTest, BrowseShowsOnlyTheBrowseWindowAndTheProgramEndsWithIt)
 TEST_F(BrowseWindowsTest, TheMainWindowShowsWhenAskedForAndThenEndsTheProgramWithItsWindows) {
     const std::string people = WritePeople("people.dbf", {"Ann"});
     ASSERT_TRUE(Start({QStringLiteral("--browse"), QString::fromStdString(people)}));
-    BrowseWindow* window = OnlyWindow();
+    // The loop deletes the windows it closes.
+    const QPointer<BrowseWindow> window = OnlyWindow();
     ASSERT_NE(window, nullptr);
     MenuItem(*window, "&Window", "&Main Window")->trigger();
     EXPECT_TRUE(Frame().isVisible());
@@ -107,7 +109,7 @@ TEST_F(BrowseWindowsTest, TheMainWindowShowsWhenAskedForAndThenEndsTheProgramWit
 
     // Closing the main window closes the browse windows with it.
     EXPECT_TRUE(EndsAfter([this] { Frame().close(); }));
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
     EXPECT_TRUE(VisibleWindows().isEmpty());
 }
 
