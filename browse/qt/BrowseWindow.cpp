@@ -33,6 +33,7 @@
 #include "FieldType.h"
 #include "FileDialog.h"
 #include "FilterBar.h"
+#include "MainWindow.h"
 #include "MessageBox.h"
 #include "QuestionBox.h"
 #include "RecordDetails.h"
@@ -94,9 +95,11 @@ BrowseWindow* BrowseWindow::Open(const std::string& path, const CodePageInfo* ch
         const std::string why = table.Error() == TableError::NotOpened && errno != 0
                                     ? std::string(std::strerror(errno)) + "."
                                     : TableErrorMessage(table.Error(), path);
+        // Over the window the table was asked for from, if any.
         platform::ShowMessageBox(QStringLiteral("%1 cannot be browsed.\n\n%2")
                                      .arg(QDir::toNativeSeparators(QFile::decodeName(path.c_str())),
-                                          QString::fromStdString(why).trimmed()));
+                                          QString::fromStdString(why).trimmed()),
+                                 platform::OwnerWindow(QApplication::activeWindow()));
         return nullptr;
     }
     return new BrowseWindow(path, std::move(*table), chosenCodePage);
@@ -262,8 +265,9 @@ void BrowseWindow::ShowRecentTables(const QStringList& paths) {
     }
     for (int i = 0; i < paths.size(); ++i) {
         m_recentMenu->addAction(
-            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(paths[i])), this,
-            [this, path = paths[i]] { emit tablesToBrowse({path}); });
+            QStringLiteral("&%1 %2").arg(i + 1).arg(
+                QDir::toNativeSeparators(paths[i]).replace(QLatin1Char('&'), QStringLiteral("&&"))),
+            this, [this, path = paths[i]] { emit tablesToBrowse({path}); });
     }
     m_recentMenu->menuAction()->setEnabled(!paths.isEmpty());
 }

@@ -220,6 +220,11 @@ TEST_F(BrowseWindowsTest, RecentTablesListsTheTablesBrowsedApartFromTheRecentFil
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(RecentTablesShown(*window),
               (QStringList{"&1 " + QString::fromStdString(a), "&2 " + QString::fromStdString(c)}));
+
+    // An ampersand in a path is shown, not taken for the entry's key.
+    Frame().BrowseTable(QString::fromStdString(WritePeople("r&d.dbf", {"Di"})));
+    EXPECT_EQ(RecentTablesShown(*window).value(0),
+              "&1 " + QString::fromStdString(folder.path()) + "/r&&d.dbf");
 }
 
 }  // namespace
