@@ -83,7 +83,7 @@ Timed WhileBusy(tabulon::browse::BrowseWindow& window, Start start) {
 void TimeSortsAndFilter() {
     const std::string path = tabulon::bench::WriteBenchTable(1000000);
     tabulon::browse::BrowseWindow* window =
-        tabulon::browse::BrowseWindow::Open(path, nullptr, nullptr);
+        tabulon::browse::BrowseWindow::Open(path, nullptr);
     if (!window) {
         return;
     }
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     tabulon::browse::BrowseWindow* window =
-        tabulon::browse::BrowseWindow::Open(path, nullptr, nullptr);
+        tabulon::browse::BrowseWindow::Open(path, nullptr);
     if (!window) {
         std::fprintf(stderr, "browse_bench: %s could not be opened\n", path.c_str());
         return 1;

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QStringList>
+#include <algorithm>
 
 #include "MainWindow.h"
 
@@ -58,6 +59,34 @@ std::optional<QString> ChooseFileToOpen(QWidget* owner, const QString& framework
         return std::nullopt;
     }
     return dialog->selectedFiles().constFirst();
+}
+
+std::unique_ptr<QFileDialog> CreateSaveFileDialog(QWidget* owner, const QString& frameworkFilter,
+                                                  const QString& title) {
+    auto dialog = std::make_unique<QFileDialog>(OwnerWindow(owner), title);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog->setNameFilter(QtFilterFromFrameworkFilter(frameworkFilter));
+    return dialog;
+}
+
+std::optional<SaveAnswer> ChooseFileToSave(QWidget* owner, const QString& frameworkFilter,
+                                           const QString& title) {
+    if (Stub()) {
+        std::optional<QString> path =
+            Stub()({QtFilterFromFrameworkFilter(frameworkFilter), FileMustExist::No, title});
+        return path ? std::optional<SaveAnswer>(SaveAnswer{*path, 0}) : std::nullopt;
+    }
+    std::unique_ptr<QFileDialog> dialog = CreateSaveFileDialog(owner, frameworkFilter, title);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const QStringList filters =
+        QtFilterFromFrameworkFilter(frameworkFilter).split(QStringLiteral(";;"));
+    return SaveAnswer{
+        dialog->selectedFiles().constFirst(),
+        static_cast<int>(std::max<qsizetype>(filters.indexOf(dialog->selectedNameFilter()), 0))};
 }
 
 }  // namespace tabulon::platform

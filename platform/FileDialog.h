@@ -28,6 +28,24 @@ std::unique_ptr<QFileDialog> CreateOpenFileDialog(QWidget* owner, const QString&
 std::optional<QString> ChooseFileToOpen(QWidget* owner, const QString& frameworkFilter,
                                         FileMustExist mustExist, const QString& title = QString());
 
+// A dialog of the save kind on the given filter: its button says Save. It
+// adds no extension and asks nothing about a file that exists, since the
+// caller makes the final name from the name typed and the filter chosen.
+std::unique_ptr<QFileDialog> CreateSaveFileDialog(QWidget* owner, const QString& frameworkFilter,
+                                                  const QString& title);
+
+// What the user answered a save dialog with: the full path typed or chosen,
+// and the index of the filter chosen.
+struct SaveAnswer {
+    QString path;
+    int filterIndex;
+};
+
+// Runs that dialog modally: the answer, or nothing when cancelled. A test's
+// stub answers it too, with the first filter chosen.
+std::optional<SaveAnswer> ChooseFileToSave(QWidget* owner, const QString& frameworkFilter,
+                                           const QString& title);
+
 // Tests answer the dialog themselves; an empty stub restores the dialog.
 struct FileDialogRequest {
     QString qtFilter;

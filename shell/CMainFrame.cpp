@@ -60,8 +60,11 @@ const QString kNothingToPrint =
 
 }  // namespace
 
-CMainFrame::CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& application)
-    : m_pView(new CTabulonView(this)), m_router{m_pView, &document, this, &application} {
+CMainFrame::CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& application,
+                       const tabulon::platform::Profile& profile)
+    : m_pView(new CTabulonView(this)),
+      m_router{m_pView, &document, this, &application},
+      m_recentTables(profile) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(ApplicationIcon());
     setCentralWidget(m_pView);
@@ -84,6 +87,10 @@ CMainFrame::CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& 
     connect(&document, &CTabulonDoc::titleChanged, this, &CMainFrame::UpdateFrameTitle);
     UpdateFrameTitle(document.GetTitle());
     UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() {
+    qDeleteAll(BrowseWindows());
 }
 
 QAction* CMainFrame::CommandAction(unsigned id, const QString& text) {
@@ -165,13 +172,10 @@ void CMainFrame::createEncodingActions() {
     connect(automatic, &QAction::triggered, this, [this] { UseChosenCodePage(nullptr); });
 }
 
-// The choice holds for the session: the listing and every browse window.
+// The choice holds for the session's listings; each browse window has a
+// choice of its own.
 void CMainFrame::UseChosenCodePage(const tabulon::CodePageInfo* codePage) {
-    m_chosenCodePage = codePage;
     m_pView->SetChosenCodePage(codePage);
-    for (tabulon::browse::BrowseWindow* window : BrowseWindows()) {
-        window->UseChosenCodePage(codePage);
-    }
 }
 
 void CMainFrame::createMenus() {
@@ -387,25 +391,54 @@ void CMainFrame::OnBrowse() {
         return;
     }
     using tabulon::browse::BrowseWindow;
+    const QString path = QFile::decodeName(g_strTablePath.c_str());
     // One window per table: browsing it again brings its window forward.
     if (BrowseWindow* open = BrowseWindowOf(g_strTablePath)) {
         open->show();
         open->raise();
         open->activateWindow();
+        m_recentTables.Add(path);
+        ShowRecentTables();
         return;
     }
-    BrowseWindow* window = BrowseWindow::Open(g_strTablePath, m_chosenCodePage, this);
+    const std::optional<tabulon::browse::FileIdentity> identity =
+        tabulon::browse::IdentityOfPath(g_strTablePath);
+    const auto chosen = identity ? m_tableCodePages.find(*identity) : m_tableCodePages.end();
+    BrowseWindow* window = BrowseWindow::Open(
+        g_strTablePath, chosen != m_tableCodePages.end() ? chosen->second : nullptr);
     if (!window) {
+        m_recentTables.Remove(path);
+        ShowRecentTables();
         return;
     }
-    connect(window, &BrowseWindow::tablesDropped, this, [this](const QStringList& paths) {
+    connect(window, &BrowseWindow::tablesToBrowse, this, [this](const QStringList& paths) {
         for (const QString& path : paths) {
             BrowseTable(path);
         }
     });
+    connect(window, &BrowseWindow::codePageChosen, this,
+            [this, shown = window->Identity()](const tabulon::CodePageInfo* codePage) {
+                if (shown) {
+                    m_tableCodePages[*shown] = codePage;
+                }
+            });
+    connect(window, &BrowseWindow::mainWindowWanted, this, [this] {
+        show();
+        raise();
+        activateWindow();
+    });
     m_browseWindows.removeAll(nullptr);  // the windows closed meanwhile
     m_browseWindows << window;
+    m_recentTables.Add(path);
+    ShowRecentTables();
     window->show();
+}
+
+void CMainFrame::ShowRecentTables() {
+    const QStringList paths = m_recentTables.Paths();
+    for (tabulon::browse::BrowseWindow* window : BrowseWindows()) {
+        window->ShowRecentTables(paths);
+    }
 }
 
 tabulon::browse::BrowseWindow* CMainFrame::BrowseTable(const QString& path) {
@@ -415,8 +448,11 @@ tabulon::browse::BrowseWindow* CMainFrame::BrowseTable(const QString& path) {
 }
 
 tabulon::browse::BrowseWindow* CMainFrame::BrowseWindowOf(const std::string& tablePath) const {
+    const std::optional<tabulon::browse::FileIdentity> identity =
+        tabulon::browse::IdentityOfPath(tablePath);
     for (tabulon::browse::BrowseWindow* window : BrowseWindows()) {
-        if (window->TablePath() == tablePath) {
+        // A window whose file has gone since is still found by its path.
+        if ((identity && window->Identity() == identity) || window->TablePath() == tablePath) {
             return window;
         }
     }

@@ -7,12 +7,15 @@
 #include <QSize>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "CommandRouter.h"
 #include "CommandTarget.h"
+#include "FileIdentity.h"
 #include "GridPrinter.h"
+#include "RecentTables.h"
 
 class CTabulonDoc;
 class CTabulonView;
@@ -31,7 +34,8 @@ class BrowseWindow;
 
 namespace tabulon::platform {
 class KeyboardLocks;
-}
+class Profile;
+}  // namespace tabulon::platform
 
 // The main window: the result grid as its client, the toolbar with the path
 // box, the status bar, the menu bar and the accelerators. Every command id of
@@ -42,7 +46,11 @@ class CMainFrame : public QMainWindow, public tabulon::platform::CommandTarget {
     Q_OBJECT
 
 public:
-    CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& application);
+    // The profile keeps the browse windows' recent tables.
+    CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& application,
+               const tabulon::platform::Profile& profile);
+    // The browse windows go with the main window.
+    ~CMainFrame() override;
 
     CTabulonView* GetActiveView() const { return m_pView; }
     QToolBar* ToolBar() const { return m_wndToolBar; }
@@ -67,7 +75,8 @@ public:
     // What Open does with a chosen path: it becomes the table every display
     // command reads, and the path box shows it. Nothing is read yet.
     void SelectTable(const QString& path);
-    // Table > Browse: the selected table in a browse window of its own.
+    // Table > Browse: the selected table in a browse window of its own, one
+    // window per file.
     void OnBrowse();
     // Selects the table at path, as Open does, and browses it; none when it
     // cannot be read (a message says why).
@@ -93,7 +102,9 @@ private:
     void UpdateLockPanes();
     void UpdateFrameTitle(const QString& documentTitle);
     void UseChosenCodePage(const tabulon::CodePageInfo* codePage);
-    // The browse window open on a table, if any.
+    // Every browse window's File > Recent Tables.
+    void ShowRecentTables();
+    // The browse window open on the file at tablePath, however spelled, if any.
     tabulon::browse::BrowseWindow* BrowseWindowOf(const std::string& tablePath) const;
     QAction* CommandAction(unsigned id, const QString& text);
 
@@ -109,6 +120,8 @@ private:
     QList<QAction*> m_recentFileActions;
     std::array<QLabel*, 3> m_lockPanes{};
     tabulon::platform::KeyboardLocks* m_keyboardLocks = nullptr;
-    const tabulon::CodePageInfo* m_chosenCodePage = nullptr;
     QList<QPointer<tabulon::browse::BrowseWindow>> m_browseWindows;
+    RecentTables m_recentTables;
+    // What each table's browse window was last shown in, for the session.
+    std::map<tabulon::browse::FileIdentity, const tabulon::CodePageInfo*> m_tableCodePages;
 };

@@ -54,13 +54,17 @@ bool CTabulonApp::InitInstance(const QStringList& arguments) {
     if (!ProcessShellCommand(info)) {
         return false;
     }
+    const QString table = QFileInfo(info.table).absoluteFilePath();
+    // A table opened from a file manager is all the user asked to see: the
+    // main window shows only when asked for, and the program ends with the
+    // browse window when nothing else is left.
+    if (info.browse) {
+        return m_pMainFrame->BrowseTable(table) != nullptr;
+    }
     if (!info.table.isEmpty()) {
-        m_pMainFrame->SelectTable(QFileInfo(info.table).absoluteFilePath());
+        m_pMainFrame->SelectTable(table);
     }
     m_pMainFrame->show();
-    if (info.browse) {
-        m_pMainFrame->OnBrowse();
-    }
     return true;
 }
 
@@ -84,7 +88,7 @@ void CTabulonApp::CreateFrame() {
         return;
     }
     m_pDocument = std::make_unique<CTabulonDoc>();
-    m_pMainFrame = std::make_unique<CMainFrame>(*m_pDocument, *this);
+    m_pMainFrame = std::make_unique<CMainFrame>(*m_pDocument, *this, *m_pProfile);
     tabulon::platform::SetMainWindow(m_pMainFrame.get());
     SetRecentFiles();
 }

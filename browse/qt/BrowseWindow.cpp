@@ -1,8 +1,10 @@
 #include "BrowseWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,6 +23,8 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
 
 #include "BrowseModel.h"
 #include "BrowseView.h"
@@ -29,12 +33,14 @@
 #include "FieldType.h"
 #include "FileDialog.h"
 #include "FilterBar.h"
+#include "MainWindow.h"
 #include "MessageBox.h"
 #include "QuestionBox.h"
 #include "RecordDetails.h"
 #include "RecordFilter.h"
 #include "RowFilter.h"
 #include "RowsExport.h"
+#include "SaveTarget.h"
 #include "ValueText.h"
 
 namespace tabulon::browse {
@@ -43,6 +49,20 @@ namespace {
 
 // A copy of more cells than this would make a clipboard no program pastes.
 constexpr std::int64_t kLargestCopy = 1000000;
+
+const QString kTableFilter =
+    QStringLiteral("dBase,FoxPro,xBase Files (*.dbf)|*.dbf|All Files (*)|*||");
+
+// The types Save Rows As writes, in its dialog's order.
+struct SavedType {
+    const char* filter;
+    std::string_view extension;
+    writers::RowsFormat format;
+};
+constexpr SavedType kSavedTypes[] = {
+    {"CSV Files (*.csv)|*.csv", ".csv", writers::RowsFormat::Csv},
+    {"Excel Files (*.xlsx)|*.xlsx", ".xlsx", writers::RowsFormat::Workbook},
+};
 
 QString Count(std::int64_t n) {
     return QLocale(QLocale::English).toString(static_cast<qlonglong>(n));
@@ -67,21 +87,31 @@ QString BrowseTitle(const std::string& path) {
     return QStringLiteral("Browse - ") + QFileInfo(QFile::decodeName(path.c_str())).fileName();
 }
 
-BrowseWindow* BrowseWindow::Open(const std::string& path, const CodePageInfo* chosenCodePage,
-                                 QWidget* parent) {
+BrowseWindow* BrowseWindow::Open(const std::string& path, const CodePageInfo* chosenCodePage) {
+    errno = 0;
     Result<Table> table = Table::Open(path);
     if (!table) {
-        platform::ShowMessageBox(QString::fromStdString(TableErrorMessage(table.Error(), path)));
+        // A file that could not be opened says why in the system's words.
+        const std::string why = table.Error() == TableError::NotOpened && errno != 0
+                                    ? std::string(std::strerror(errno)) + "."
+                                    : TableErrorMessage(table.Error(), path);
+        // Over the window the table was asked for from, if any.
+        platform::ShowMessageBox(QStringLiteral("%1 cannot be browsed.\n\n%2")
+                                     .arg(QDir::toNativeSeparators(QFile::decodeName(path.c_str())),
+                                          QString::fromStdString(why).trimmed()),
+                                 platform::OwnerWindow(QApplication::activeWindow()));
         return nullptr;
     }
-    return new BrowseWindow(path, std::move(*table), chosenCodePage, parent);
+    return new BrowseWindow(path, std::move(*table), chosenCodePage);
 }
 
-BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* chosenCodePage,
-                           QWidget* parent)
-    : QMainWindow(parent, Qt::Window),
+// A window of its own, no other's child: the program ends when the last of
+// its windows closes, whether the main window has been shown or not.
+BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* chosenCodePage)
+    : QMainWindow(nullptr, Qt::Window),
       m_path(std::move(path)),
       m_table(std::move(table)),
+      m_identity(IdentityOfOpenFile(m_table.Descriptor())),
       m_tableCodePage(m_table.DetectCodePage()),
       m_chosenCodePage(chosenCodePage) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -90,8 +120,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     setAccessibleName(BrowseTitle(m_path));
     setAcceptDrops(true);
 
-    m_cache = std::make_unique<RowCache>(m_table,
-                                         chosenCodePage ? *chosenCodePage : *m_tableCodePage.info);
+    m_cache = std::make_unique<RowCache>(m_table, *ShownCodePage().info);
     m_model = new BrowseModel(*m_cache, this);
     m_view = new BrowseView(*m_model);
 
@@ -148,6 +177,11 @@ BrowseWindow::~BrowseWindow() {
 
 void BrowseWindow::createActions() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* open = file->addAction(QStringLiteral("&Open..."), this, &BrowseWindow::OnOpenTable);
+    open->setShortcut(QKeySequence::Open);
+    m_recentMenu = file->addMenu(QStringLiteral("Recent &Tables"));
+    ShowRecentTables({});
+    file->addSeparator();
     QAction* save =
         file->addAction(QStringLiteral("&Save Rows As..."), this, &BrowseWindow::OnSaveRows);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
@@ -181,15 +215,68 @@ void BrowseWindow::createActions() {
         view->addAction(QStringLiteral("Table &Problems..."), this, &BrowseWindow::OnShowProblems);
     m_problemsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     m_problemsAction->setEnabled(false);
+    createEncodingMenu(*view);
 
     QMenu* go = menuBar()->addMenu(QStringLiteral("&Go"));
     QAction* goTo =
         go->addAction(QStringLiteral("&Go to Record..."), this, &BrowseWindow::OnGoToRecord);
     goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+
+    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+    window->addAction(QStringLiteral("&Main Window"), this, &BrowseWindow::mainWindowWanted);
     for (QAction* action :
-         {save, close, copy, selectAll, find, stop, details, m_problemsAction, goTo}) {
+         {open, save, close, copy, selectAll, find, stop, details, m_problemsAction, goTo}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
+    }
+}
+
+// The choices only say which code page the texts are shown in; each keeps
+// the table's own first, whatever the main window shows its listing in.
+void BrowseWindow::createEncodingMenu(QMenu& view) {
+    m_encodingMenu = view.addMenu(QStringLiteral("&Encoding"));
+    m_encodingActions = new QActionGroup(this);
+    const auto add = [this](const QString& text, const QString& tip, const CodePageInfo* page) {
+        QAction* action = m_encodingActions->addAction(text);
+        action->setStatusTip(tip);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, page] {
+            UseChosenCodePage(page);
+            emit codePageChosen(page);
+        });
+        m_encodingMenu->addAction(action);
+    };
+    add(QStringLiteral("&Table's Own (%1)")
+            .arg(QString::fromLatin1(m_tableCodePage.info->menuName)),
+        QStringLiteral("Show the texts in the code page the table names, else Windows-1252"),
+        nullptr);
+    m_encodingMenu->addSeparator();
+    for (const CodePageInfo& codePage : KnownCodePages()) {
+        add(QString::fromLatin1(codePage.menuName),
+            QStringLiteral("Show the texts in this code page"), &codePage);
+    }
+}
+
+// An entry may be the one whose choice led here: it goes once that is done.
+void BrowseWindow::ShowRecentTables(const QStringList& paths) {
+    for (QAction* entry : m_recentMenu->actions()) {
+        m_recentMenu->removeAction(entry);
+        entry->deleteLater();
+    }
+    for (int i = 0; i < paths.size(); ++i) {
+        m_recentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(
+                QDir::toNativeSeparators(paths[i]).replace(QLatin1Char('&'), QStringLiteral("&&"))),
+            this, [this, path = paths[i]] { emit tablesToBrowse({path}); });
+    }
+    m_recentMenu->menuAction()->setEnabled(!paths.isEmpty());
+}
+
+void BrowseWindow::OnOpenTable() {
+    const std::optional<QString> path = platform::ChooseFileToOpen(
+        this, kTableFilter, platform::FileMustExist::Yes, QStringLiteral("Open Table"));
+    if (path) {
+        emit tablesToBrowse({*path});
     }
 }
 
@@ -230,15 +317,24 @@ void BrowseWindow::createProblemsBar() {
     m_problemsBar->hide();
 }
 
+// In this order: the one chosen in this window, the table's own (a .cpg file,
+// then the header's language driver), Windows-1252.
+CodePage BrowseWindow::ShownCodePage() const {
+    return m_chosenCodePage ? CodePage{m_chosenCodePage, CodePageSource::Chosen} : m_tableCodePage;
+}
+
 void BrowseWindow::UseChosenCodePage(const CodePageInfo* chosenCodePage) {
     m_chosenCodePage = chosenCodePage;
-    const CodePage shown =
-        chosenCodePage ? CodePage{chosenCodePage, CodePageSource::Chosen} : m_tableCodePage;
+    const CodePage shown = ShownCodePage();
     if (&m_cache->ShownCodePage() != shown.info) {
         const std::int64_t current = m_view->CurrentRecord();
         m_model->UseCodePage(*shown.info);
         m_view->GoToRecord(current);
     }
+    // The menu lists the table's own, then every known code page in order.
+    const std::size_t item =
+        chosenCodePage ? 1 + static_cast<std::size_t>(chosenCodePage - KnownCodePages().data()) : 0;
+    m_encodingActions->actions()[static_cast<qsizetype>(item)]->setChecked(true);
     m_codePagePane->setText(QString::fromStdString(DescribeCodePage(shown)));
     ShowCurrentRecord(m_view->CurrentRecord());
 }
@@ -516,16 +612,25 @@ void BrowseWindow::OnSaveRows() {
             8000);
         return;
     }
-    const std::optional<QString> chosen = platform::ChooseFileToOpen(
-        this, QStringLiteral("CSV Files (*.csv)|*.csv|Excel Files (*.xlsx)|*.xlsx||"),
-        platform::FileMustExist::No, QStringLiteral("Save Rows As"));
-    if (!chosen) {
+    QString filter;
+    std::vector<std::string_view> extensions;
+    for (const SavedType& type : kSavedTypes) {
+        filter += QString::fromLatin1(type.filter) + QLatin1Char('|');
+        extensions.push_back(type.extension);
+    }
+    const std::optional<platform::SaveAnswer> answer =
+        platform::ChooseFileToSave(this, filter + QLatin1Char('|'), QStringLiteral("Save Rows As"));
+    if (!answer) {
         return;
     }
-    const QFileInfo target(*chosen);
+    const SaveTarget saved =
+        ResolveSaveTarget(QFile::encodeName(answer->path).toStdString(), extensions,
+                          static_cast<std::size_t>(answer->filterIndex));
+    const QString path = QFile::decodeName(saved.path.c_str());
+    const QFileInfo target(path);
     if (target.exists() && !target.isDir() &&
         !platform::AskYesNo(
-            QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(*chosen),
+            QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(path),
             this)) {
         return;
     }
@@ -537,16 +642,13 @@ void BrowseWindow::OnSaveRows() {
                 m_cache->Columns()[static_cast<std::size_t>(header.logicalIndex(visual))]);
         }
     }
-    const writers::RowsFormat format =
-        chosen->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
-            ? writers::RowsFormat::Workbook
-            : writers::RowsFormat::Csv;
+    const writers::RowsFormat format = kSavedTypes[saved.type].format;
     writers::RowsExportOutcome outcome;
     {
         ExportProgressDialog progress(this);
         outcome = writers::ExportRows(
-            m_table, columns, m_model->Order(), format, QFile::encodeName(*chosen).toStdString(),
-            m_cache->ShownCodePage(), [&progress](std::int64_t done, std::int64_t total) {
+            m_table, columns, m_model->Order(), format, saved.path, m_cache->ShownCodePage(),
+            [&progress](std::int64_t done, std::int64_t total) {
                 return progress.Continue(
                     static_cast<std::int32_t>(std::min<std::int64_t>(done, INT32_MAX)),
                     static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
@@ -559,7 +661,7 @@ void BrowseWindow::OnSaveRows() {
         platform::ShowMessageBox(QString::fromStdString(outcome.message), this);
         return;
     }
-    QString done = QStringLiteral("%1 rows saved to %2.").arg(Count(outcome.rows), *chosen);
+    QString done = QStringLiteral("%1 rows saved to %2.").arg(Count(outcome.rows), path);
     if (!outcome.message.empty()) {
         done += QLatin1Char(' ') + QString::fromStdString(outcome.message);
     }
@@ -590,7 +692,7 @@ void BrowseWindow::dropEvent(QDropEvent* event) {
     const QStringList paths = DroppedTables(*event->mimeData());
     if (!paths.isEmpty()) {
         event->acceptProposedAction();
-        emit tablesDropped(paths);
+        emit tablesToBrowse(paths);
     }
 }
 

@@ -9,15 +9,18 @@
 
 #include "BackgroundJob.h"
 #include "CodePage.h"
+#include "FileIdentity.h"
 #include "RecordSort.h"
 #include "RowCache.h"
 #include "Table.h"
 #include "TableSurvey.h"
 
 class QAction;
+class QActionGroup;
 class QDockWidget;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace tabulon::browse {
@@ -34,13 +37,16 @@ class BrowseWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Opens the table at path for browsing; none, after a message saying why,
-    // when it cannot be read. chosenCodePage is View > Encoding's choice.
-    static BrowseWindow* Open(const std::string& path, const CodePageInfo* chosenCodePage,
-                              QWidget* parent);
+    // Opens the table at path for browsing in a window of its own; none,
+    // after a message naming the file and saying why, when it cannot be read.
+    // chosenCodePage is the one chosen for this table earlier in the session,
+    // none for the table's own.
+    static BrowseWindow* Open(const std::string& path, const CodePageInfo* chosenCodePage);
     ~BrowseWindow() override;
 
     const std::string& TablePath() const { return m_path; }
+    // The file the window reads, however its path was spelled.
+    const std::optional<FileIdentity>& Identity() const { return m_identity; }
     BrowseView& View() const { return *m_view; }
     BrowseModel& Model() const { return *m_model; }
     RecordDetails& Details() const { return *m_details; }
@@ -48,8 +54,15 @@ public:
     QFrame& ProblemsBar() const { return *m_problemsBar; }
     FilterBar& Filter() const { return *m_filterBar; }
 
+    // View > Encoding: the table's own code page, then the code pages by name.
+    QMenu* EncodingMenu() const { return m_encodingMenu; }
+    QMenu* RecentTablesMenu() const { return m_recentMenu; }
     // View > Encoding's choice, none for the table's own code page.
     void UseChosenCodePage(const CodePageInfo* chosenCodePage);
+    // File > Open: chooses a table to browse.
+    void OnOpenTable();
+    // File > Recent Tables, newest first.
+    void ShowRecentTables(const QStringList& paths);
     // Asks for a record number and goes there.
     void OnGoToRecord();
     void OnCopy();
@@ -70,18 +83,24 @@ public:
     void OnShowProblems();
 
 signals:
-    // .dbf files dropped on the window, to be opened as the toolbar's Open does.
-    void tablesDropped(const QStringList& paths);
+    // Tables to browse, each in its window: dropped on the window, chosen in
+    // File > Open or in File > Recent Tables.
+    void tablesToBrowse(const QStringList& paths);
+    // A code page chosen in View > Encoding, none for the table's own.
+    void codePageChosen(const CodePageInfo* codePage);
+    // Window > Main Window.
+    void mainWindowWanted();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    BrowseWindow(std::string path, Table table, const CodePageInfo* chosenCodePage,
-                 QWidget* parent);
+    BrowseWindow(std::string path, Table table, const CodePageInfo* chosenCodePage);
 
     void createActions();
+    void createEncodingMenu(QMenu& view);
+    CodePage ShownCodePage() const;
     void createStatusBar();
     void createProblemsBar();
     void ShowCurrentRecord(std::int64_t record);
@@ -108,6 +127,10 @@ private:
 
     std::string m_path;
     Table m_table;
+    std::optional<FileIdentity> m_identity;
+    QMenu* m_recentMenu = nullptr;
+    QMenu* m_encodingMenu = nullptr;
+    QActionGroup* m_encodingActions = nullptr;
     CodePage m_tableCodePage;
     std::unique_ptr<RowCache> m_cache;
     BrowseModel* m_model;

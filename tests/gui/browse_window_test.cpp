@@ -304,7 +304,7 @@ TEST_F(BrowseWindowTest, ViewEncodingAppliesToTheWindowAtOnce) {
     BrowseWindow* window = Frame().BrowseTable(QString::fromStdString(table));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Shown(*window, 0, 0), QString::fromUtf8("\xC3\x8F\xC3\xA5\xC3\xB2\xC3\xB0"));
-    for (QAction* action : Frame().EncodingMenu()->actions()) {
+    for (QAction* action : window->EncodingMenu()->actions()) {
         if (action->text() == "Windows-1251") {
             action->trigger();
         }
