@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "BackgroundJob.h"
+#include "BrowseView.h"
 #include "CodePage.h"
 #include "RecordSort.h"
 #include "RowCache.h"
@@ -23,7 +24,6 @@ class QPushButton;
 namespace tabulon::browse {
 
 class BrowseModel;
-class BrowseView;
 class FilterBar;
 class RecordDetails;
 
@@ -59,6 +59,8 @@ public:
     bool Busy() const { return m_job.Running() || m_sortWaits; }
     // A click on a column's heading: ascending, descending, file order in turn.
     void OnHeadingClicked(int column);
+    // Shows the rows in an order: sorted on a column, or in file order.
+    void SortBy(int column, RowOrder order);
     // Runs the filter bar's filter over the whole table.
     void ApplyFilter();
     // Stops a sort or a filter that is running.
@@ -76,6 +78,7 @@ signals:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     BrowseWindow(std::string path, Table table, const CodePageInfo* chosenCodePage,

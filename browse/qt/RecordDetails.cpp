@@ -2,8 +2,11 @@
 
 #include <QCheckBox>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "BrowseModel.h"
@@ -13,6 +16,12 @@
 namespace tabulon::browse {
 
 namespace {
+
+// A value's room in the pane, in characters, however short or long its field.
+constexpr int kFewestValueChars = 12;
+constexpr int kMostValueChars = 24;
+// Around each of a row's three cells: their padding, and the spacing between.
+constexpr int kCellRoom = 2 * 2 + 2;
 
 QString Hex(std::string_view bytes) {
     return QString::fromLatin1(
@@ -63,6 +72,35 @@ void RecordDetails::ShowRecord(std::int64_t record, const TextDecoder& decoder) 
     m_record = record;
     m_decoder = &decoder;
     Refresh();
+}
+
+int RecordDetails::FittingWidth(const TextDecoder& decoder) const {
+    QFont bold = m_form->font();
+    bold.setBold(true);
+    const QFontMetrics names(bold);
+    const QFontMetrics texts(m_form->font());
+    int name = 0;
+    int type = 0;
+    int valueChars = kFewestValueChars;
+    for (const Column& column : m_table.Columns()) {
+        if (column.hidden) {
+            continue;
+        }
+        const QString described = DescribeColumn(column, decoder);
+        const int colon = static_cast<int>(described.indexOf(QStringLiteral(": ")));
+        name = std::max(name, names.horizontalAdvance(described.left(colon)));
+        type = std::max(type, texts.horizontalAdvance(described.mid(colon + 2)));
+        valueChars = std::max(
+            valueChars, static_cast<int>(std::min<std::uint32_t>(column.length, kMostValueChars)));
+    }
+    const int value = texts.horizontalAdvance(QLatin1Char('0')) * valueChars;
+    const int form = name + type + value + 3 * kCellRoom +
+                     2 * static_cast<int>(m_form->document()->documentMargin()) +
+                     2 * m_form->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int heading = names.horizontalAdvance(QStringLiteral("Record 0000000000 (deleted)"));
+    const QMargins margins = layout()->contentsMargins();
+    return std::max({form, heading, m_showBytes->sizeHint().width()}) + margins.left() +
+           margins.right();
 }
 
 void RecordDetails::Refresh() {
