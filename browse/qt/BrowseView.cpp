@@ -213,7 +213,6 @@ void BrowseView::ShowHeadingMenu(int column, const QPoint& at) {
     const QString name = m_model.headerData(column, Qt::Horizontal).toString();
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setTitle(name);
     menu->setAccessibleName(QStringLiteral("%1 column").arg(name));
     auto* orders = new QActionGroup(menu);
     const bool sorted = header.isSortIndicatorShown();
@@ -246,7 +245,7 @@ void BrowseView::keyPressEvent(QKeyEvent* event) {
     const bool control = event->modifiers() & Qt::ControlModifier;
     const std::int64_t page = std::max(RowsOnScreen() - 1, 1);
     if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && extend)) {
-        // Under the current column's heading, as a click there would open it.
+        // Opens under the current column's heading, where a right-click would.
         if (m_model.columnCount() > 0) {
             const int column = std::min(m_current.column, m_model.columnCount() - 1);
             scrollTo(m_model.index(0, column));
