@@ -19,6 +19,13 @@ namespace {
 constexpr int kWheelRows = 3;
 constexpr int kWidestColumn = 320;
 constexpr int kColumnPadding = 12;
+constexpr std::size_t kMeasuredTexts = 6;
+
+// The characters of a UTF-8 text: its bytes that do not continue one.
+std::size_t CharacterCount(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
 
 }  // namespace
 
@@ -190,19 +197,31 @@ void BrowseView::SelectAllRecords() {
     emit currentRecordChanged(CurrentRecord());
 }
 
+// Measuring a text costs its shaping: of a column's sampled texts only the
+// longest few are measured, which in any font are about the widest.
 void BrowseView::FitColumns(const std::vector<std::vector<DisplayCell>>& sample) {
     const QFontMetrics cells = fontMetrics();
     const QFontMetrics headings = horizontalHeader()->fontMetrics();
+    std::vector<std::pair<std::size_t, const std::string*>> texts;
     for (int column = 0; column < m_model.columnCount(); ++column) {
+        const auto at = static_cast<std::size_t>(column);
+        texts.clear();
+        for (const std::vector<DisplayCell>& row : sample) {
+            if (at < row.size()) {
+                texts.emplace_back(CharacterCount(row[at].text), &row[at].text);
+            }
+        }
+        const std::size_t measured = std::min(texts.size(), kMeasuredTexts);
+        std::partial_sort(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(measured),
+                          texts.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
         int width =
             headings.horizontalAdvance(m_model.headerData(column, Qt::Horizontal).toString()) +
             2 * kColumnPadding;
-        for (const std::vector<DisplayCell>& row : sample) {
-            if (static_cast<std::size_t>(column) < row.size()) {
-                const std::string& text = row[static_cast<std::size_t>(column)].text;
-                width = std::max(
-                    width, cells.horizontalAdvance(QString::fromStdString(text)) + kColumnPadding);
-            }
+        for (std::size_t i = 0; i < measured; ++i) {
+            width =
+                std::max(width, cells.horizontalAdvance(QString::fromStdString(*texts[i].second)) +
+                                    kColumnPadding);
         }
         horizontalHeader()->resizeSection(column, std::min(width, kWidestColumn));
     }
