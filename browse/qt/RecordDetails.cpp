@@ -23,6 +23,18 @@ constexpr int kMostValueChars = 24;
 // Around each of a row's three cells: their padding, and the spacing between.
 constexpr int kCellRoom = 2 * 2 + 2;
 
+// A field's name and type, as the pane shows them side by side.
+struct NameAndType {
+    QString name;
+    QString type;
+};
+
+NameAndType Describe(const Column& column, const TextDecoder& decoder) {
+    const QString described = DescribeColumn(column, decoder);
+    const qsizetype colon = described.indexOf(QStringLiteral(": "));
+    return {described.left(colon), described.mid(colon + 2)};
+}
+
 QString Hex(std::string_view bytes) {
     return QString::fromLatin1(
                QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toHex(' '))
@@ -86,10 +98,9 @@ int RecordDetails::FittingWidth(const TextDecoder& decoder) const {
         if (column.hidden) {
             continue;
         }
-        const QString described = DescribeColumn(column, decoder);
-        const int colon = static_cast<int>(described.indexOf(QStringLiteral(": ")));
-        name = std::max(name, names.horizontalAdvance(described.left(colon)));
-        type = std::max(type, texts.horizontalAdvance(described.mid(colon + 2)));
+        const NameAndType described = Describe(column, decoder);
+        name = std::max(name, names.horizontalAdvance(described.name));
+        type = std::max(type, texts.horizontalAdvance(described.type));
         valueChars = std::max(
             valueChars, static_cast<int>(std::min<std::uint32_t>(column.length, kMostValueChars)));
     }
@@ -120,12 +131,11 @@ void RecordDetails::Refresh() {
         if (column.hidden) {
             continue;
         }
-        const QString described = DescribeColumn(column, *m_decoder);
-        const int colon = static_cast<int>(described.indexOf(QStringLiteral(": ")));
+        const NameAndType described = Describe(column, *m_decoder);
         html += QStringLiteral(
                     "<tr><td valign=\"top\" nowrap><b>%1</b></td><td valign=\"top\" nowrap>%2</td>"
                     "<td valign=\"top\">%3</td></tr>")
-                    .arg(described.left(colon).toHtmlEscaped(), described.mid(colon + 2),
+                    .arg(described.name.toHtmlEscaped(), described.type,
                          ValueHtml(DecodeField(column, *bytes, context), *m_decoder));
         if (showBytes) {
             html += QStringLiteral("<tr><td></td><td></td><td><tt>%1</tt></td></tr>")
