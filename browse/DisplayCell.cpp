@@ -1,5 +1,9 @@
 #include "DisplayCell.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 #include "ValueText.h"
 
 namespace tabulon::browse {
@@ -22,6 +26,51 @@ std::string FirstLine(std::string text) {
         text += kEllipsis;
     }
     return text;
+}
+
+// Past this many decimals the zeros that end a fraction are padding that
+// would only widen the column: 889953.000000000000000 reads as 889953.
+constexpr int kDecimalsKeptWhole = 4;
+// The digits of a double beyond these are noise of its binary form.
+constexpr int kDoubleDecimals = 15;
+constexpr double kFixedLimit = 1e15;
+
+// A number's text without the zeros at the end of its fraction, nor its
+// point when nothing is left after it, nor the sign of a zero.
+std::string WithoutTrailingZeros(std::string text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos) {
+        return text;
+    }
+    const std::size_t exponent = std::min(text.find_first_of("eE", point), text.size());
+    std::size_t end = exponent;
+    while (end > point + 1 && text[end - 1] == '0') {
+        --end;
+    }
+    if (end == point + 1) {
+        --end;
+    }
+    text.erase(end, exponent - end);
+    if (text.compare(0, 2, "-0") == 0 && text.find_first_not_of("-0.") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
+// A double with its field's decimals, as the table's program shows it; the
+// shortest form where fixed decimals would not be exact digits.
+std::string DoubleText(double number, int decimals) {
+    std::string text;
+    if (decimals <= 0 || !std::isfinite(number) || std::fabs(number) >= kFixedLimit) {
+        AppendDoubleText(text, number);
+        return text;
+    }
+    char digits[64];
+    const std::to_chars_result written =
+        std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed,
+                      std::min(decimals, kDoubleDecimals));
+    text.assign(digits, written.ptr);
+    return decimals > kDecimalsKeptWhole ? WithoutTrailingZeros(std::move(text)) : text;
 }
 
 }  // namespace
@@ -47,6 +96,11 @@ DisplayCell ToDisplayCell(const CellValue& value, const Column& column,
                 cell.text = FirstLine(std::move(cell.text));
             }
             break;
+        case CellValue::Kind::Number:
+            cell.text = column.decimals > kDecimalsKeptWhole ? WithoutTrailingZeros(value.text)
+                                                             : value.text;
+            break;
+        case CellValue::Kind::Double: cell.text = DoubleText(value.number, column.decimals); break;
         default: AppendValueText(cell.text, value, decoder); break;
     }
     return cell;

@@ -16,7 +16,9 @@ struct DisplayCell {
     const char* why = "";  // for an unreadable value
 };
 
-// Numbers as the table holds them, currency with four decimals, dates as
+// Numbers as the table holds them, but without the zeros that end the
+// fraction of a field of more than four decimals; doubles with their field's
+// decimals (the shortest form without any); currency with four decimals, dates as
 // YYYY-MM-DD, date-times as YYYY-MM-DD HH:MM:SS, logicals as a check mark or a
 // cross, memo text as its first line ("…" when there is more), binary values
 // as "(binary, N bytes)", nulls blank, unreadable values as their raw text.

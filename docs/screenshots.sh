@@ -18,7 +18,8 @@ shot=$here/../shared/tools/screenshot.sh
 out=$here/docs
 data=427,42 goto=478,42 query=520,42 name_header=120,78 export=562,42 help=613,42 about=656,42 status_bar=400,592 print=28,42
 
-"$shot" "$out/browse-window.png" -- "$tabulon" --browse "$sample"
+# The click on the first cell gives the window the focus, whose frame it shows.
+"$shot" "$out/browse-window.png" --click 90,76 -- "$tabulon" --browse "$sample"
 "$shot" "$out/browse-cyrillic.png" -- "$tabulon" --browse "$here/samples/cyrillic.dbf"
 "$shot" "$out/browse-foxpro.png" -- "$tabulon" --browse "$here/samples/orders.dbf"
 damaged=$(mktemp -d)/customers.dbf

@@ -20,4 +20,7 @@ private:
     QString m_applicationName;
 };
 
+// The program's own profile, under the application's name.
+Profile ProgramProfile();
+
 }  // namespace tabulon::platform

@@ -20,7 +20,6 @@ using namespace tabulon::res;
 namespace {
 
 constexpr int kRecentFileCount = 4;
-const QString kRegistryKey = QStringLiteral("Local AppWizard-Generated Applications");
 // The framework's own Open has no filter of the program's.
 const QString kAllFilesFilter = QStringLiteral("All Files (*)|*||");
 
@@ -41,8 +40,7 @@ CTabulonApp::~CTabulonApp() = default;
 // Qt widgets need neither a control container nor a switch to the 3-D look,
 // so start-up begins with the profile.
 bool CTabulonApp::InitInstance(const QStringList& arguments) {
-    m_pProfile =
-        std::make_unique<tabulon::platform::Profile>(kRegistryKey, LoadString(IDS_APP_TITLE));
+    m_pProfile = std::make_unique<tabulon::platform::Profile>(tabulon::platform::ProgramProfile());
     m_recentFiles.ReadFrom(*m_pProfile);
 
     const CommandLineInfo info = CommandLineInfo::Parse(arguments);

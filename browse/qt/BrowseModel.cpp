@@ -111,15 +111,6 @@ void BrowseModel::ShowWindow(std::int64_t top, int rows) {
     }
 }
 
-bool BrowseModel::IsNumberColumn(int column) const {
-    const char type = m_cache.Columns()[static_cast<std::size_t>(column)]->type;
-    return type == 'N' || type == 'F';
-}
-
-int BrowseModel::FieldLength(int column) const {
-    return static_cast<int>(m_cache.Columns()[static_cast<std::size_t>(column)]->length);
-}
-
 void BrowseModel::UseCodePage(const CodePageInfo& codePage) {
     beginResetModel();
     m_cache.UseCodePage(codePage);

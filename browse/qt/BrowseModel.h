@@ -43,9 +43,6 @@ public:
     void ShowRecords(RecordList order);
     void ShowAllRecords();
     void AppendRecords(const RecordList& records);
-    // Whether a column holds numbers, and its field's length.
-    bool IsNumberColumn(int column) const;
-    int FieldLength(int column) const;
 
     // Texts are shown in another code page from now on.
     void UseCodePage(const CodePageInfo& codePage);

@@ -1,7 +1,9 @@
 #include "BrowseView.h"
 
+#include <QActionGroup>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -17,6 +19,13 @@ namespace {
 constexpr int kWheelRows = 3;
 constexpr int kWidestColumn = 320;
 constexpr int kColumnPadding = 12;
+constexpr std::size_t kMeasuredTexts = 6;
+
+// The characters of a UTF-8 text: its bytes that do not continue one.
+std::size_t CharacterCount(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
 
 }  // namespace
 
@@ -44,6 +53,14 @@ BrowseView::BrowseView(BrowseModel& model, QWidget* parent)
         16);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(true);
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint& at) {
+                const int column = horizontalHeader()->logicalIndexAt(at);
+                if (column >= 0) {
+                    ShowHeadingMenu(column, horizontalHeader()->mapToGlobal(at));
+                }
+            });
     m_scrollBar->setObjectName(QStringLiteral("recordScrollBar"));
     m_scrollBar->setAccessibleName(QStringLiteral("Records scroll bar"));
     m_scrollBar->setSingleStep(1);
@@ -180,27 +197,84 @@ void BrowseView::SelectAllRecords() {
     emit currentRecordChanged(CurrentRecord());
 }
 
-// A number column is also as wide as its longest number can be: the first
-// rows of a table are seldom its widest.
-void BrowseView::FitColumns() {
-    resizeColumnsToContents();
-    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+// Measuring a text costs its shaping: of a column's sampled texts only the
+// longest few are measured, which in any font are about the widest.
+void BrowseView::FitColumns(const std::vector<std::vector<DisplayCell>>& sample) {
+    const QFontMetrics cells = fontMetrics();
+    const QFontMetrics headings = horizontalHeader()->fontMetrics();
+    std::vector<std::pair<std::size_t, const std::string*>> texts;
     for (int column = 0; column < m_model.columnCount(); ++column) {
-        const int heading = horizontalHeader()->fontMetrics().horizontalAdvance(
-                                m_model.headerData(column, Qt::Horizontal).toString()) +
-                            2 * kColumnPadding;
-        const int widest = m_model.IsNumberColumn(column)
-                               ? m_model.FieldLength(column) * digit + kColumnPadding
-                               : 0;
-        horizontalHeader()->resizeSection(
-            column, std::min(std::max({columnWidth(column), heading, widest}), kWidestColumn));
+        const auto at = static_cast<std::size_t>(column);
+        texts.clear();
+        for (const std::vector<DisplayCell>& row : sample) {
+            if (at < row.size()) {
+                texts.emplace_back(CharacterCount(row[at].text), &row[at].text);
+            }
+        }
+        const std::size_t measured = std::min(texts.size(), kMeasuredTexts);
+        std::partial_sort(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(measured),
+                          texts.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        int width =
+            headings.horizontalAdvance(m_model.headerData(column, Qt::Horizontal).toString()) +
+            2 * kColumnPadding;
+        for (std::size_t i = 0; i < measured; ++i) {
+            width =
+                std::max(width, cells.horizontalAdvance(QString::fromStdString(*texts[i].second)) +
+                                    kColumnPadding);
+        }
+        horizontalHeader()->resizeSection(column, std::min(width, kWidestColumn));
     }
+}
+
+void BrowseView::ShowHeadingMenu(int column, const QPoint& at) {
+    const QHeaderView& header = *horizontalHeader();
+    const QString name = m_model.headerData(column, Qt::Horizontal).toString();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(QStringLiteral("%1 column").arg(name));
+    auto* orders = new QActionGroup(menu);
+    const bool sorted = header.isSortIndicatorShown();
+    const struct {
+        const char* text;
+        RowOrder order;
+        bool shown;
+    } choices[] = {
+        {"Sort &Ascending", RowOrder::Ascending,
+         sorted && header.sortIndicatorSection() == column &&
+             header.sortIndicatorOrder() == Qt::AscendingOrder},
+        {"Sort &Descending", RowOrder::Descending,
+         sorted && header.sortIndicatorSection() == column &&
+             header.sortIndicatorOrder() == Qt::DescendingOrder},
+        {"&File Order", RowOrder::FileOrder, !sorted},
+    };
+    for (const auto& choice : choices) {
+        QAction* action = menu->addAction(
+            QString::fromLatin1(choice.text), this,
+            [this, column, order = choice.order] { emit orderRequested(column, order); });
+        action->setCheckable(true);
+        action->setChecked(choice.shown);
+        orders->addAction(action);
+    }
+    menu->popup(at);
 }
 
 void BrowseView::keyPressEvent(QKeyEvent* event) {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
     const std::int64_t page = std::max(RowsOnScreen() - 1, 1);
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && extend)) {
+        // Opens under the current column's heading, where a right-click would.
+        if (m_model.columnCount() > 0) {
+            const int column = std::min(m_current.column, m_model.columnCount() - 1);
+            scrollTo(m_model.index(0, column));
+            const QHeaderView& header = *horizontalHeader();
+            ShowHeadingMenu(column, header.mapToGlobal(QPoint(
+                                        header.sectionViewportPosition(column), header.height())));
+        }
+        event->accept();
+        return;
+    }
     TableCell target = m_current;
     switch (event->key()) {
         case Qt::Key_Up: target.position -= 1; break;

@@ -2,12 +2,18 @@
 
 #include <QTableView>
 #include <cstdint>
+#include <vector>
+
+#include "DisplayCell.h"
 
 class QScrollBar;
 
 namespace tabulon::browse {
 
 class BrowseModel;
+
+// The order of the rows a heading's menu asks for.
+enum class RowOrder { Ascending, Descending, FileOrder };
 
 // A cell among all the rows shown: a position in their order and a column.
 struct TableCell {
@@ -21,7 +27,8 @@ struct TableCell {
 // between an anchor and the current cell) as positions among all the rows,
 // which survive every scroll. Arrows, Page Up/Down, Home/End and Ctrl+Home/End move
 // in the whole table, Shift extends the selection, the mouse selects as in
-// any table.
+// any table. The menu key, Shift+F10 and a right-click on a heading offer
+// that column's orders.
 class BrowseView : public QTableView {
     Q_OBJECT
 
@@ -44,11 +51,12 @@ public:
     // The rows shown are others: the first becomes current.
     void RestartRows();
     void SelectAllRecords();
-    // Widths from the headings and the rows on screen, capped.
-    void FitColumns();
+    // Widths from the headings and the cells of a sample of rows, capped.
+    void FitColumns(const std::vector<std::vector<DisplayCell>>& sample);
 
 signals:
     void currentRecordChanged(std::int64_t record);
+    void orderRequested(int column, RowOrder order);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -66,6 +74,9 @@ private:
     void MoveTo(TableCell cell, bool extend);
     void ShowSelection();
     std::int64_t LastPosition() const;
+    // Sort Ascending, Sort Descending and File Order for a column, at a
+    // point of the screen.
+    void ShowHeadingMenu(int column, const QPoint& at);
 
     BrowseModel& m_model;
     QScrollBar* m_scrollBar;

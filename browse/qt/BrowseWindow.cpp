@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -27,20 +28,23 @@
 #include <cstring>
 
 #include "BrowseModel.h"
-#include "BrowseView.h"
+#include "ColumnSample.h"
 #include "DroppedTables.h"
 #include "ExportProgressDialog.h"
 #include "FieldType.h"
 #include "FileDialog.h"
 #include "FilterBar.h"
+#include "FocusMark.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
+#include "Profile.h"
 #include "QuestionBox.h"
 #include "RecordDetails.h"
 #include "RecordFilter.h"
 #include "RowFilter.h"
 #include "RowsExport.h"
 #include "SaveTarget.h"
+#include "StatusPane.h"
 #include "ValueText.h"
 
 namespace tabulon::browse {
@@ -63,6 +67,19 @@ constexpr SavedType kSavedTypes[] = {
     {"CSV Files (*.csv)|*.csv", ".csv", writers::RowsFormat::Csv},
     {"Excel Files (*.xlsx)|*.xlsx", ".xlsx", writers::RowsFormat::Workbook},
 };
+// Where the width the user gives the detail pane is kept, for every table.
+const QString kDetailsWidthKey = QStringLiteral("Browse/DetailsWidth");
+
+// Of the window's width, what the detail pane takes at most until the user
+// widens it: wider values wrap.
+constexpr int kWidestDetailsPercent = 28;
+
+std::optional<int> SavedDetailsWidth() {
+    const QVariant saved = platform::ProgramProfile().Open()->value(kDetailsWidthKey);
+    bool valid = false;
+    const int width = saved.toInt(&valid);
+    return valid && width > 0 ? std::optional<int>(width) : std::nullopt;
+}
 
 QString Count(std::int64_t n) {
     return QLocale(QLocale::English).toString(static_cast<qlonglong>(n));
@@ -150,16 +167,26 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     m_detailsDock->setWidget(m_details);
     addDockWidget(Qt::RightDockWidgetArea, m_detailsDock);
     setTabOrder(m_view, m_details->Form());
+    new FocusMark(*m_view);
+    new FocusMark(*m_details->Form());
 
     createActions();
     createStatusBar();
     connect(m_view, &BrowseView::currentRecordChanged, this, &BrowseWindow::ShowCurrentRecord);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &BrowseWindow::OnHeadingClicked);
+    connect(m_view, &BrowseView::orderRequested, this, &BrowseWindow::SortBy);
     connect(m_filterBar, &FilterBar::filterChanged, this, &BrowseWindow::ApplyFilter);
+    connect(m_filterBar, &FilterBar::recordsWanted, m_view,
+            [this] { m_view->setFocus(Qt::ShortcutFocusReason); });
     resize(1100, 680);
-    resizeDocks({m_detailsDock}, {400}, Qt::Horizontal);
-    m_view->FitColumns();
+    resizeDocks({m_detailsDock},
+                {SavedDetailsWidth().value_or(std::min(m_details->FittingWidth(m_cache->Decoder()),
+                                                       width() * kWidestDetailsPercent / 100))},
+                Qt::Horizontal);
+    m_detailsDock->installEventFilter(this);
+    m_view->FitColumns(
+        SampleRows(m_table, m_cache->Columns(), m_cache->RowCount(), m_cache->Decoder()));
     ShowCurrentRecord(0);
     m_view->setFocus();
     StartSurvey();
@@ -282,20 +309,21 @@ void BrowseWindow::OnOpenTable() {
 
 void BrowseWindow::createStatusBar() {
     statusBar()->setAccessibleName(QStringLiteral("Browse status"));
-    m_recordPane = new QLabel;
-    m_countPane = new QLabel(QStringLiteral("%1 records").arg(Count(m_model->RecordCount())));
-    m_deletedPane = new QLabel;
+    m_recordPane = new StatusPane(QStringLiteral("Current record"));
+    m_countPane = new StatusPane(QStringLiteral("Record count"));
+    m_countPane->setText(QStringLiteral("%1 records").arg(Count(m_model->RecordCount())));
+    m_deletedPane = new StatusPane(QStringLiteral("Deleted records"));
     m_deletedPane->hide();
-    m_codePagePane = new QLabel;
-    m_jobPane = new QLabel;
+    m_codePagePane = new StatusPane(QStringLiteral("Code page"));
+    m_jobPane = new StatusPane(QStringLiteral("Progress"));
+    m_recordPane->setObjectName(QStringLiteral("recordPane"));
+    m_countPane->setObjectName(QStringLiteral("countPane"));
+    m_deletedPane->setObjectName(QStringLiteral("deletedPane"));
+    m_codePagePane->setObjectName(QStringLiteral("codePagePane"));
+    m_jobPane->setObjectName(QStringLiteral("jobPane"));
     for (QLabel* pane : {m_recordPane, m_countPane, m_deletedPane, m_codePagePane, m_jobPane}) {
         statusBar()->addWidget(pane);
     }
-    m_jobPane->setAccessibleName(QStringLiteral("Progress"));
-    m_countPane->setAccessibleName(QStringLiteral("Record count"));
-    m_recordPane->setAccessibleName(QStringLiteral("Current record"));
-    m_deletedPane->setAccessibleName(QStringLiteral("Deleted records"));
-    m_codePagePane->setAccessibleName(QStringLiteral("Code page"));
     UseChosenCodePage(m_chosenCodePage);
 }
 
@@ -308,7 +336,7 @@ void BrowseWindow::createProblemsBar() {
     palette.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
     m_problemsBar->setPalette(palette);
     auto* layout = new QHBoxLayout(m_problemsBar);
-    m_problemsText = new QLabel;
+    m_problemsText = new StatusPane(QStringLiteral("Table problems"));
     m_problemsText->setWordWrap(true);
     m_problemsDetails = new QPushButton(QStringLiteral("&Details..."));
     layout->addWidget(m_problemsText, 1);
@@ -458,7 +486,18 @@ void BrowseWindow::ShowUnsorted() {
 }
 
 void BrowseWindow::OnHeadingClicked(int column) {
-    if (m_sort && m_sort->column == column && !m_sort->ascending) {
+    if (!m_sort || m_sort->column != column) {
+        SortBy(column, RowOrder::Ascending);
+    } else {
+        SortBy(column, m_sort->ascending ? RowOrder::Descending : RowOrder::FileOrder);
+    }
+}
+
+void BrowseWindow::SortBy(int column, RowOrder order) {
+    if (order == RowOrder::FileOrder) {
+        if (!m_sort) {
+            return;
+        }
         m_sort.reset();
         m_sortWaits = false;
         if (m_filterDone) {
@@ -469,7 +508,10 @@ void BrowseWindow::OnHeadingClicked(int column) {
         ShowUnsorted();
         return;
     }
-    const bool ascending = !(m_sort && m_sort->column == column);
+    const bool ascending = order == RowOrder::Ascending;
+    if (m_sort && m_sort->column == column && m_sort->ascending == ascending) {
+        return;
+    }
     m_sort = SortOrder{column, ascending};
     StartSort();
 }
@@ -686,6 +728,16 @@ void BrowseWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!DroppedTables(*event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
+}
+
+// A width the user gives the detail pane, dragging its edge, is the one
+// every browse window opens with from then on.
+bool BrowseWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_detailsDock && event->type() == QEvent::Resize &&
+        (QApplication::mouseButtons() & Qt::LeftButton) && !m_detailsDock->isFloating()) {
+        platform::ProgramProfile().Open()->setValue(kDetailsWidthKey, m_detailsDock->width());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void BrowseWindow::dropEvent(QDropEvent* event) {

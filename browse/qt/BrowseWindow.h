@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "BackgroundJob.h"
+#include "BrowseView.h"
 #include "CodePage.h"
 #include "FileIdentity.h"
 #include "RecordSort.h"
@@ -26,7 +27,6 @@ class QPushButton;
 namespace tabulon::browse {
 
 class BrowseModel;
-class BrowseView;
 class FilterBar;
 class RecordDetails;
 
@@ -72,6 +72,8 @@ public:
     bool Busy() const { return m_job.Running() || m_sortWaits; }
     // A click on a column's heading: ascending, descending, file order in turn.
     void OnHeadingClicked(int column);
+    // Shows the rows in an order: sorted on a column, or in file order.
+    void SortBy(int column, RowOrder order);
     // Runs the filter bar's filter over the whole table.
     void ApplyFilter();
     // Stops a sort or a filter that is running.
@@ -94,6 +96,7 @@ signals:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     BrowseWindow(std::string path, Table table, const CodePageInfo* chosenCodePage);

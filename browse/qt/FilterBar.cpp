@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -71,7 +72,11 @@ FilterBar::FilterBar(const std::vector<const Column*>& columns, const QStringLis
         m_pause->stop();
         emit filterChanged();
     };
-    connect(m_text, &QLineEdit::returnPressed, this, now);
+    connect(m_text, &QLineEdit::returnPressed, this, [this, now] {
+        now();
+        emit recordsWanted();
+    });
+    m_text->installEventFilter(this);
     connect(m_column, &QComboBox::currentIndexChanged, this, [this, now] {
         OfferMatches();
         if (!m_text->text().isEmpty()) {
@@ -89,6 +94,15 @@ FilterBar::FilterBar(const std::vector<const Column*>& columns, const QStringLis
         }
     });
     connect(m_showDeleted, &QCheckBox::toggled, this, now);
+}
+
+bool FilterBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_text && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        emit recordsWanted();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // The ordering matches only for a number or date column.

@@ -15,7 +15,8 @@ namespace tabulon::browse {
 // The bar above the records that says which rows to show: a text, the column
 // to look in (all of them, or one), how to match, whether accents count, and
 // whether deleted records are shown. It tells of a change once typing pauses,
-// at once on Enter or another choice.
+// at once on Enter or another choice. Enter and Down in the text hand the
+// keyboard on to the records.
 class FilterBar : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,10 @@ public:
 
 signals:
     void filterChanged();
+    void recordsWanted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OfferMatches();

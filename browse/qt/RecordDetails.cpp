@@ -2,8 +2,11 @@
 
 #include <QCheckBox>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "BrowseModel.h"
@@ -13,6 +16,24 @@
 namespace tabulon::browse {
 
 namespace {
+
+// A value's room in the pane, in characters, however short or long its field.
+constexpr int kFewestValueChars = 12;
+constexpr int kMostValueChars = 24;
+// Around each of a row's three cells: their padding, and the spacing between.
+constexpr int kCellRoom = 2 * 2 + 2;
+
+// A field's name and type, as the pane shows them side by side.
+struct NameAndType {
+    QString name;
+    QString type;
+};
+
+NameAndType Describe(const Column& column, const TextDecoder& decoder) {
+    const QString described = DescribeColumn(column, decoder);
+    const qsizetype colon = described.indexOf(QStringLiteral(": "));
+    return {described.left(colon), described.mid(colon + 2)};
+}
 
 QString Hex(std::string_view bytes) {
     return QString::fromLatin1(
@@ -65,6 +86,34 @@ void RecordDetails::ShowRecord(std::int64_t record, const TextDecoder& decoder) 
     Refresh();
 }
 
+int RecordDetails::FittingWidth(const TextDecoder& decoder) const {
+    QFont bold = m_form->font();
+    bold.setBold(true);
+    const QFontMetrics names(bold);
+    const QFontMetrics texts(m_form->font());
+    int name = 0;
+    int type = 0;
+    int valueChars = kFewestValueChars;
+    for (const Column& column : m_table.Columns()) {
+        if (column.hidden) {
+            continue;
+        }
+        const NameAndType described = Describe(column, decoder);
+        name = std::max(name, names.horizontalAdvance(described.name));
+        type = std::max(type, texts.horizontalAdvance(described.type));
+        valueChars = std::max(
+            valueChars, static_cast<int>(std::min<std::uint32_t>(column.length, kMostValueChars)));
+    }
+    const int value = texts.horizontalAdvance(QLatin1Char('0')) * valueChars;
+    const int form = name + type + value + 3 * kCellRoom +
+                     2 * static_cast<int>(m_form->document()->documentMargin()) +
+                     2 * m_form->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int heading = names.horizontalAdvance(QStringLiteral("Record 0000000000 (deleted)"));
+    const QMargins margins = layout()->contentsMargins();
+    return std::max({form, heading, m_showBytes->sizeHint().width()}) + margins.left() +
+           margins.right();
+}
+
 void RecordDetails::Refresh() {
     std::vector<char> buffer;
     const std::optional<std::string_view> bytes =
@@ -82,12 +131,11 @@ void RecordDetails::Refresh() {
         if (column.hidden) {
             continue;
         }
-        const QString described = DescribeColumn(column, *m_decoder);
-        const int colon = static_cast<int>(described.indexOf(QStringLiteral(": ")));
+        const NameAndType described = Describe(column, *m_decoder);
         html += QStringLiteral(
                     "<tr><td valign=\"top\" nowrap><b>%1</b></td><td valign=\"top\" nowrap>%2</td>"
                     "<td valign=\"top\">%3</td></tr>")
-                    .arg(described.left(colon).toHtmlEscaped(), described.mid(colon + 2),
+                    .arg(described.name.toHtmlEscaped(), described.type,
                          ValueHtml(DecodeField(column, *bytes, context), *m_decoder));
         if (showBytes) {
             html += QStringLiteral("<tr><td></td><td></td><td><tt>%1</tt></td></tr>")

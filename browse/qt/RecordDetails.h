@@ -23,6 +23,9 @@ public:
     RecordDetails(const Table& table, QWidget* parent = nullptr);
 
     void ShowRecord(std::int64_t record, const TextDecoder& decoder);
+    // Wide enough for the longest field name and type, and a value of up to a
+    // few dozen characters beside them; longer values wrap.
+    int FittingWidth(const TextDecoder& decoder) const;
     QCheckBox* ShowBytes() const { return m_showBytes; }
     QTextBrowser* Form() const { return m_form; }
 

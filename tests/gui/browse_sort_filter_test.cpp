@@ -70,12 +70,8 @@ protected:
     }
 
     QString CountPane() const {
-        for (QLabel* pane : window->statusBar()->findChildren<QLabel*>()) {
-            if (pane->accessibleName() == "Record count") {
-                return pane->text();
-            }
-        }
-        return QString();
+        const QLabel* pane = window->statusBar()->findChild<QLabel*>(QStringLiteral("countPane"));
+        return pane ? pane->text() : QString();
     }
 
     BrowseWindow* window = nullptr;
