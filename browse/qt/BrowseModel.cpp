@@ -39,6 +39,9 @@ std::int64_t BrowseModel::PositionCount() const {
 }
 
 std::int64_t BrowseModel::RecordOf(std::int64_t position) const {
+    if (position < 0 || position >= PositionCount()) {
+        return -1;
+    }
     return m_order ? (*m_order)[static_cast<std::size_t>(position)] : position;
 }
 
@@ -62,42 +65,51 @@ int BrowseModel::RowOf(std::int64_t position) const {
 }
 
 void BrowseModel::ShowRecords(RecordList order) {
-    m_order = std::move(order);
-    m_top = 0;
-    Refresh();
+    ReplaceOrder(std::move(order));
 }
 
 void BrowseModel::ShowAllRecords() {
-    m_order.reset();
+    ReplaceOrder(std::nullopt);
+}
+
+// Every row may now show another record: the views hear of it before any
+// row is read in the new order.
+void BrowseModel::ReplaceOrder(std::optional<RecordList> order) {
+    beginResetModel();
+    m_order = std::move(order);
     m_top = 0;
-    Refresh();
-}
-
-void BrowseModel::AppendRecords(const RecordList& records) {
-    if (!m_order) {
-        m_order.emplace();
-    }
-    m_order->insert(m_order->end(), records.begin(), records.end());
-    Refresh();
-}
-
-// Every row on screen may now show another record.
-void BrowseModel::Refresh() {
-    const std::int64_t top = m_top;
-    m_top = -1;
-    ShowWindow(top, m_wantedRows);
+    m_rows = static_cast<int>(std::min<std::int64_t>(m_wantedRows, PositionCount()));
+    endResetModel();
     emit positionsChanged();
 }
 
+// The rows shown stay where they are; those the window lacked are added.
+void BrowseModel::AppendRecords(const RecordList& records) {
+    if (!m_order) {
+        ShowRecords(records);
+        return;
+    }
+    const int rows = static_cast<int>(std::min<std::int64_t>(
+        m_wantedRows, PositionCount() + static_cast<std::int64_t>(records.size()) - m_top));
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_order->insert(m_order->end(), records.begin(), records.end());
+        m_rows = rows;
+        endInsertRows();
+    } else {
+        m_order->insert(m_order->end(), records.begin(), records.end());
+    }
+    emit positionsChanged();
+}
+
+// Rows are removed while the rows before them still show what they showed,
+// and added once the top is where they belong, so no row is ever read past
+// the rows there are.
 void BrowseModel::ShowWindow(std::int64_t top, int rows) {
     m_wantedRows = rows;
     top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(PositionCount() - 1, 0));
     rows = static_cast<int>(std::clamp<std::int64_t>(rows, 0, PositionCount() - top));
-    if (rows > m_rows) {
-        beginInsertRows(QModelIndex(), m_rows, rows - 1);
-        m_rows = rows;
-        endInsertRows();
-    } else if (rows < m_rows) {
+    if (rows < m_rows) {
         beginRemoveRows(QModelIndex(), rows, m_rows - 1);
         m_rows = rows;
         endRemoveRows();
@@ -108,6 +120,11 @@ void BrowseModel::ShowWindow(std::int64_t top, int rows) {
             emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
             emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
         }
+    }
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
     }
 }
 
@@ -124,6 +141,7 @@ void BrowseModel::UseCodePage(const CodePageInfo& codePage) {
     beginResetModel();
     m_cache.UseCodePage(codePage);
     endResetModel();
+    emit positionsChanged();
 }
 
 int BrowseModel::rowCount(const QModelIndex& parent) const {

@@ -25,6 +25,7 @@ public:
     // The rows shown, and the records the table has.
     std::int64_t PositionCount() const;
     std::int64_t RecordCount() const { return m_cache.RowCount(); }
+    // The record at a position, -1 past the rows shown.
     std::int64_t RecordOf(std::int64_t position) const;
     // The position of a record among the rows shown; none when it is not one.
     std::optional<std::int64_t> PositionOf(std::int64_t record) const;
@@ -39,7 +40,7 @@ public:
     // Shows rows positions from top on (fewer at the end).
     void ShowWindow(std::int64_t top, int rows);
     // Shows the records of a list, or all of them in file order, from the
-    // top; AppendRecords adds to the list shown.
+    // top, as a reset of the model; AppendRecords adds to the list shown.
     void ShowRecords(RecordList order);
     void ShowAllRecords();
     void AppendRecords(const RecordList& records);
@@ -57,11 +58,12 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 signals:
-    // The rows shown are others, or more: the view fits its scroll to them.
+    // The rows shown are others, or more, or show other texts: the view fits
+    // its scroll to them. It follows every reset.
     void positionsChanged();
 
 private:
-    void Refresh();
+    void ReplaceOrder(std::optional<RecordList> order);
 
     RowCache& m_cache;
     std::optional<RecordList> m_order;

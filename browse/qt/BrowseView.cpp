@@ -48,6 +48,13 @@ BrowseView::BrowseView(BrowseModel& model, QWidget* parent)
     m_scrollBar->setAccessibleName(QStringLiteral("Records scroll bar"));
     m_scrollBar->setSingleStep(1);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) { ScrollTo(value); });
+    connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_keptCurrent = CurrentRecord();
+        m_keptAnchor = m_model.RecordOf(m_anchor.position);
+    });
+    // The model is not changed while its reset is told: the records are
+    // found again when it says its positions changed.
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { m_reset = true; });
     connect(&m_model, &BrowseModel::positionsChanged, this, &BrowseView::UpdateWindow);
     UpdateWindow();
 }
@@ -74,7 +81,36 @@ void BrowseView::UpdateWindow() {
     const QSignalBlocker blocker(m_scrollBar);
     m_scrollBar->setRange(0, static_cast<int>(std::min<std::int64_t>(lastTop, INT32_MAX)));
     m_scrollBar->setPageStep(rows);
-    ScrollTo(std::min(m_model.Top(), lastTop));
+    std::int64_t top = std::min(m_model.Top(), lastTop);
+    if (m_reset) {
+        m_reset = false;
+        KeepRecordsAfterReset();
+        if (m_current.position < top || m_current.position >= top + rows) {
+            top = m_current.position;
+        }
+    }
+    ScrollTo(top);
+    // Rows that come (a filter's matches) give a current record to a view
+    // that had none.
+    AnnounceCurrentRecord();
+}
+
+// The rows shown are others (another order, other texts): the current
+// record and the selection's first stay the same records where they are
+// still shown; the current cell is the first row's otherwise.
+void BrowseView::KeepRecordsAfterReset() {
+    const std::optional<std::int64_t> current = m_model.PositionOf(m_keptCurrent);
+    const std::optional<std::int64_t> anchor = m_model.PositionOf(m_keptAnchor);
+    m_current.position = current.value_or(0);
+    m_anchor = current && anchor ? TableCell{*anchor, m_anchor.column} : m_current;
+}
+
+void BrowseView::AnnounceCurrentRecord() {
+    const std::int64_t record = CurrentRecord();
+    if (record != m_announcedRecord) {
+        m_announcedRecord = record;
+        emit currentRecordChanged(record);
+    }
 }
 
 void BrowseView::ScrollTo(std::int64_t top) {
@@ -146,7 +182,7 @@ void BrowseView::MoveTo(TableCell cell, bool extend) {
         scrollTo(m_model.index(0, cell.column));
     }
     if (recordChanged) {
-        emit currentRecordChanged(CurrentRecord());
+        AnnounceCurrentRecord();
     }
 }
 
@@ -159,25 +195,24 @@ bool BrowseView::GoToRecord(std::int64_t record) {
     if (m_model.RowOf(*wanted) < 0 || m_model.RowOf(*wanted) >= RowsOnScreen()) {
         ScrollTo(*wanted);
     }
-    const bool changed = *wanted != m_current.position;
     MoveTo({*wanted, m_current.column}, false);
-    if (!changed) {
-        emit currentRecordChanged(record);
-    }
+    m_announcedRecord = record;
+    emit currentRecordChanged(record);
     return true;
 }
 
 void BrowseView::RestartRows() {
     m_anchor = m_current = {0, m_current.column};
     ScrollTo(0);
-    emit currentRecordChanged(CurrentRecord());
+    m_announcedRecord = CurrentRecord();
+    emit currentRecordChanged(m_announcedRecord);
 }
 
 void BrowseView::SelectAllRecords() {
     m_anchor = {0, 0};
     m_current = {LastPosition(), std::max(m_model.columnCount() - 1, 0)};
     ShowSelection();
-    emit currentRecordChanged(CurrentRecord());
+    AnnounceCurrentRecord();
 }
 
 // A number column is also as wide as its longest number can be: the first

@@ -62,6 +62,9 @@ protected:
 private:
     int RowsOnScreen() const;
     void UpdateWindow();
+    void KeepRecordsAfterReset();
+    // Tells of the current record when it is another than last told.
+    void AnnounceCurrentRecord();
     void ScrollTo(std::int64_t top);
     void MoveTo(TableCell cell, bool extend);
     void ShowSelection();
@@ -72,6 +75,11 @@ private:
     TableCell m_anchor;
     TableCell m_current;
     bool m_showing = false;
+    std::int64_t m_announcedRecord = -1;
+    // The records of the current cell and the anchor while the model resets.
+    std::int64_t m_keptCurrent = -1;
+    std::int64_t m_keptAnchor = -1;
+    bool m_reset = false;
 };
 
 }  // namespace tabulon::browse
