@@ -5,6 +5,10 @@
 // screen reader does. A model that shows its new rows before it announces
 // them is read out of range here.
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
@@ -12,9 +16,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/qpa/qplatformaccessibility.h>
-#include <QtGui/qpa/qplatformintegration.h>
 #include <functional>
 
 #include "BrowseModel.h"
@@ -115,8 +116,7 @@ protected:
         builder.field("N", 'N', 5).field("NAME", 'C', 10);
         for (int record = 0; record < kRecords; ++record) {
             const std::vector<std::string> values{
-                std::to_string(record),
-                (record % 300 == 17 ? "ZZ" : "P") + std::to_string(record)};
+                std::to_string(record), (record % 300 == 17 ? "ZZ" : "P") + std::to_string(record)};
             if (record % 7 == 3) {
                 builder.deletedRow(values);
             } else {

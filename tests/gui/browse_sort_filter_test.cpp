@@ -9,9 +9,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "BrowseModel.h"
@@ -21,6 +24,7 @@
 #include "DesktopTest.h"
 #include "FilterBar.h"
 #include "QuestionBox.h"
+#include "RecordDetails.h"
 #include "TableBuilder.h"
 
 namespace tabulon::test {
@@ -76,6 +80,26 @@ protected:
             }
         }
         return QString();
+    }
+
+    // The status bar's pane that names the current record.
+    QString RecordPane() const {
+        for (QLabel* pane : window->statusBar()->findChildren<QLabel*>()) {
+            if (pane->text().startsWith("Record ") || pane->text() == "No records") {
+                return pane->text();
+            }
+        }
+        return QString();
+    }
+
+    // The current record as the view, the status bar and the detail pane
+    // name it; -1 for each that names none or another.
+    void ExpectCurrentRecordNamed(std::int64_t record) const {
+        EXPECT_EQ(window->View().CurrentRecord(), record);
+        const QRegularExpression named(QStringLiteral("^Record %1\\b").arg(record));
+        EXPECT_TRUE(named.match(RecordPane()).hasMatch()) << RecordPane().toStdString();
+        const QString details = window->Details().Form()->toPlainText();
+        EXPECT_TRUE(named.match(details).hasMatch()) << details.toStdString();
     }
 
     BrowseWindow* window = nullptr;
@@ -159,6 +183,100 @@ TEST_F(BrowseSortFilterTest, AStoppedSortLeavesNothingBehindAndTheNextOneHoldsTh
     EXPECT_EQ(big->Model().RecordOf(0), kRecords - 1);
     EXPECT_EQ(big->Model().RecordOf(kRecords - 1), 0);
     EXPECT_EQ(big->View().horizontalHeader()->sortIndicatorSection(), 1);
+}
+
+TEST_F(BrowseSortFilterTest, AfterAFilterOrASortTheFirstRowIsTheCurrentRecord) {
+    QTest::keyClick(&window->View(), Qt::Key_Down);
+    Filter(QStringLiteral("élodie"));
+    EXPECT_EQ(Shown(), (QList<int>{1, 4}));
+    ExpectCurrentRecordNamed(1);
+    EXPECT_EQ(window->View().SelectionStart().position, 0);
+    Click(2);  // BORN: ÉLODIE's 1970 before élodie's 2001
+    EXPECT_EQ(Shown(), (QList<int>{4, 1}));
+    ExpectCurrentRecordNamed(4);
+    QTest::keyClick(&window->View(), Qt::Key_Down);
+    ExpectCurrentRecordNamed(1);
+    // No filter: every record, sorted again, from the first.
+    Filter(QString());
+    EXPECT_EQ(Shown(), (QList<int>{0, 4, 3, 1, 2}));
+    ExpectCurrentRecordNamed(0);
+    // A filter that keeps nothing names no record.
+    Filter(QStringLiteral("nobody"));
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_EQ(window->View().CurrentRecord(), -1);
+    EXPECT_EQ(RecordPane(), "No records");
+}
+
+// The rows of a saved CSV, its heading line left out.
+int SavedRows(const std::string& csv) {
+    std::ifstream in(csv, std::ios::binary);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lines;
+    }
+    return lines - 1;
+}
+
+// Esc drops what the sort or filter running would show: the view keeps what
+// it showed, and the count and Save Rows say the same; a filter that showed
+// its matches as it found them keeps them, said to be partial.
+TEST_F(BrowseSortFilterTest, AfterAStopTheViewTheCountAndTheSavedRowsAgree) {
+    struct Case {
+        const char* name;
+        std::function<void(BrowseWindow&)> before;
+        QList<int> shown;
+        QString count;
+        bool sortShown;
+    };
+    const Case cases[] = {
+        {"Esc while a filter runs over a sorted view",
+         [this](BrowseWindow& browse) {
+             Click(1);
+             browse.Filter().TextBox()->setText(QStringLiteral("e"));
+             QTest::keyClick(browse.Filter().TextBox(), Qt::Key_Return);
+         },
+         {1, 2, 0, 4, 3},
+         "5 records",
+         true},
+        {"Esc after a filter typed while the sort still ran",
+         [](BrowseWindow& browse) {
+             browse.OnHeadingClicked(1);
+             browse.Filter().TextBox()->setText(QStringLiteral("e"));
+             QTest::keyClick(browse.Filter().TextBox(), Qt::Key_Return);
+         },
+         {0, 1, 2, 3, 4},
+         "5 records",
+         false},
+        {"Esc while a filter shows its matches as it finds them",
+         [](BrowseWindow& browse) {
+             browse.Filter().TextBox()->setText(QStringLiteral("e"));
+             QTest::keyClick(browse.Filter().TextBox(), Qt::Key_Return);
+         },
+         {},
+         "0 of 5 records (filter stopped)",
+         false},
+    };
+    int saved = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Filter(QString());
+        if (window->View().horizontalHeader()->isSortIndicatorShown()) {
+            Click(1);
+            Click(1);
+        }
+        test.before(*window);
+        window->OnStop();
+        EXPECT_FALSE(window->Busy());
+        // What the stopped jobs still had on its way is dropped.
+        QApplication::processEvents();
+        EXPECT_EQ(Shown(), test.shown);
+        EXPECT_EQ(CountPane(), test.count);
+        EXPECT_EQ(window->View().horizontalHeader()->isSortIndicatorShown(), test.sortShown);
+        const std::string csv = folder.path() + "/saved" + std::to_string(++saved) + ".csv";
+        dialogAnswers.push_back(QString::fromStdString(csv));
+        window->OnSaveRows();
+        EXPECT_EQ(SavedRows(csv), test.shown.size());
+    }
 }
 
 std::string FileText(const std::string& path) {
