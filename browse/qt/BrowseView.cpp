@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "BrowseModel.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr int kWheelRows = 3;
 constexpr int kWidestColumn = 320;
 constexpr int kColumnPadding = 12;
+constexpr std::int64_t kScrollRange = std::numeric_limits<int>::max();
 
 }  // namespace
 
@@ -47,7 +49,8 @@ BrowseView::BrowseView(BrowseModel& model, QWidget* parent)
     m_scrollBar->setObjectName(QStringLiteral("recordScrollBar"));
     m_scrollBar->setAccessibleName(QStringLiteral("Records scroll bar"));
     m_scrollBar->setSingleStep(1);
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) { ScrollTo(value); });
+    connect(m_scrollBar, &QScrollBar::valueChanged, this,
+            [this](int value) { ScrollTo(TopOfScrollValue(value)); });
     connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         m_keptCurrent = CurrentRecord();
         m_keptAnchor = m_model.RecordOf(m_anchor.position);
@@ -72,15 +75,38 @@ std::int64_t BrowseView::CurrentRecord() const {
     return m_current.position < m_model.PositionCount() ? m_model.RecordOf(m_current.position) : -1;
 }
 
-// The scroll bar's positions are the first records a screen can show; a
-// table of more records than an int counts is not met (the header counts
-// in 32 bits).
+// The scroll bar's positions are the first rows a screen can show. A table
+// may hold more rows than an int counts (the header counts in 32 bits), so
+// past that the scroll bar's range stands for every top row in proportion,
+// its ends for the first and the last.
+std::int64_t BrowseView::LastTop() const {
+    return std::max<std::int64_t>(m_model.PositionCount() - RowsOnScreen(), 0);
+}
+
+int BrowseView::ScrollValueOf(std::int64_t top) const {
+    const std::int64_t lastTop = LastTop();
+    if (lastTop <= kScrollRange) {
+        return static_cast<int>(top);
+    }
+    // Rounded up, so that the value a top came from gives that top again;
+    // below 2^32 times 2^31, so no overflow.
+    return static_cast<int>((top * kScrollRange + lastTop - 1) / lastTop);
+}
+
+std::int64_t BrowseView::TopOfScrollValue(int value) const {
+    const std::int64_t lastTop = LastTop();
+    if (lastTop <= kScrollRange) {
+        return value;
+    }
+    return std::int64_t{value} * lastTop / kScrollRange;
+}
+
 void BrowseView::UpdateWindow() {
     const int rows = RowsOnScreen();
-    const std::int64_t lastTop = std::max<std::int64_t>(m_model.PositionCount() - rows, 0);
+    const std::int64_t lastTop = LastTop();
     const QSignalBlocker blocker(m_scrollBar);
-    m_scrollBar->setRange(0, static_cast<int>(std::min<std::int64_t>(lastTop, INT32_MAX)));
-    m_scrollBar->setPageStep(rows);
+    m_scrollBar->setRange(0, static_cast<int>(std::min(lastTop, kScrollRange)));
+    m_scrollBar->setPageStep(std::max(ScrollValueOf(std::min<std::int64_t>(rows, lastTop)), 1));
     std::int64_t top = std::min(m_model.Top(), lastTop);
     if (m_reset) {
         m_reset = false;
@@ -122,7 +148,7 @@ void BrowseView::ScrollTo(std::int64_t top) {
     verticalScrollBar()->setValue(0);
     {
         const QSignalBlocker blocker(m_scrollBar);
-        m_scrollBar->setValue(static_cast<int>(top));
+        m_scrollBar->setValue(ScrollValueOf(top));
     }
     ShowSelection();
 }

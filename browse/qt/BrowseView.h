@@ -61,6 +61,9 @@ protected:
 
 private:
     int RowsOnScreen() const;
+    std::int64_t LastTop() const;
+    int ScrollValueOf(std::int64_t top) const;
+    std::int64_t TopOfScrollValue(int value) const;
     void UpdateWindow();
     void KeepRecordsAfterReset();
     // Tells of the current record when it is another than last told.
