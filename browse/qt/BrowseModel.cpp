@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
+#include <chrono>
 
 namespace tabulon::browse {
 
@@ -15,9 +16,24 @@ const QColor kWarningColor(0xB0, 0x3A, 0x00);
 const QColor kDeletedColor(0x80, 0x80, 0x80);
 const QString kDeletedMark = QStringLiteral("\u2715 ");
 
+// A screen waits this long for its rows before it shows placeholders: a
+// table on a local disk shows its rows at once, a slow one without a freeze.
+constexpr std::chrono::milliseconds kRowsWait(100);
+
 bool IsNumber(CellValue::Kind kind) {
     return kind == CellValue::Kind::Number || kind == CellValue::Kind::Integer ||
            kind == CellValue::Kind::Currency || kind == CellValue::Kind::Double;
+}
+
+// A cell whose record is still being read.
+QVariant Placeholder(int role) {
+    switch (role) {
+        case Qt::DisplayRole: return QStringLiteral("\u2026");
+        case Qt::ForegroundRole: return QBrush(kDeletedColor);
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole: return QStringLiteral("Being read");
+        default: return {};
+    }
 }
 
 }  // namespace
@@ -32,7 +48,31 @@ QString DescribeColumn(const Column& column, const TextDecoder& decoder) {
 }
 
 BrowseModel::BrowseModel(RowCache& cache, QObject* parent)
-    : QAbstractTableModel(parent), m_cache(cache) {}
+    : QAbstractTableModel(parent), m_cache(cache) {
+    m_cache.OnPageRead(
+        [this] { QMetaObject::invokeMethod(this, &BrowseModel::RowsRead, Qt::QueuedConnection); });
+}
+
+BrowseModel::~BrowseModel() {
+    m_cache.OnPageRead(nullptr);
+}
+
+void BrowseModel::ShowRowsOf(std::int64_t top, int rows) {
+    std::vector<std::int64_t> records;
+    records.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        records.push_back(RecordOf(top + row));
+    }
+    m_cache.ShowRows(records, kRowsWait);
+}
+
+// Rows whose pages were being read are there now.
+void BrowseModel::RowsRead() {
+    if (m_rows > 0) {
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+    }
+}
 
 std::int64_t BrowseModel::PositionCount() const {
     return m_order ? static_cast<std::int64_t>(m_order->size()) : m_cache.RowCount();
@@ -79,6 +119,7 @@ void BrowseModel::ReplaceOrder(std::optional<RecordList> order) {
     m_order = std::move(order);
     m_top = 0;
     m_rows = static_cast<int>(std::min<std::int64_t>(m_wantedRows, PositionCount()));
+    ShowRowsOf(m_top, m_rows);
     endResetModel();
     emit positionsChanged();
 }
@@ -109,6 +150,7 @@ void BrowseModel::ShowWindow(std::int64_t top, int rows) {
     m_wantedRows = rows;
     top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(PositionCount() - 1, 0));
     rows = static_cast<int>(std::clamp<std::int64_t>(rows, 0, PositionCount() - top));
+    ShowRowsOf(top, rows);
     if (rows < m_rows) {
         beginRemoveRows(QModelIndex(), rows, m_rows - 1);
         m_rows = rows;
@@ -140,6 +182,7 @@ int BrowseModel::FieldLength(int column) const {
 void BrowseModel::UseCodePage(const CodePageInfo& codePage) {
     beginResetModel();
     m_cache.UseCodePage(codePage);
+    ShowRowsOf(m_top, m_rows);
     endResetModel();
     emit positionsChanged();
 }
@@ -157,7 +200,10 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const BrowseRow* row = m_cache.Row(RecordOf(PositionAt(index.row())));
-    if (!row || index.column() >= static_cast<int>(row->cells.size())) {
+    if (!row) {
+        return Placeholder(role);
+    }
+    if (index.column() >= static_cast<int>(row->cells.size())) {
         return {};
     }
     const DisplayCell& cell = row->cells[static_cast<std::size_t>(index.column())];

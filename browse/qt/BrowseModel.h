@@ -12,7 +12,8 @@ namespace tabulon::browse {
 // The rows of the browse window as Qt sees them: only the window of rows on
 // screen, from a top row the view scrolls. A view over one row per record
 // would keep data for every row of a table of millions in its header; this
-// one keeps a screenful, and reads the records through the row cache.
+// one keeps a screenful, and reads the records through the row cache: a row
+// whose page is still being read shows a placeholder until it is there.
 //
 // The rows are every record in file order, or the records of a list (the
 // matches of a filter, a sorted order); a position counts rows in that order.
@@ -21,6 +22,7 @@ class BrowseModel : public QAbstractTableModel {
 
 public:
     explicit BrowseModel(RowCache& cache, QObject* parent = nullptr);
+    ~BrowseModel() override;
 
     // The rows shown, and the records the table has.
     std::int64_t PositionCount() const;
@@ -64,6 +66,9 @@ signals:
 
 private:
     void ReplaceOrder(std::optional<RecordList> order);
+    // The rows from top on are those on screen: the cache reads them first.
+    void ShowRowsOf(std::int64_t top, int rows);
+    void RowsRead();
 
     RowCache& m_cache;
     std::optional<RecordList> m_order;

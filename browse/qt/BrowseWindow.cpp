@@ -126,7 +126,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     setAccessibleName(BrowseTitle(m_path));
     setAcceptDrops(true);
 
-    m_cache = std::make_unique<RowCache>(*m_table,
+    m_cache = std::make_unique<RowCache>(m_table,
                                          chosenCodePage ? *chosenCodePage : *m_tableCodePage.info);
     m_model = new BrowseModel(*m_cache, this);
     m_view = new BrowseView(*m_model);
