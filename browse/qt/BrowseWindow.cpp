@@ -273,9 +273,7 @@ void BrowseWindow::UseChosenCodePage(const CodePageInfo* chosenCodePage) {
     const CodePage shown =
         chosenCodePage ? CodePage{chosenCodePage, CodePageSource::Chosen} : m_tableCodePage;
     if (&m_cache->ShownCodePage() != shown.info) {
-        const std::int64_t current = m_view->CurrentRecord();
         m_model->UseCodePage(*shown.info);
-        m_view->GoToRecord(current);
     }
     m_codePagePane->setText(QString::fromStdString(DescribeCodePage(shown)));
     ShowCurrentRecord(m_view->CurrentRecord());

@@ -21,6 +21,7 @@
 #include "BrowseView.h"
 #include "BrowseWindow.h"
 #include "CMainFrame.h"
+#include "CodePage.h"
 #include "DesktopTest.h"
 #include "FilterBar.h"
 #include "QuestionBox.h"
@@ -205,6 +206,27 @@ TEST_F(BrowseSortFilterTest, AfterAFilterOrASortTheFirstRowIsTheCurrentRecord) {
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_EQ(window->View().CurrentRecord(), -1);
     EXPECT_EQ(RecordPane(), "No records");
+}
+
+// Rows replaced in place (another code page, every record again) keep the
+// current record and the selection, by record, where they are still shown.
+TEST_F(BrowseSortFilterTest, ReplacedRowsKeepTheCurrentRecordAndTheSelectionWhereShown) {
+    QTest::keyClick(&window->View(), Qt::Key_Down);
+    QTest::keyClick(&window->View(), Qt::Key_Down);
+    QTest::keyClick(&window->View(), Qt::Key_Down, Qt::ShiftModifier);
+    window->UseChosenCodePage(FindCodePage("Windows-1251"));
+    ExpectCurrentRecordNamed(3);
+    EXPECT_EQ(window->View().SelectionStart().position, 2);
+    EXPECT_EQ(window->View().SelectionEnd().position, 3);
+
+    Filter(QStringLiteral("Eve"));
+    ExpectCurrentRecordNamed(3);
+    Filter(QString());
+    ExpectCurrentRecordNamed(3);
+    EXPECT_EQ(window->View().Current().position, 3);
+    // A record the rows no longer hold gives the first row.
+    Filter(QStringLiteral("Zo"));
+    ExpectCurrentRecordNamed(0);
 }
 
 // The rows of a saved CSV, its heading line left out.
