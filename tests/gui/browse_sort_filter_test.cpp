@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include "BrowseModel.h"
@@ -243,37 +242,27 @@ int SavedRows(const std::string& csv) {
 // it showed, and the count and Save Rows say the same; a filter that showed
 // its matches as it found them keeps them, said to be partial.
 TEST_F(BrowseSortFilterTest, AfterAStopTheViewTheCountAndTheSavedRowsAgree) {
+    enum class SortOnAmount { None, Shown, Running };
     struct Case {
         const char* name;
-        std::function<void(BrowseWindow&)> before;
+        SortOnAmount sort;  // when "e" is typed in the filter bar
         QList<int> shown;
         QString count;
         bool sortShown;
     };
     const Case cases[] = {
         {"Esc while a filter runs over a sorted view",
-         [this](BrowseWindow& browse) {
-             Click(1);
-             browse.Filter().TextBox()->setText(QStringLiteral("e"));
-             QTest::keyClick(browse.Filter().TextBox(), Qt::Key_Return);
-         },
+         SortOnAmount::Shown,
          {1, 2, 0, 4, 3},
          "5 records",
          true},
         {"Esc after a filter typed while the sort still ran",
-         [](BrowseWindow& browse) {
-             browse.OnHeadingClicked(1);
-             browse.Filter().TextBox()->setText(QStringLiteral("e"));
-             QTest::keyClick(browse.Filter().TextBox(), Qt::Key_Return);
-         },
+         SortOnAmount::Running,
          {0, 1, 2, 3, 4},
          "5 records",
          false},
         {"Esc while a filter shows its matches as it finds them",
-         [](BrowseWindow& browse) {
-             browse.Filter().TextBox()->setText(QStringLiteral("e"));
-             QTest::keyClick(browse.Filter().TextBox(), Qt::Key_Return);
-         },
+         SortOnAmount::None,
          {},
          "0 of 5 records (filter stopped)",
          false},
@@ -286,7 +275,13 @@ TEST_F(BrowseSortFilterTest, AfterAStopTheViewTheCountAndTheSavedRowsAgree) {
             Click(1);
             Click(1);
         }
-        test.before(*window);
+        if (test.sort == SortOnAmount::Shown) {
+            Click(1);
+        } else if (test.sort == SortOnAmount::Running) {
+            window->OnHeadingClicked(1);
+        }
+        window->Filter().TextBox()->setText(QStringLiteral("e"));
+        QTest::keyClick(window->Filter().TextBox(), Qt::Key_Return);
         window->OnStop();
         EXPECT_FALSE(window->Busy());
         // What the stopped jobs still had on its way is dropped.
