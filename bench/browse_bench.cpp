@@ -3,7 +3,8 @@
 // and the memory held after visiting 100 screens spread over the table. Then
 // over 1,000,000 records: a sort on a number and on a text column and a
 // filter that matches nothing, each timed with the longest the event loop
-// went without running while it worked.
+// went without running while it worked, and how long the window takes to
+// close while a sort runs.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -115,6 +116,25 @@ void TimeSortsAndFilter() {
     std::printf("  filter that matches nothing              %8.3f   %6.1f ms\n", filter.ms / 1000,
                 filter.longestBlockMs);
     delete window;
+
+    // Closed while a text sort reads its keys and while it orders them: the
+    // window goes at once, the sort ends on its own thread.
+    for (const int runFor : {300, 1100}) {
+        window = tabulon::browse::BrowseWindow::Open(path, nullptr);
+        window->show();
+        QApplication::processEvents();
+        window->OnHeadingClicked(1);
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < runFor) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        QElapsedTimer closing;
+        closing.start();
+        delete window;
+        std::printf("  closed %4d ms into a text sort         %8.3f ms\n", runFor,
+                    closing.nsecsElapsed() / 1e6);
+    }
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 #include "BenchTable.h"
 #include "DisplayCommands.h"
@@ -183,6 +186,40 @@ void BM_SortWholeTable(benchmark::State& state) {
     state.SetLabel(column.name);
 }
 BENCHMARK(BM_SortWholeTable)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// How long a window's stop takes while the sort orders the keys of a million
+// texts: the stop is set once the keys are read, and the time is from then
+// to the sort's return.
+void BM_StopWhileSorting(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const Table& table = BrowseTable();
+    const Column& column = table.Columns()[1];
+    const browse::TextCollation collation("en_US");
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::atomic<bool> keysRead{false};
+        Clock::time_point stopped;
+        std::thread sort([&] {
+            SortRecords(
+                table, column, true, nullptr, collation, *table.DetectCodePage().info,
+                [&](std::int64_t done, std::int64_t total) {
+                    keysRead = done + (1 << 16) >= total;
+                    return true;
+                },
+                &stop);
+        });
+        while (!keysRead) {
+            std::this_thread::yield();
+        }
+        // Past the last keys, well into the ordering.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        stopped = Clock::now();
+        stop = true;
+        sort.join();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - stopped).count());
+    }
+}
+BENCHMARK(BM_StopWhileSorting)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The filter bar's default: a text in any column, here in none of them.
 void BM_FilterWithoutMatch(benchmark::State& state) {

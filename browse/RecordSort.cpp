@@ -124,11 +124,34 @@ struct Keys {
     }
 };
 
-}  // namespace
+// Looks at a stop flag every so many comparisons of an ordering, which it
+// leaves by throwing Stopped: the standard sorts cannot be asked to end.
+class StopCheck {
+public:
+    struct Stopped {};
 
-std::optional<RecordList> SortRecords(const Table& table, const Column& column, bool ascending,
-                                      const RecordList* records, const TextCollation& collation,
-                                      const CodePageInfo& codePage, const JobProgress& progress) {
+    explicit StopCheck(const std::atomic<bool>* stop) : m_stop(stop) {}
+
+    void operator()() {
+        if (m_stop && ++m_comparisons % kComparisonsPerLook == 0 &&
+            m_stop->load(std::memory_order_relaxed)) {
+            throw Stopped{};
+        }
+    }
+
+    bool IsSet() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
+
+private:
+    // Well under a millisecond of comparing keys.
+    static constexpr std::uint32_t kComparisonsPerLook = 1024;
+    const std::atomic<bool>* m_stop;
+    std::uint32_t m_comparisons = 0;
+};
+
+std::optional<RecordList> SortOrStop(const Table& table, const Column& column, bool ascending,
+                                     const RecordList* records, const TextCollation& collation,
+                                     const CodePageInfo& codePage, const JobProgress& progress,
+                                     StopCheck& stopCheck) {
     const std::int64_t total =
         records ? static_cast<std::int64_t>(records->size()) : table.WholeRecordCount();
     const auto count = static_cast<std::uint32_t>(total);
@@ -140,9 +163,11 @@ std::optional<RecordList> SortRecords(const Table& table, const Column& column, 
     if (records && !std::is_sorted(records->begin(), records->end())) {
         scanOrder.resize(count);
         std::iota(scanOrder.begin(), scanOrder.end(), 0u);
-        std::stable_sort(
-            scanOrder.begin(), scanOrder.end(),
-            [records](std::uint32_t a, std::uint32_t b) { return (*records)[a] < (*records)[b]; });
+        std::stable_sort(scanOrder.begin(), scanOrder.end(),
+                         [records, &stopCheck](std::uint32_t a, std::uint32_t b) {
+                             stopCheck();
+                             return (*records)[a] < (*records)[b];
+                         });
     }
     const auto placeOf = [&scanOrder](std::uint32_t read) {
         return scanOrder.empty() ? read : scanOrder[read];
@@ -161,7 +186,7 @@ std::optional<RecordList> SortRecords(const Table& table, const Column& column, 
     std::optional<Record> record;
     CellValue value;
     for (std::uint32_t read = 0; read < count; ++read) {
-        if (read % kProgressInterval == 0 && !progress(read, total)) {
+        if ((read % kProgressInterval == 0 && !progress(read, total)) || stopCheck.IsSet()) {
             return std::nullopt;
         }
         const std::int64_t wanted = recordOf(read);
@@ -181,6 +206,7 @@ std::optional<RecordList> SortRecords(const Table& table, const Column& column, 
     std::iota(order.begin(), order.end(), 0u);
     // Ties go by their place in the list, so the order is stable both ways.
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        stopCheck();
         const std::string_view keyA = keys[a], keyB = keys[b];
         if (keyA[0] != keyB[0]) {
             return keyA[0] < keyB[0];
@@ -197,6 +223,21 @@ std::optional<RecordList> SortRecords(const Table& table, const Column& column, 
         read = recordOf(read);
     }
     return order;
+}
+
+}  // namespace
+
+std::optional<RecordList> SortRecords(const Table& table, const Column& column, bool ascending,
+                                      const RecordList* records, const TextCollation& collation,
+                                      const CodePageInfo& codePage, const JobProgress& progress,
+                                      const std::atomic<bool>* stop) {
+    StopCheck stopCheck(stop);
+    try {
+        return SortOrStop(table, column, ascending, records, collation, codePage, progress,
+                          stopCheck);
+    } catch (const StopCheck::Stopped&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace tabulon::browse

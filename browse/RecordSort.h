@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,9 +28,12 @@ using JobProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 // cells show it. In both directions nulls and blank texts come last and
 // unreadable values after them; ties keep their order (the sort is stable,
 // descending too). The keys are read in one pass over the table, telling the
-// progress how many of how many; none when the progress stopped it.
+// progress how many of how many; none when the progress stopped it. A stop
+// flag, where given, ends the sort within milliseconds once it is set, while
+// the keys are read and while they are ordered (none is then given too).
 std::optional<RecordList> SortRecords(const Table& table, const Column& column, bool ascending,
                                       const RecordList* records, const TextCollation& collation,
-                                      const CodePageInfo& codePage, const JobProgress& progress);
+                                      const CodePageInfo& codePage, const JobProgress& progress,
+                                      const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tabulon::browse

@@ -17,8 +17,6 @@ constexpr unsigned char kEndMark = 0x1A;
 // The database-container path Visual FoxPro keeps after the terminator, which
 // some FoxPro writers also leave, as zeros.
 constexpr std::int64_t kContainerPathBytes = 263;
-// Records between two progress reports: a few milliseconds of scanning.
-constexpr std::int64_t kProgressStep = 4096;
 
 const char* const kKindNames[] = {
     "version",       "terminator", "header-length", "record-length", "record-count", "truncated",
@@ -271,7 +269,9 @@ bool ScanRecords(const Table& table, std::int64_t total, const CheckProgress& pr
     std::int64_t done = 0;
     RecordScanner scan(table);
     while (const std::optional<Record> record = scan.Next()) {
-        if (progress && done % kProgressStep == 0 && !progress(done, total)) {
+        // Before every record: one record whose memo is slow to read is
+        // already long to wait for a stop.
+        if (progress && !progress(done, total)) {
             return false;
         }
         ++done;

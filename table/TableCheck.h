@@ -35,8 +35,8 @@ struct Finding {
     std::string text;
 };
 
-// Told how far the scan of the records is (records done of total) now and
-// then; returning false stops it.
+// Told how far the scan of the records is (records done of total) before
+// each record and at its end; returning false stops it.
 using CheckProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // Everything wrong with an open table, in the order of FindingKind: first what

@@ -1,81 +1,75 @@
 #pragma once
 
+#include <QMetaObject>
+#include <QObject>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
-#include <vector>
 
 namespace tabulon::browse {
 
+// Where the results of background work go: to a window while it lasts.
+// Work posts from its own thread; once the window has closed the mailbox,
+// what is posted is dropped, so work that outlives its window never reaches
+// it.
+class JobMailbox {
+public:
+    explicit JobMailbox(QObject* receiver) : m_receiver(receiver) {}
+
+    // Runs act on the receiver's thread, unless the mailbox is closed first.
+    template <typename Act>
+    void Post(Act act) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_receiver) {
+            QMetaObject::invokeMethod(m_receiver, std::move(act), Qt::QueuedConnection);
+        }
+    }
+
+    // What the receiver has not run yet goes with it.
+    void Close() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_receiver = nullptr;
+    }
+
+private:
+    std::mutex m_mutex;
+    QObject* m_receiver;
+};
+
 // Work on a thread of its own that can be asked to stop: a survey, a sort or
 // a filter over a whole table, while the window stays usable. The work reads
-// stop and ends early when it is set; its results go back to the window
-// through queued calls, which the window drops once they are out of date.
+// stop and ends early when it is set.
 //
-// Stopping does not wait: a sort may be in a step that cannot stop at once
-// (ordering millions of keys), and the window must not freeze meanwhile. A
-// stopped job finishes on its own thread, and every thread is waited for when
-// the job goes.
+// Nothing ever waits for the work: a stopped job ends on its own thread, and
+// a window closes at once. So the work holds what it reads (the table) in
+// shared ownership and reaches its window only through a mailbox.
 class BackgroundJob {
 public:
     BackgroundJob() = default;
-    ~BackgroundJob() { StopAndWait(); }
+    ~BackgroundJob() { Stop(); }
     BackgroundJob(const BackgroundJob&) = delete;
     BackgroundJob& operator=(const BackgroundJob&) = delete;
 
     // An earlier job is stopped first.
     void Start(std::function<void(const std::atomic<bool>& stop)> work) {
         Stop();
-        auto run = std::make_shared<Run>();
-        run->thread = std::thread([run = run.get(), work = std::move(work)] {
-            work(run->stop);
-            run->running = false;
-        });
-        m_current = std::move(run);
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        std::thread([stop, work = std::move(work)] { work(*stop); }).detach();
+        m_stop = std::move(stop);
     }
 
     // Asks the work to stop, without waiting for it.
     void Stop() {
-        ReapFinished();
-        if (m_current) {
-            m_current->stop = true;
-            m_stopped.push_back(std::move(m_current));
+        if (m_stop) {
+            *m_stop = true;
+            m_stop.reset();
         }
     }
-
-    // Asks every job to stop and waits until they all have.
-    void StopAndWait() {
-        Stop();
-        for (const std::shared_ptr<Run>& run : m_stopped) {
-            run->stop = true;
-            run->thread.join();
-        }
-        m_stopped.clear();
-    }
-
-    bool Running() const { return m_current && m_current->running; }
 
 private:
-    struct Run {
-        std::atomic<bool> stop{false};
-        std::atomic<bool> running{true};
-        std::thread thread;
-    };
-
-    void ReapFinished() {
-        for (auto run = m_stopped.begin(); run != m_stopped.end();) {
-            if (!(*run)->running) {
-                (*run)->thread.join();
-                run = m_stopped.erase(run);
-            } else {
-                ++run;
-            }
-        }
-    }
-
-    std::shared_ptr<Run> m_current;
-    std::vector<std::shared_ptr<Run>> m_stopped;
+    std::shared_ptr<std::atomic<bool>> m_stop;
 };
 
 }  // namespace tabulon::browse

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
+#include <chrono>
 
 namespace tabulon::browse {
 
@@ -15,9 +16,24 @@ const QColor kWarningColor(0xB0, 0x3A, 0x00);
 const QColor kDeletedColor(0x80, 0x80, 0x80);
 const QString kDeletedMark = QStringLiteral("\u2715 ");
 
+// A screen waits this long for its rows before it shows placeholders: a
+// table on a local disk shows its rows at once, a slow one without a freeze.
+constexpr std::chrono::milliseconds kRowsWait(100);
+
 bool IsNumber(CellValue::Kind kind) {
     return kind == CellValue::Kind::Number || kind == CellValue::Kind::Integer ||
            kind == CellValue::Kind::Currency || kind == CellValue::Kind::Double;
+}
+
+// A cell whose record is still being read.
+QVariant Placeholder(int role) {
+    switch (role) {
+        case Qt::DisplayRole: return QStringLiteral("\u2026");
+        case Qt::ForegroundRole: return QBrush(kDeletedColor);
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole: return QStringLiteral("Being read");
+        default: return {};
+    }
 }
 
 }  // namespace
@@ -32,13 +48,40 @@ QString DescribeColumn(const Column& column, const TextDecoder& decoder) {
 }
 
 BrowseModel::BrowseModel(RowCache& cache, QObject* parent)
-    : QAbstractTableModel(parent), m_cache(cache) {}
+    : QAbstractTableModel(parent), m_cache(cache) {
+    m_cache.OnPageRead(
+        [this] { QMetaObject::invokeMethod(this, &BrowseModel::RowsRead, Qt::QueuedConnection); });
+}
+
+BrowseModel::~BrowseModel() {
+    m_cache.OnPageRead(nullptr);
+}
+
+void BrowseModel::ShowRowsOf(std::int64_t top, int rows) {
+    std::vector<std::int64_t> records;
+    records.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        records.push_back(RecordOf(top + row));
+    }
+    m_cache.ShowRows(records, kRowsWait);
+}
+
+// Rows whose pages were being read are there now.
+void BrowseModel::RowsRead() {
+    if (m_rows > 0) {
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+    }
+}
 
 std::int64_t BrowseModel::PositionCount() const {
     return m_order ? static_cast<std::int64_t>(m_order->size()) : m_cache.RowCount();
 }
 
 std::int64_t BrowseModel::RecordOf(std::int64_t position) const {
+    if (position < 0 || position >= PositionCount()) {
+        return -1;
+    }
     return m_order ? (*m_order)[static_cast<std::size_t>(position)] : position;
 }
 
@@ -62,42 +105,53 @@ int BrowseModel::RowOf(std::int64_t position) const {
 }
 
 void BrowseModel::ShowRecords(RecordList order) {
-    m_order = std::move(order);
-    m_top = 0;
-    Refresh();
+    ReplaceOrder(std::move(order));
 }
 
 void BrowseModel::ShowAllRecords() {
-    m_order.reset();
+    ReplaceOrder(std::nullopt);
+}
+
+// Every row may now show another record: the views hear of it before any
+// row is read in the new order.
+void BrowseModel::ReplaceOrder(std::optional<RecordList> order) {
+    beginResetModel();
+    m_order = std::move(order);
     m_top = 0;
-    Refresh();
-}
-
-void BrowseModel::AppendRecords(const RecordList& records) {
-    if (!m_order) {
-        m_order.emplace();
-    }
-    m_order->insert(m_order->end(), records.begin(), records.end());
-    Refresh();
-}
-
-// Every row on screen may now show another record.
-void BrowseModel::Refresh() {
-    const std::int64_t top = m_top;
-    m_top = -1;
-    ShowWindow(top, m_wantedRows);
+    m_rows = static_cast<int>(std::min<std::int64_t>(m_wantedRows, PositionCount()));
+    ShowRowsOf(m_top, m_rows);
+    endResetModel();
     emit positionsChanged();
 }
 
+// The rows shown stay where they are; those the window lacked are added.
+void BrowseModel::AppendRecords(const RecordList& records) {
+    if (!m_order) {
+        ShowRecords(records);
+        return;
+    }
+    const int rows = static_cast<int>(std::min<std::int64_t>(
+        m_wantedRows, PositionCount() + static_cast<std::int64_t>(records.size()) - m_top));
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_order->insert(m_order->end(), records.begin(), records.end());
+        m_rows = rows;
+        endInsertRows();
+    } else {
+        m_order->insert(m_order->end(), records.begin(), records.end());
+    }
+    emit positionsChanged();
+}
+
+// Rows are removed while the rows before them still show what they showed,
+// and added once the top is where they belong, so no row is ever read past
+// the rows there are.
 void BrowseModel::ShowWindow(std::int64_t top, int rows) {
     m_wantedRows = rows;
     top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(PositionCount() - 1, 0));
     rows = static_cast<int>(std::clamp<std::int64_t>(rows, 0, PositionCount() - top));
-    if (rows > m_rows) {
-        beginInsertRows(QModelIndex(), m_rows, rows - 1);
-        m_rows = rows;
-        endInsertRows();
-    } else if (rows < m_rows) {
+    ShowRowsOf(top, rows);
+    if (rows < m_rows) {
         beginRemoveRows(QModelIndex(), rows, m_rows - 1);
         m_rows = rows;
         endRemoveRows();
@@ -109,12 +163,19 @@ void BrowseModel::ShowWindow(std::int64_t top, int rows) {
             emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
         }
     }
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
 }
 
 void BrowseModel::UseCodePage(const CodePageInfo& codePage) {
     beginResetModel();
     m_cache.UseCodePage(codePage);
+    ShowRowsOf(m_top, m_rows);
     endResetModel();
+    emit positionsChanged();
 }
 
 int BrowseModel::rowCount(const QModelIndex& parent) const {
@@ -130,7 +191,10 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const BrowseRow* row = m_cache.Row(RecordOf(PositionAt(index.row())));
-    if (!row || index.column() >= static_cast<int>(row->cells.size())) {
+    if (!row) {
+        return Placeholder(role);
+    }
+    if (index.column() >= static_cast<int>(row->cells.size())) {
         return {};
     }
     const DisplayCell& cell = row->cells[static_cast<std::size_t>(index.column())];

@@ -12,7 +12,8 @@ namespace tabulon::browse {
 // The rows of the browse window as Qt sees them: only the window of rows on
 // screen, from a top row the view scrolls. A view over one row per record
 // would keep data for every row of a table of millions in its header; this
-// one keeps a screenful, and reads the records through the row cache.
+// one keeps a screenful, and reads the records through the row cache: a row
+// whose page is still being read shows a placeholder until it is there.
 //
 // The rows are every record in file order, or the records of a list (the
 // matches of a filter, a sorted order); a position counts rows in that order.
@@ -21,10 +22,12 @@ class BrowseModel : public QAbstractTableModel {
 
 public:
     explicit BrowseModel(RowCache& cache, QObject* parent = nullptr);
+    ~BrowseModel() override;
 
     // The rows shown, and the records the table has.
     std::int64_t PositionCount() const;
     std::int64_t RecordCount() const { return m_cache.RowCount(); }
+    // The record at a position, -1 past the rows shown.
     std::int64_t RecordOf(std::int64_t position) const;
     // The position of a record among the rows shown; none when it is not one.
     std::optional<std::int64_t> PositionOf(std::int64_t record) const;
@@ -39,7 +42,7 @@ public:
     // Shows rows positions from top on (fewer at the end).
     void ShowWindow(std::int64_t top, int rows);
     // Shows the records of a list, or all of them in file order, from the
-    // top; AppendRecords adds to the list shown.
+    // top, as a reset of the model; AppendRecords adds to the list shown.
     void ShowRecords(RecordList order);
     void ShowAllRecords();
     void AppendRecords(const RecordList& records);
@@ -54,11 +57,15 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 signals:
-    // The rows shown are others, or more: the view fits its scroll to them.
+    // The rows shown are others, or more, or show other texts: the view fits
+    // its scroll to them. It follows every reset.
     void positionsChanged();
 
 private:
-    void Refresh();
+    void ReplaceOrder(std::optional<RecordList> order);
+    // The rows from top on are those on screen: the cache reads them first.
+    void ShowRowsOf(std::int64_t top, int rows);
+    void RowsRead();
 
     RowCache& m_cache;
     std::optional<RecordList> m_order;

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "BrowseModel.h"
@@ -26,6 +27,7 @@ std::size_t CharacterCount(const std::string& text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
+constexpr std::int64_t kScrollRange = std::numeric_limits<int>::max();
 
 }  // namespace
 
@@ -64,7 +66,15 @@ BrowseView::BrowseView(BrowseModel& model, QWidget* parent)
     m_scrollBar->setObjectName(QStringLiteral("recordScrollBar"));
     m_scrollBar->setAccessibleName(QStringLiteral("Records scroll bar"));
     m_scrollBar->setSingleStep(1);
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) { ScrollTo(value); });
+    connect(m_scrollBar, &QScrollBar::valueChanged, this,
+            [this](int value) { ScrollTo(TopOfScrollValue(value)); });
+    connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_keptCurrent = CurrentRecord();
+        m_keptAnchor = m_model.RecordOf(m_anchor.position);
+    });
+    // The model is not changed while its reset is told: the records are
+    // found again when it says its positions changed.
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { m_reset = true; });
     connect(&m_model, &BrowseModel::positionsChanged, this, &BrowseView::UpdateWindow);
     UpdateWindow();
 }
@@ -82,16 +92,68 @@ std::int64_t BrowseView::CurrentRecord() const {
     return m_current.position < m_model.PositionCount() ? m_model.RecordOf(m_current.position) : -1;
 }
 
-// The scroll bar's positions are the first records a screen can show; a
-// table of more records than an int counts is not met (the header counts
-// in 32 bits).
+// The scroll bar's positions are the first rows a screen can show. A table
+// may hold more rows than an int counts (the header counts in 32 bits), so
+// past that the scroll bar's range stands for every top row in proportion,
+// its ends for the first and the last.
+std::int64_t BrowseView::LastTop() const {
+    return std::max<std::int64_t>(m_model.PositionCount() - RowsOnScreen(), 0);
+}
+
+int BrowseView::ScrollValueOf(std::int64_t top) const {
+    const std::int64_t lastTop = LastTop();
+    if (lastTop <= kScrollRange) {
+        return static_cast<int>(top);
+    }
+    // Rounded up, so that the value a top came from gives that top again;
+    // below 2^32 times 2^31, so no overflow.
+    return static_cast<int>((top * kScrollRange + lastTop - 1) / lastTop);
+}
+
+std::int64_t BrowseView::TopOfScrollValue(int value) const {
+    const std::int64_t lastTop = LastTop();
+    if (lastTop <= kScrollRange) {
+        return value;
+    }
+    return std::int64_t{value} * lastTop / kScrollRange;
+}
+
 void BrowseView::UpdateWindow() {
     const int rows = RowsOnScreen();
-    const std::int64_t lastTop = std::max<std::int64_t>(m_model.PositionCount() - rows, 0);
+    const std::int64_t lastTop = LastTop();
     const QSignalBlocker blocker(m_scrollBar);
-    m_scrollBar->setRange(0, static_cast<int>(std::min<std::int64_t>(lastTop, INT32_MAX)));
-    m_scrollBar->setPageStep(rows);
-    ScrollTo(std::min(m_model.Top(), lastTop));
+    m_scrollBar->setRange(0, static_cast<int>(std::min(lastTop, kScrollRange)));
+    m_scrollBar->setPageStep(std::max(ScrollValueOf(std::min<std::int64_t>(rows, lastTop)), 1));
+    std::int64_t top = std::min(m_model.Top(), lastTop);
+    if (m_reset) {
+        m_reset = false;
+        KeepRecordsAfterReset();
+        if (m_current.position < top || m_current.position >= top + rows) {
+            top = m_current.position;
+        }
+    }
+    ScrollTo(top);
+    // Rows that come (a filter's matches) give a current record to a view
+    // that had none.
+    AnnounceCurrentRecord();
+}
+
+// The rows shown are others (another order, other texts): the current
+// record and the selection's first stay the same records where they are
+// still shown; the current cell is the first row's otherwise.
+void BrowseView::KeepRecordsAfterReset() {
+    const std::optional<std::int64_t> current = m_model.PositionOf(m_keptCurrent);
+    const std::optional<std::int64_t> anchor = m_model.PositionOf(m_keptAnchor);
+    m_current.position = current.value_or(0);
+    m_anchor = current && anchor ? TableCell{*anchor, m_anchor.column} : m_current;
+}
+
+void BrowseView::AnnounceCurrentRecord() {
+    const std::int64_t record = CurrentRecord();
+    if (record != m_announcedRecord) {
+        m_announcedRecord = record;
+        emit currentRecordChanged(record);
+    }
 }
 
 void BrowseView::ScrollTo(std::int64_t top) {
@@ -103,7 +165,7 @@ void BrowseView::ScrollTo(std::int64_t top) {
     verticalScrollBar()->setValue(0);
     {
         const QSignalBlocker blocker(m_scrollBar);
-        m_scrollBar->setValue(static_cast<int>(top));
+        m_scrollBar->setValue(ScrollValueOf(top));
     }
     ShowSelection();
 }
@@ -163,7 +225,7 @@ void BrowseView::MoveTo(TableCell cell, bool extend) {
         scrollTo(m_model.index(0, cell.column));
     }
     if (recordChanged) {
-        emit currentRecordChanged(CurrentRecord());
+        AnnounceCurrentRecord();
     }
 }
 
@@ -176,25 +238,24 @@ bool BrowseView::GoToRecord(std::int64_t record) {
     if (m_model.RowOf(*wanted) < 0 || m_model.RowOf(*wanted) >= RowsOnScreen()) {
         ScrollTo(*wanted);
     }
-    const bool changed = *wanted != m_current.position;
     MoveTo({*wanted, m_current.column}, false);
-    if (!changed) {
-        emit currentRecordChanged(record);
-    }
+    m_announcedRecord = record;
+    emit currentRecordChanged(record);
     return true;
 }
 
 void BrowseView::RestartRows() {
     m_anchor = m_current = {0, m_current.column};
     ScrollTo(0);
-    emit currentRecordChanged(CurrentRecord());
+    m_announcedRecord = CurrentRecord();
+    emit currentRecordChanged(m_announcedRecord);
 }
 
 void BrowseView::SelectAllRecords() {
     m_anchor = {0, 0};
     m_current = {LastPosition(), std::max(m_model.columnCount() - 1, 0)};
     ShowSelection();
-    emit currentRecordChanged(CurrentRecord());
+    AnnounceCurrentRecord();
 }
 
 // Measuring a text costs its shaping: of a column's sampled texts only the

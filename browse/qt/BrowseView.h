@@ -69,7 +69,13 @@ protected:
 
 private:
     int RowsOnScreen() const;
+    std::int64_t LastTop() const;
+    int ScrollValueOf(std::int64_t top) const;
+    std::int64_t TopOfScrollValue(int value) const;
     void UpdateWindow();
+    void KeepRecordsAfterReset();
+    // Tells of the current record when it is another than last told.
+    void AnnounceCurrentRecord();
     void ScrollTo(std::int64_t top);
     void MoveTo(TableCell cell, bool extend);
     void ShowSelection();
@@ -83,6 +89,11 @@ private:
     TableCell m_anchor;
     TableCell m_current;
     bool m_showing = false;
+    std::int64_t m_announcedRecord = -1;
+    // The records of the current cell and the anchor while the model resets.
+    std::int64_t m_keptCurrent = -1;
+    std::int64_t m_keptAnchor = -1;
+    bool m_reset = false;
 };
 
 }  // namespace tabulon::browse

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
@@ -24,6 +25,7 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <cerrno>
 #include <cstring>
 
@@ -98,6 +100,40 @@ std::string CopiedText(const CellValue& value, const TextDecoder& decoder) {
     return text;
 }
 
+// A record number as typed: digits, and the commas it is shown with.
+std::optional<std::int64_t> TypedRecordNumber(QString text) {
+    text.remove(QLatin1Char(','));
+    text = text.trimmed();
+    // More digits than 2^63 has are no record.
+    if (text.isEmpty() || text.size() > 18) {
+        return std::nullopt;
+    }
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+    }
+    return text.toLongLong();
+}
+
+// Lets only the record numbers from 0 to the last be typed.
+class RecordNumberValidator : public QValidator {
+public:
+    RecordNumberValidator(std::int64_t last, QObject* parent) : QValidator(parent), m_last(last) {}
+
+    State validate(QString& input, int&) const override {
+        QString digits = input;
+        if (digits.remove(QLatin1Char(',')).trimmed().isEmpty()) {
+            return Intermediate;
+        }
+        const std::optional<std::int64_t> record = TypedRecordNumber(input);
+        return record && *record <= m_last ? Acceptable : Invalid;
+    }
+
+private:
+    std::int64_t m_last;
+};
+
 }  // namespace
 
 QString BrowseTitle(const std::string& path) {
@@ -127,9 +163,9 @@ BrowseWindow* BrowseWindow::Open(const std::string& path, const CodePageInfo* ch
 BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* chosenCodePage)
     : QMainWindow(nullptr, Qt::Window),
       m_path(std::move(path)),
-      m_table(std::move(table)),
-      m_identity(IdentityOfOpenFile(m_table.Descriptor())),
-      m_tableCodePage(m_table.DetectCodePage()),
+      m_table(std::make_shared<const Table>(std::move(table))),
+      m_identity(IdentityOfOpenFile(m_table->Descriptor())),
+      m_tableCodePage(m_table->DetectCodePage()),
       m_chosenCodePage(chosenCodePage) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("browseWindow"));
@@ -160,7 +196,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     column->addLayout(row, 1);
     setCentralWidget(central);
 
-    m_details = new RecordDetails(m_table);
+    m_details = new RecordDetails(*m_table);
     m_detailsDock = new QDockWidget(QStringLiteral("Record Details"), this);
     m_detailsDock->setObjectName(QStringLiteral("recordDetailsDock"));
     m_detailsDock->setAccessibleName(QStringLiteral("Record details"));
@@ -186,7 +222,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
                 Qt::Horizontal);
     m_detailsDock->installEventFilter(this);
     m_view->FitColumns(
-        SampleRows(m_table, m_cache->Columns(), m_cache->RowCount(), m_cache->Decoder()));
+        SampleRows(*m_table, m_cache->Columns(), m_cache->RowCount(), m_cache->Decoder()));
     ShowCurrentRecord(0);
     m_view->setFocus();
     StartSurvey();
@@ -194,9 +230,11 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
 
 // The widgets and the model read the table through the cache, so they go
 // before the members they read, not after them with the other children.
+// The jobs are not waited for: they hold the table themselves.
 BrowseWindow::~BrowseWindow() {
-    m_job.StopAndWait();
-    m_surveyJob.StopAndWait();
+    m_mailbox->Close();
+    m_job.Stop();
+    m_surveyJob.Stop();
     delete m_detailsDock;
     delete takeCentralWidget();
     delete m_model;
@@ -355,9 +393,7 @@ void BrowseWindow::UseChosenCodePage(const CodePageInfo* chosenCodePage) {
     m_chosenCodePage = chosenCodePage;
     const CodePage shown = ShownCodePage();
     if (&m_cache->ShownCodePage() != shown.info) {
-        const std::int64_t current = m_view->CurrentRecord();
         m_model->UseCodePage(*shown.info);
-        m_view->GoToRecord(current);
     }
     // The menu lists the table's own, then every known code page in order.
     const std::size_t item =
@@ -377,21 +413,31 @@ void BrowseWindow::ShowCurrentRecord(std::int64_t record) {
     m_details->ShowRecord(record, m_cache->Decoder());
 }
 
+// Record numbers go to 4,294,967,294, more than an int holds, so the
+// number is typed as text.
 void BrowseWindow::OnGoToRecord() {
-    if (m_model->RecordCount() == 0) {
+    const std::int64_t last = m_model->RecordCount() - 1;
+    if (last < 0) {
         return;
     }
-    bool accepted = false;
-    const int last =
-        static_cast<int>(std::min<std::int64_t>(m_model->RecordCount() - 1, INT32_MAX));
-    const int record =
-        QInputDialog::getInt(this, QStringLiteral("Go to Record"),
-                             QStringLiteral("Record number (0 to %1):").arg(Count(last)),
-                             static_cast<int>(std::max<std::int64_t>(m_view->CurrentRecord(), 0)),
-                             0, last, 1, &accepted);
-    if (accepted && !m_view->GoToRecord(record)) {
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Go to Record"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(QStringLiteral("Record number (0 to %1):").arg(Count(last)));
+    dialog.setTextValue(QString::number(std::max<std::int64_t>(m_view->CurrentRecord(), 0)));
+    if (auto* box = dialog.findChild<QLineEdit*>()) {
+        box->setValidator(new RecordNumberValidator(last, box));
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const std::optional<std::int64_t> record = TypedRecordNumber(dialog.textValue());
+    if (!record || *record > last) {
+        return;
+    }
+    if (!m_view->GoToRecord(*record)) {
         statusBar()->showMessage(
-            QStringLiteral("Record %1 is not among the rows shown.").arg(record), 8000);
+            QStringLiteral("Record %1 is not among the rows shown.").arg(*record), 8000);
     }
 }
 
@@ -419,12 +465,12 @@ void BrowseWindow::OnCopy() {
             shown.push_back(m_cache->Columns()[static_cast<std::size_t>(logical)]);
         }
     }
-    const DecodeContext context = m_table.Decoding();
+    const DecodeContext context = m_table->Decoding();
     std::string text;
     std::vector<char> buffer;
     for (std::int64_t position = start.position; position <= end.position; ++position) {
         const std::optional<std::string_view> record =
-            m_table.RecordAt(m_model->RecordOf(position), buffer);
+            m_table->RecordAt(m_model->RecordOf(position), buffer);
         if (!record) {
             continue;
         }
@@ -438,12 +484,12 @@ void BrowseWindow::OnCopy() {
 }
 
 void BrowseWindow::StartSurvey() {
-    m_surveyJob.Start([this](const std::atomic<bool>& stop) {
+    m_surveyJob.Start([table = m_table, mailbox = m_mailbox,
+                       window = this](const std::atomic<bool>& stop) {
         std::optional<TableSurvey> survey =
-            SurveyTable(m_table, [&stop](std::int64_t, std::int64_t) { return !stop.load(); });
+            SurveyTable(*table, [&stop](std::int64_t, std::int64_t) { return !stop.load(); });
         if (survey) {
-            QMetaObject::invokeMethod(
-                this, [this, result = *survey] { ShowSurvey(result); }, Qt::QueuedConnection);
+            mailbox->Post([window, result = std::move(*survey)] { window->ShowSurvey(result); });
         }
     });
 }
@@ -466,185 +512,225 @@ void BrowseWindow::ShowProgress(const QString& what, std::int64_t done, std::int
                                  : what);
 }
 
+// The rows shown, as many as Save Rows writes.
 void BrowseWindow::ShowRowCount() {
     const QString all = Count(m_model->RecordCount());
-    m_countPane->setText(m_matches
-                             ? QStringLiteral("%1 of %2 records")
-                                   .arg(Count(static_cast<std::int64_t>(m_matches->size())), all)
-                             : QStringLiteral("%1 records").arg(all));
+    if (!m_shown.matches) {
+        m_countPane->setText(QStringLiteral("%1 records").arg(all));
+        return;
+    }
+    QString text = QStringLiteral("%1 of %2 records").arg(Count(m_model->PositionCount()), all);
+    if (m_shown.partial && !m_filtering) {
+        text += QStringLiteral(" (filter stopped)");
+    }
+    m_countPane->setText(text);
 }
 
-// The rows the filter keeps (every record without one), in file order, at once.
+std::optional<BrowseWindow::SortOrder> BrowseWindow::WantedSort() const {
+    return m_coming ? m_coming->sort : m_shown.sort;
+}
+
+// What the sort or filter running would have shown is dropped; the view
+// keeps what it shows.
+void BrowseWindow::StopJob() {
+    m_job.Stop();
+    ++m_generation;
+    m_coming.reset();
+    m_filtering = false;
+}
+
+// The rows of m_shown, in file order, at once.
 void BrowseWindow::ShowUnsorted() {
     m_view->horizontalHeader()->setSortIndicatorShown(false);
-    if (m_matches) {
-        m_model->ShowRecords(*m_matches);
+    if (m_shown.matches) {
+        m_model->ShowRecords(*m_shown.matches);
     } else {
         m_model->ShowAllRecords();
     }
-    m_view->RestartRows();
+    ShowRowCount();
 }
 
+// A click on a heading while a filter runs orders its matches once they are
+// all found; the view meanwhile keeps what it shows.
 void BrowseWindow::OnHeadingClicked(int column) {
-    if (!m_sort || m_sort->column != column) {
+    const std::optional<SortOrder> wanted = WantedSort();
+    if (!wanted || wanted->column != column) {
         SortBy(column, RowOrder::Ascending);
     } else {
-        SortBy(column, m_sort->ascending ? RowOrder::Descending : RowOrder::FileOrder);
+        SortBy(column, wanted->ascending ? RowOrder::Descending : RowOrder::FileOrder);
     }
 }
 
 void BrowseWindow::SortBy(int column, RowOrder order) {
-    if (order == RowOrder::FileOrder) {
-        if (!m_sort) {
-            return;
+    std::optional<SortOrder> next;
+    if (order != RowOrder::FileOrder) {
+        next = SortOrder{column, order == RowOrder::Ascending};
+    }
+    const std::optional<SortOrder> wanted = WantedSort();
+    if (wanted.has_value() == next.has_value() &&
+        (!next || (wanted->column == next->column && wanted->ascending == next->ascending))) {
+        return;
+    }
+    if (m_filtering) {
+        if (!m_coming) {
+            m_coming = RowsState{m_shown.matches, next, false};
         }
-        m_sort.reset();
-        m_sortWaits = false;
-        if (m_filterDone) {
-            m_job.Stop();
-            ++m_generation;
-        }
+        m_coming->sort = next;
+        return;
+    }
+    RowsState rows = m_coming ? std::move(*m_coming) : m_shown;
+    rows.sort = next;
+    StopJob();
+    if (!next) {
         m_jobPane->clear();
+        m_shown = std::move(rows);
         ShowUnsorted();
+        m_view->RestartRows();
         return;
     }
-    const bool ascending = order == RowOrder::Ascending;
-    if (m_sort && m_sort->column == column && m_sort->ascending == ascending) {
-        return;
-    }
-    m_sort = SortOrder{column, ascending};
+    m_coming = std::move(rows);
     StartSort();
 }
 
-// The view keeps showing what it showed until the sorted order is there; a
-// filter still running is let finish, and its matches are then sorted.
+// The view keeps showing what it showed until the sorted order is there.
 void BrowseWindow::StartSort() {
-    if (!m_filterDone) {
-        m_sortWaits = true;
-        return;
-    }
-    m_sortWaits = false;
-    const SortOrder order = *m_sort;
-    const Column& column = *m_cache->Columns()[static_cast<std::size_t>(order.column)];
-    std::optional<RecordList> records = m_matches;
-    const CodePageInfo& codePage = m_cache->ShownCodePage();
+    const SortOrder order = *m_coming->sort;
+    const Column* column = m_cache->Columns()[static_cast<std::size_t>(order.column)];
+    std::optional<RecordList> records = m_coming->matches;
+    const CodePageInfo* codePage = &m_cache->ShownCodePage();
     ShowProgress(QStringLiteral("Sorting"), 0, 1);
-    const std::uint64_t generation = ++m_generation;
-    m_job.Start([this, &column, order, records = std::move(records), &codePage,
-                 generation](const std::atomic<bool>& stop) {
+    const JobPost post = PostForNewJob();
+    m_job.Start([table = m_table, column, order, records = std::move(records), codePage, post,
+                 window = this](const std::atomic<bool>& stop) {
         std::optional<RecordList> sorted = SortRecords(
-            m_table, column, order.ascending, records ? &*records : nullptr, TextCollation(),
-            codePage, [this, &stop, generation](std::int64_t done, std::int64_t total) {
-                PostIfCurrent(generation, [this, done, total] {
-                    ShowProgress(QStringLiteral("Sorting"), done, total);
+            *table, *column, order.ascending, records ? &*records : nullptr, TextCollation(),
+            *codePage,
+            [&stop, &post, window](std::int64_t done, std::int64_t total) {
+                post([window, done, total] {
+                    window->ShowProgress(QStringLiteral("Sorting"), done, total);
                 });
                 return !stop.load();
-            });
+            },
+            &stop);
         if (sorted) {
-            PostIfCurrent(generation, [this, result = std::move(*sorted)]() mutable {
-                ShowSorted(std::move(result));
+            post([window, result = std::move(*sorted)]() mutable {
+                window->ShowSorted(std::move(result));
             });
         }
     });
 }
 
+// The sorted rows are shown from the first, which is the current record.
 void BrowseWindow::ShowSorted(RecordList sorted) {
-    if (!m_sort) {
-        return;
-    }
-    const std::int64_t current = m_view->CurrentRecord();
+    m_shown = std::move(*m_coming);
+    m_coming.reset();
     m_model->ShowRecords(std::move(sorted));
     QHeaderView& header = *m_view->horizontalHeader();
     header.setSortIndicatorShown(true);
-    header.setSortIndicator(m_sort->column,
-                            m_sort->ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header.setSortIndicator(m_shown.sort->column,
+                            m_shown.sort->ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     m_jobPane->clear();
-    if (current < 0 || !m_view->GoToRecord(current)) {
-        m_view->RestartRows();
-    }
+    ShowRowCount();
+    m_view->RestartRows();
 }
 
-// A filter shows its matches as they are found; a sort waits for all of them.
+// A filter over rows in file order shows its matches as they are found,
+// the first of them current; over sorted rows it waits for all of them and
+// has them sorted. No filter shows every record, the current one kept.
 void BrowseWindow::ApplyFilter() {
-    m_job.Stop();
-    ++m_generation;
     const std::vector<Condition> conditions = m_filterBar->Conditions();
     const bool showDeleted = m_filterBar->ShowsDeleted();
     m_filterBar->TextBox()->setStyleSheet(QString());
     m_filterBar->TextBox()->setToolTip(QString());
+    const std::optional<SortOrder> sort = WantedSort();
     if (conditions.empty() && showDeleted) {
-        m_matches.reset();
-        m_filterDone = true;
+        StopJob();
         m_jobPane->clear();
-        ShowRowCount();
-        if (m_sort) {
+        m_shown = RowsState{};
+        ShowUnsorted();
+        if (sort) {
+            m_coming = RowsState{std::nullopt, sort, false};
             StartSort();
         }
-        ShowUnsorted();
         return;
     }
     std::string why;
     std::optional<RowFilter> filter =
-        RowFilter::Make(m_table, conditions, showDeleted, m_cache->ShownCodePage(), &why);
+        RowFilter::Make(*m_table, conditions, showDeleted, m_cache->ShownCodePage(), &why);
     if (!filter) {
         m_filterBar->TextBox()->setStyleSheet(QStringLiteral("color: #B03A00"));
         m_filterBar->TextBox()->setToolTip(QString::fromStdString(why));
         m_jobPane->setText(QString::fromStdString(why));
         return;
     }
-    m_matches.emplace();
-    m_filterDone = false;
-    ShowRowCount();
-    if (!m_sort) {
+    StopJob();
+    m_filtering = true;
+    if (sort) {
+        m_coming = RowsState{RecordList(), sort, false};
+    } else {
+        m_shown = RowsState{RecordList(), std::nullopt, true};
         ShowUnsorted();
+        m_view->RestartRows();
     }
     ShowProgress(QStringLiteral("Filtering"), 0, 1);
-    const std::uint64_t generation = ++m_generation;
-    m_job.Start([this, filter = std::move(*filter), generation](const std::atomic<bool>& stop) {
+    const JobPost post = PostForNewJob();
+    m_job.Start([table = m_table, filter = std::move(*filter), post,
+                 window = this](const std::atomic<bool>& stop) {
         const bool done = FilterRecords(
-            m_table, filter,
-            [this, &stop, generation](std::int64_t done, std::int64_t total) {
-                PostIfCurrent(generation, [this, done, total] {
-                    ShowProgress(QStringLiteral("Filtering"), done, total);
+            *table, filter,
+            [&stop, &post, window](std::int64_t done, std::int64_t total) {
+                post([window, done, total] {
+                    window->ShowProgress(QStringLiteral("Filtering"), done, total);
                 });
                 return !stop.load();
             },
-            [this, generation](RecordList batch) {
-                PostIfCurrent(generation, [this, batch = std::move(batch)] {
-                    m_matches->insert(m_matches->end(), batch.begin(), batch.end());
-                    if (!m_sort) {
-                        m_model->AppendRecords(batch);
-                    }
-                    ShowRowCount();
-                });
+            [&post, window](RecordList batch) {
+                post([window, batch = std::move(batch)] { window->TakeMatches(batch); });
             });
-        PostIfCurrent(generation, [this, done] {
-            m_filterDone = true;
-            m_jobPane->setText(done ? QString() : QStringLiteral("Filter stopped"));
-            if (m_sort) {
-                StartSort();
-            }
-        });
+        if (done) {
+            post([window] { window->FinishFilter(); });
+        }
     });
 }
 
+void BrowseWindow::TakeMatches(const RecordList& batch) {
+    if (m_coming) {
+        m_coming->matches->insert(m_coming->matches->end(), batch.begin(), batch.end());
+        return;
+    }
+    m_shown.matches->insert(m_shown.matches->end(), batch.begin(), batch.end());
+    m_model->AppendRecords(batch);
+    ShowRowCount();
+}
+
+void BrowseWindow::FinishFilter() {
+    m_filtering = false;
+    if (!m_coming) {
+        m_shown.partial = false;
+        m_jobPane->clear();
+        ShowRowCount();
+    } else if (m_coming->sort) {
+        StartSort();
+    } else {
+        m_shown = std::move(*m_coming);
+        m_coming.reset();
+        m_jobPane->clear();
+        ShowUnsorted();
+        m_view->RestartRows();
+    }
+}
+
+// The view keeps what it shows: the rows before the sort or filter, or the
+// matches a filter had shown as it found them, said to be partial.
 void BrowseWindow::OnStop() {
     if (!Busy()) {
         return;
     }
-    m_job.Stop();
-    ++m_generation;
-    m_sortWaits = false;
-    m_filterDone = true;
-    // The sort is the one on display, if any, not the one stopped.
-    const QHeaderView& header = *m_view->horizontalHeader();
-    if (header.isSortIndicatorShown()) {
-        m_sort = SortOrder{header.sortIndicatorSection(),
-                           header.sortIndicatorOrder() == Qt::AscendingOrder};
-    } else {
-        m_sort.reset();
-    }
-    m_jobPane->setText(QStringLiteral("Stopped"));
+    StopJob();
+    m_jobPane->setText(m_shown.partial
+                           ? QStringLiteral("Filter stopped: the matches found so far are shown")
+                           : QStringLiteral("Stopped"));
+    ShowRowCount();
 }
 
 void BrowseWindow::OnSaveRows() {
@@ -689,7 +775,7 @@ void BrowseWindow::OnSaveRows() {
     {
         ExportProgressDialog progress(this);
         outcome = writers::ExportRows(
-            m_table, columns, m_model->Order(), format, saved.path, m_cache->ShownCodePage(),
+            *m_table, columns, m_model->Order(), format, saved.path, m_cache->ShownCodePage(),
             [&progress](std::int64_t done, std::int64_t total) {
                 return progress.Continue(
                     static_cast<std::int32_t>(std::min<std::int64_t>(done, INT32_MAX)),

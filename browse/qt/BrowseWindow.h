@@ -68,8 +68,8 @@ public:
     void OnCopy();
     // Whether the survey of the whole file has ended.
     bool SurveyDone() const { return m_survey.has_value(); }
-    // Whether a sort or a filter is reading the table.
-    bool Busy() const { return m_job.Running() || m_sortWaits; }
+    // Whether a sort or a filter is yet to show its rows.
+    bool Busy() const { return m_filtering || m_coming.has_value(); }
     // A click on a column's heading: ascending, descending, file order in turn.
     void OnHeadingClicked(int column);
     // Shows the rows in an order: sorted on a column, or in file order.
@@ -112,24 +112,44 @@ private:
     void StartSort();
     void ShowSorted(RecordList sorted);
     void ShowUnsorted();
+    void TakeMatches(const RecordList& batch);
+    void FinishFilter();
+    void StopJob();
     void ShowProgress(const QString& what, std::int64_t done, std::int64_t total);
     void ShowRowCount();
-    // Runs act on the window's thread, unless another sort or filter has
-    // started (or this one was stopped) before it gets there.
-    template <typename Act>
-    void PostIfCurrent(std::uint64_t generation, Act act) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, act = std::move(act)]() mutable {
-                if (generation == m_generation) {
-                    act();
-                }
-            },
-            Qt::QueuedConnection);
-    }
+
+    struct SortOrder {
+        int column;
+        bool ascending;
+    };
+    std::optional<SortOrder> WantedSort() const;
+
+    // How a job's thread reaches the window: the act runs on the window's
+    // thread, unless another sort or filter has started (or this one was
+    // stopped), or the window has closed, before it gets there. Made on the
+    // window's thread; the window is not touched on the job's.
+    class JobPost {
+    public:
+        template <typename Act>
+        void operator()(Act act) const {
+            m_mailbox->Post(
+                [window = m_window, generation = m_generation, act = std::move(act)]() mutable {
+                    if (generation == window->m_generation) {
+                        act();
+                    }
+                });
+        }
+
+        std::shared_ptr<JobMailbox> m_mailbox;
+        BrowseWindow* m_window;
+        std::uint64_t m_generation;
+    };
+    // For a job that starts now: what earlier ones still post is dropped.
+    JobPost PostForNewJob() { return {m_mailbox, this, ++m_generation}; }
 
     std::string m_path;
-    Table m_table;
+    // Shared with the jobs reading it, which may outlive the window.
+    std::shared_ptr<const Table> m_table;
     std::optional<FileIdentity> m_identity;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_encodingMenu = nullptr;
@@ -152,18 +172,23 @@ private:
     FilterBar* m_filterBar = nullptr;
     const CodePageInfo* m_chosenCodePage = nullptr;
     std::optional<TableSurvey> m_survey;
-    // The filter's matches in file order; none without a filter.
-    std::optional<RecordList> m_matches;
-    bool m_filterDone = true;
-    struct SortOrder {
-        int column;
-        bool ascending;
+    // Rows of the window: the filter's matches (every record without a
+    // filter) in file order, shown in that order or sorted on a column.
+    struct RowsState {
+        std::optional<RecordList> matches;
+        std::optional<SortOrder> sort;
+        bool partial = false;  // a filter's matches before it has read every record
     };
-    std::optional<SortOrder> m_sort;
-    bool m_sortWaits = false;  // for a filter that is still running
+    // What the view shows, the status bar counts and Save Rows writes.
+    RowsState m_shown;
+    // What a running filter or sort shows once done; none while a filter
+    // shows its matches as they are found, and when nothing runs.
+    std::optional<RowsState> m_coming;
+    bool m_filtering = false;
     // Counts the sorts and filters started: what a stopped one still had on
     // its way to the window is dropped when it arrives.
     std::uint64_t m_generation = 0;
+    std::shared_ptr<JobMailbox> m_mailbox = std::make_shared<JobMailbox>(this);
     BackgroundJob m_job;
     BackgroundJob m_surveyJob;
 };

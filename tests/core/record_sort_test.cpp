@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 
 #include "BuiltTable.h"
@@ -216,6 +217,49 @@ TEST(RecordSortCancelTest, AProgressThatSaysStopStopsTheSort) {
     ASSERT_TRUE(sorted);
     EXPECT_EQ(sorted->size(), static_cast<std::size_t>(kRecords));
     EXPECT_EQ(calls, 2);
+}
+
+// The flag a window sets to stop a sort, looked at while the keys are read
+// and while they are ordered, whatever the progress says.
+TEST(RecordSortCancelTest, AStopFlagStopsTheSortWhenEverItIsSet) {
+    constexpr int kRecords = 70000;
+    TableBuilder builder;
+    builder.field("N", 'N', 5);
+    for (int i = 0; i < kRecords; ++i) {
+        builder.row({std::to_string((i * 7919) % kRecords)});
+    }
+    const BuiltTable table(builder.bytes());
+    const TextCollation collation("en_US");
+    const RecordList every = [] {
+        RecordList records(kRecords);
+        for (int i = 0; i < kRecords; ++i) {
+            records[i] = static_cast<std::uint32_t>(kRecords - 1 - i);
+        }
+        return records;
+    }();
+    struct Case {
+        const char* name;
+        const RecordList* records;
+        int setAtReport;  // the progress report that sets the flag; 0 for none
+    };
+    for (const Case& test :
+         {Case{"set before the sort", nullptr, 1},
+          Case{"set once the last keys are being read", nullptr, 2},
+          Case{"set while a list is read", &every, 2}, Case{"never set", &every, 0}}) {
+        SCOPED_TRACE(test.name);
+        std::atomic<bool> stop{false};
+        int reports = 0;
+        const std::optional<RecordList> sorted = SortRecords(
+            *table, table->Columns().front(), true, test.records, collation, Windows1252(),
+            [&](std::int64_t, std::int64_t) {
+                if (++reports == test.setAtReport) {
+                    stop = true;
+                }
+                return true;
+            },
+            &stop);
+        EXPECT_EQ(sorted.has_value(), test.setAtReport == 0);
+    }
 }
 
 }  // namespace

@@ -254,6 +254,32 @@ TEST(TableCheckTest, ProgressCountsTheRecordsAndStopsTheScan) {
     EXPECT_EQ(KindsOf(stopped), Kinds{kRecordCount});
 }
 
+// A stop is looked for before every record, not every few thousand: a
+// window closed while its survey reads slow memo values stops at once.
+TEST(TableCheckTest, AStopEndsTheScanBeforeTheNextRecord) {
+    TableBuilder builder = People();
+    for (int i = 0; i < 50; ++i) {
+        builder.deletedRow({"Zed", "1", "20000101", "T"});
+    }
+    TempFolder folder;
+    Result<Table> table = Table::Open(folder.write("t.dbf", builder.bytes()));
+    ASSERT_TRUE(table);
+    // Ann, Bob (deleted), a blank record, then deleted ones.
+    struct Case {
+        int readBeforeTheStop;
+        std::int64_t deleted;
+    };
+    for (const Case test : {Case{1, 0}, Case{2, 1}, Case{7, 5}}) {
+        SCOPED_TRACE(test.readBeforeTheStop);
+        int reports = 0;
+        std::int64_t deleted = 0;
+        CheckTable(
+            *table, [&](std::int64_t, std::int64_t) { return ++reports <= test.readBeforeTheStop; },
+            &deleted);
+        EXPECT_EQ(deleted, test.deleted);
+    }
+}
+
 // The full reading takes the count as unsigned: the records it promises
 // would end some 76 GiB into the file.
 TEST(TableCheckTest, ACountWithItsTopBitSetIsCountedWhole) {

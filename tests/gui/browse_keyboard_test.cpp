@@ -3,8 +3,6 @@
 // heading menu that sorts without a mouse, and status texts a screen reader
 // can read.
 
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
 #include <QAccessible>
@@ -25,6 +23,7 @@
 #include "DesktopTest.h"
 #include "FilterBar.h"
 #include "RecordDetails.h"
+#include "ScreenReader.h"
 #include "TableBuilder.h"
 
 namespace tabulon::test {
@@ -203,8 +202,7 @@ void HearNameChange(QAccessibleEvent* event) {
 
 void ListenAsAScreenReader(bool on) {
     g_namesTold.clear();
-    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(on);
-    QAccessible::setActive(on);
+    SetScreenReaderActive(on);
     QAccessible::installUpdateHandler(on ? &HearNameChange : nullptr);
 }
 

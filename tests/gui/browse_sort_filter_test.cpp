@@ -9,8 +9,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <fstream>
 #include <sstream>
 
@@ -18,9 +20,11 @@
 #include "BrowseView.h"
 #include "BrowseWindow.h"
 #include "CMainFrame.h"
+#include "CodePage.h"
 #include "DesktopTest.h"
 #include "FilterBar.h"
 #include "QuestionBox.h"
+#include "RecordDetails.h"
 #include "TableBuilder.h"
 
 namespace tabulon::test {
@@ -72,6 +76,26 @@ protected:
     QString CountPane() const {
         const QLabel* pane = window->statusBar()->findChild<QLabel*>(QStringLiteral("countPane"));
         return pane ? pane->text() : QString();
+    }
+
+    // The status bar's pane that names the current record.
+    QString RecordPane() const {
+        for (QLabel* pane : window->statusBar()->findChildren<QLabel*>()) {
+            if (pane->text().startsWith("Record ") || pane->text() == "No records") {
+                return pane->text();
+            }
+        }
+        return QString();
+    }
+
+    // The current record as the view, the status bar and the detail pane
+    // name it; -1 for each that names none or another.
+    void ExpectCurrentRecordNamed(std::int64_t record) const {
+        EXPECT_EQ(window->View().CurrentRecord(), record);
+        const QRegularExpression named(QStringLiteral("^Record %1\\b").arg(record));
+        EXPECT_TRUE(named.match(RecordPane()).hasMatch()) << RecordPane().toStdString();
+        const QString details = window->Details().Form()->toPlainText();
+        EXPECT_TRUE(named.match(details).hasMatch()) << details.toStdString();
     }
 
     BrowseWindow* window = nullptr;
@@ -155,6 +179,117 @@ TEST_F(BrowseSortFilterTest, AStoppedSortLeavesNothingBehindAndTheNextOneHoldsTh
     EXPECT_EQ(big->Model().RecordOf(0), kRecords - 1);
     EXPECT_EQ(big->Model().RecordOf(kRecords - 1), 0);
     EXPECT_EQ(big->View().horizontalHeader()->sortIndicatorSection(), 1);
+}
+
+TEST_F(BrowseSortFilterTest, AfterAFilterOrASortTheFirstRowIsTheCurrentRecord) {
+    QTest::keyClick(&window->View(), Qt::Key_Down);
+    Filter(QStringLiteral("élodie"));
+    EXPECT_EQ(Shown(), (QList<int>{1, 4}));
+    ExpectCurrentRecordNamed(1);
+    EXPECT_EQ(window->View().SelectionStart().position, 0);
+    Click(2);  // BORN: ÉLODIE's 1970 before élodie's 2001
+    EXPECT_EQ(Shown(), (QList<int>{4, 1}));
+    ExpectCurrentRecordNamed(4);
+    QTest::keyClick(&window->View(), Qt::Key_Down);
+    ExpectCurrentRecordNamed(1);
+    // No filter: every record, sorted again, from the first.
+    Filter(QString());
+    EXPECT_EQ(Shown(), (QList<int>{0, 4, 3, 1, 2}));
+    ExpectCurrentRecordNamed(0);
+    // A filter that keeps nothing names no record.
+    Filter(QStringLiteral("nobody"));
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_EQ(window->View().CurrentRecord(), -1);
+    EXPECT_EQ(RecordPane(), "No records");
+}
+
+// Rows replaced in place (another code page, every record again) keep the
+// current record and the selection, by record, where they are still shown.
+TEST_F(BrowseSortFilterTest, ReplacedRowsKeepTheCurrentRecordAndTheSelectionWhereShown) {
+    QTest::keyClick(&window->View(), Qt::Key_Down);
+    QTest::keyClick(&window->View(), Qt::Key_Down);
+    QTest::keyClick(&window->View(), Qt::Key_Down, Qt::ShiftModifier);
+    window->UseChosenCodePage(FindCodePage("Windows-1251"));
+    ExpectCurrentRecordNamed(3);
+    EXPECT_EQ(window->View().SelectionStart().position, 2);
+    EXPECT_EQ(window->View().SelectionEnd().position, 3);
+
+    Filter(QStringLiteral("Eve"));
+    ExpectCurrentRecordNamed(3);
+    Filter(QString());
+    ExpectCurrentRecordNamed(3);
+    EXPECT_EQ(window->View().Current().position, 3);
+    // A record the rows no longer hold gives the first row.
+    Filter(QStringLiteral("Zo"));
+    ExpectCurrentRecordNamed(0);
+}
+
+// The rows of a saved CSV, its heading line left out.
+int SavedRows(const std::string& csv) {
+    std::ifstream in(csv, std::ios::binary);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lines;
+    }
+    return lines - 1;
+}
+
+// Esc drops what the sort or filter running would show: the view keeps what
+// it showed, and the count and Save Rows say the same; a filter that showed
+// its matches as it found them keeps them, said to be partial.
+TEST_F(BrowseSortFilterTest, AfterAStopTheViewTheCountAndTheSavedRowsAgree) {
+    enum class SortOnAmount { None, Shown, Running };
+    struct Case {
+        const char* name;
+        SortOnAmount sort;  // when "e" is typed in the filter bar
+        QList<int> shown;
+        QString count;
+        bool sortShown;
+    };
+    const Case cases[] = {
+        {"Esc while a filter runs over a sorted view",
+         SortOnAmount::Shown,
+         {1, 2, 0, 4, 3},
+         "5 records",
+         true},
+        {"Esc after a filter typed while the sort still ran",
+         SortOnAmount::Running,
+         {0, 1, 2, 3, 4},
+         "5 records",
+         false},
+        {"Esc while a filter shows its matches as it finds them",
+         SortOnAmount::None,
+         {},
+         "0 of 5 records (filter stopped)",
+         false},
+    };
+    int saved = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Filter(QString());
+        if (window->View().horizontalHeader()->isSortIndicatorShown()) {
+            Click(1);
+            Click(1);
+        }
+        if (test.sort == SortOnAmount::Shown) {
+            Click(1);
+        } else if (test.sort == SortOnAmount::Running) {
+            window->OnHeadingClicked(1);
+        }
+        window->Filter().TextBox()->setText(QStringLiteral("e"));
+        QTest::keyClick(window->Filter().TextBox(), Qt::Key_Return);
+        window->OnStop();
+        EXPECT_FALSE(window->Busy());
+        // What the stopped jobs still had on its way is dropped.
+        QApplication::processEvents();
+        EXPECT_EQ(Shown(), test.shown);
+        EXPECT_EQ(CountPane(), test.count);
+        EXPECT_EQ(window->View().horizontalHeader()->isSortIndicatorShown(), test.sortShown);
+        const std::string csv = folder.path() + "/saved" + std::to_string(++saved) + ".csv";
+        dialogAnswers.push_back(QString::fromStdString(csv));
+        window->OnSaveRows();
+        EXPECT_EQ(SavedRows(csv), test.shown.size());
+    }
 }
 
 std::string FileText(const std::string& path) {
