@@ -53,7 +53,7 @@ BENCHMARK(BM_LoadTableLayout);
 void BM_ScanRecords(benchmark::State& state) {
     NullReporter reporter;
     for (auto _ : state) {
-        std::optional<Table> table = LoadTableLayout(ScanTable(), reporter);
+        std::optional<ClassicTable> table = LoadTableLayout(ScanTable(), reporter);
         RecordScanner scan(*table);
         std::size_t flags = 0;
         while (const std::optional<Record> record = scan.Next()) {
@@ -67,7 +67,7 @@ BENCHMARK(BM_ScanRecords)->Unit(benchmark::kMillisecond);
 
 void BM_SplitRecordCells(benchmark::State& state) {
     NullReporter reporter;
-    std::optional<Table> table = LoadTableLayout(ScanTable(), reporter);
+    std::optional<ClassicTable> table = LoadTableLayout(ScanTable(), reporter);
     std::vector<char> buffer;
     const std::string_view record = *table->RecordAt(0, buffer);
     CellSlots cells;
@@ -80,7 +80,7 @@ BENCHMARK(BM_SplitRecordCells);
 
 void BM_TextSearchWithoutMatch(benchmark::State& state) {
     NullReporter reporter;
-    std::optional<Table> table = LoadTableLayout(ScanTable(), reporter);
+    std::optional<ClassicTable> table = LoadTableLayout(ScanTable(), reporter);
     std::vector<char> records(std::size_t{kScanRecords} * 100);
     ReadAt(table->Descriptor(), records.data(), records.size(), table->RecordOffset(0));
     const TextSearch search("no such text");

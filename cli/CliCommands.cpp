@@ -49,7 +49,7 @@ bool RunQuery(const Invocation& invocation, Grid& grid, Reporter& reporter) {
     }
     // A UTF-8 text is matched as the bytes the table would hold it in, so
     // the table is opened for its code page first, and read from there.
-    Result<Table> opened = Table::OpenFile(path);
+    Result<ClassicTable> opened = ClassicTable::OpenFile(path);
     if (invocation.options.utf8) {
         const CodePageInfo& codePage = invocation.options.encoding
                                            ? *invocation.options.encoding

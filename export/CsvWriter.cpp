@@ -20,7 +20,7 @@ void WriteItem(TextModeOutput& out, std::string_view text) {
 
 class CsvFormat : public TextFormat {
 public:
-    void WriteHead(TextModeOutput& out, const Table& table) const override {
+    void WriteHead(TextModeOutput& out, const ClassicTable& table) const override {
         for (const DbfFieldDescriptor& field : table.Fields()) {
             WriteItem(out, field.Name());
         }

@@ -58,7 +58,7 @@ lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
 
 class ExcelSink : public ExportSink {
 public:
-    bool Begin(const Table& table, const StagedFile& output,
+    bool Begin(const ClassicTable& table, const StagedFile& output,
                const ExportOptions& options) override {
         m_fields = &table.Fields();
         // The listings decode with the same code page, so the sheet reads as the grid does.

@@ -12,7 +12,7 @@ namespace {
 
 // The table an export reads, or, when none, whose failure ended the export.
 struct ExportTable {
-    std::optional<Table> table;
+    std::optional<ClassicTable> table;
     ExportOutcome failure;
 };
 
@@ -25,7 +25,7 @@ ExportTable OpenExportTable(TableSource source, const StagedFile& output,
     if (!CheckTablePath(path, reporter)) {
         return tableFailed();
     }
-    Result<Table> opened = std::move(source).Open();
+    Result<ClassicTable> opened = std::move(source).Open();
     if (!opened) {
         ReportTableError(reporter, opened.Error(), path);
         return tableFailed();
@@ -34,7 +34,8 @@ ExportTable OpenExportTable(TableSource source, const StagedFile& output,
         reporter.ShowMessage(messages.notCreated);
         return {std::nullopt, {ExportOutcome::End::OutputFailed}};
     }
-    std::optional<Table> table = Reported(ReadTableLayout(std::move(opened)), path, reporter);
+    std::optional<ClassicTable> table =
+        Reported(ReadTableLayout(std::move(opened)), path, reporter);
     if (!table) {
         return tableFailed();
     }
@@ -56,7 +57,7 @@ ExportOutcome FinishExport(bool written, StagedFile& output, const OutputMessage
 // Writes the records of the opened table to the output; gives how the scan
 // ended and sets written to whether every byte of the output was written.
 using RecordWriting =
-    std::function<ScanEnd(const Table& table, const StagedFile& output, bool& written)>;
+    std::function<ScanEnd(const ClassicTable& table, const StagedFile& output, bool& written)>;
 
 ExportOutcome RunExportSteps(TableSource source, const std::string& outputPath, Reporter& reporter,
                              const ExportOptions& options, const OutputMessages& messages,
@@ -89,7 +90,7 @@ class TextFormatSink : public ExportSink {
 public:
     explicit TextFormatSink(const TextFormat& format) : m_format(format) {}
 
-    bool Begin(const Table& table, const StagedFile& output, const ExportOptions&) override {
+    bool Begin(const ClassicTable& table, const StagedFile& output, const ExportOptions&) override {
         m_out.emplace(output.Descriptor());
         m_format.WriteHead(*m_out, table);
         m_rowCounter = table.Header().recordCount;
@@ -122,7 +123,7 @@ ExportOutcome RunExport(TableSource source, const std::string& outputPath, Repor
                         const ExportOptions& options, const OutputMessages& messages,
                         ExportSink& sink) {
     return RunExportSteps(std::move(source), outputPath, reporter, options, messages,
-                          [&](const Table& table, const StagedFile& output, bool& written) {
+                          [&](const ClassicTable& table, const StagedFile& output, bool& written) {
                               const ScanEnd end =
                                   sink.Begin(table, output, options)
                                       ? ScanSelectedRecords(table, options.rows, options.progress,
@@ -143,7 +144,7 @@ ExportOutcome RunTextExport(TableSource source, const std::string& outputPath, R
         return RunExport(std::move(source), outputPath, reporter, options, messages, sink);
     }
     return RunExportSteps(std::move(source), outputPath, reporter, options, messages,
-                          [&](const Table& table, const StagedFile& output, bool& written) {
+                          [&](const ClassicTable& table, const StagedFile& output, bool& written) {
                               return WriteTextInChunks(table, options, format, output.Descriptor(),
                                                        written);
                           });

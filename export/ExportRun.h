@@ -31,7 +31,7 @@ class ExportSink {
 public:
     virtual ~ExportSink() = default;
     // False when the start could not be written; no row follows then.
-    virtual bool Begin(const Table& table, const StagedFile& output,
+    virtual bool Begin(const ClassicTable& table, const StagedFile& output,
                        const ExportOptions& options) = 0;
     // False refuses the record, which ends the export as not written.
     virtual bool Row(const CellSlots& cells) = 0;
@@ -82,8 +82,8 @@ constexpr std::int32_t kProgressInterval = 256;
 // progress, where given, hears every kProgressInterval records read, selected
 // or not, and may stop the scan.
 template <typename Consume>
-ScanEnd ScanSelectedRecords(const Table& table, const RowSelection& rows, ExportProgress* progress,
-                            Consume&& consume) {
+ScanEnd ScanSelectedRecords(const ClassicTable& table, const RowSelection& rows,
+                            ExportProgress* progress, Consume&& consume) {
     RecordScanner scan(table);
     CellSlots cells;
     const std::int32_t recordCount = table.Header().recordCount;

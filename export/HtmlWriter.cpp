@@ -65,7 +65,7 @@ void WriteRecordRow(TextModeOutput& out, const CellSlots& cells, std::int32_t ro
 
 class HtmlFormat : public TextFormat {
 public:
-    void WriteHead(TextModeOutput& out, const Table& table) const override {
+    void WriteHead(TextModeOutput& out, const ClassicTable& table) const override {
         out.WriteLiteral(
             "<html><head><title>Table Data</title></head><body><h1><font color=\"#008080\">Table "
             "Data</font></h1><table border=\"0\">");

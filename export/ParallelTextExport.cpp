@@ -25,7 +25,7 @@ void WriteAll(WriteBehind& file, TextModeOutput& out) {
 
 }  // namespace
 
-ScanEnd WriteTextInChunks(const Table& table, const ExportOptions& options,
+ScanEnd WriteTextInChunks(const ClassicTable& table, const ExportOptions& options,
                           const TextFormat& format, int descriptor, bool& written) {
     WriteBehind file(descriptor);
     TextModeOutput head;

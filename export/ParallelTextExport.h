@@ -14,7 +14,7 @@ namespace tabulon::writers {
 // done, while the disk writes behind; at most two chunks more than there are
 // threads are held at once, never the whole output. Gives how the scan ended and sets
 // written to whether every byte was written.
-ScanEnd WriteTextInChunks(const Table& table, const ExportOptions& options,
+ScanEnd WriteTextInChunks(const ClassicTable& table, const ExportOptions& options,
                           const TextFormat& format, int descriptor, bool& written);
 
 }  // namespace tabulon::writers

@@ -22,7 +22,7 @@ public:
     virtual ~TextFormat() = default;
 
     // The start, once the table's header and descriptors are read.
-    virtual void WriteHead(TextModeOutput& out, const Table& table) const = 0;
+    virtual void WriteHead(TextModeOutput& out, const ClassicTable& table) const = 0;
     virtual void WriteRow(TextModeOutput& out, const CellSlots& cells,
                           std::int32_t rowCounter) const = 0;
     // The end, once every selected row is written.

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = input.substr(size - std::min<std::size_t>(size, 2));
     ListMatchingRecords(grid, file.path(), text, reporter, {64, 3});
 
-    std::optional<Table> table = LoadTableLayout(file.path(), reporter);
+    std::optional<ClassicTable> table = LoadTableLayout(file.path(), reporter);
     if (!table) {
         return 0;
     }

@@ -13,6 +13,9 @@ DbfFieldDescriptor DbfFieldDescriptor::FromBytes(const unsigned char* bytes,
     field.type = static_cast<char>(bytes[layout.typeAt]);
     field.length = bytes[layout.lengthAt];
     field.decimalCount = bytes[layout.decimalsAt];
+    if (layout.flagsAt >= 0) {
+        field.flags = bytes[layout.flagsAt];
+    }
     return field;
 }
 

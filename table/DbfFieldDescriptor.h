@@ -17,6 +17,7 @@ struct DbfFieldDescriptor {
     char type = 0;
     std::uint8_t length = 0;
     std::uint8_t decimalCount = 0;
+    std::uint8_t flags = 0;  // where the layout keeps them
 
     static DbfFieldDescriptor FromBytes(const unsigned char* bytes, const DescriptorLayout& layout);
 

@@ -13,9 +13,10 @@ struct DescriptorLayout {
     int typeAt;
     int lengthAt;
     int decimalsAt;
+    int flagsAt;  // none (-1) where the layout keeps no field flags
 };
 
-inline constexpr DescriptorLayout kClassicLayout{"classic", 32, 32, 11, 11, 16, 17};
-inline constexpr DescriptorLayout kLevel7Layout{"dBase 7", 68, 48, 32, 32, 33, 34};
+inline constexpr DescriptorLayout kClassicLayout{"classic", 32, 32, 11, 11, 16, 17, 18};
+inline constexpr DescriptorLayout kLevel7Layout{"dBase 7", 68, 48, 32, 32, 33, 34, -1};
 
 }  // namespace tabulon

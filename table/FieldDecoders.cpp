@@ -287,7 +287,7 @@ void Integer(std::string_view bytes, const Column&, const DecodeContext& context
         return SetUnreadable(value, bytes, "an integer field is not four bytes long");
     }
     Set(value, CellValue::Kind::Integer);
-    if (context.format == TableFormat::DBase7) {
+    if (TraitsOf(context.format).sortableNumbers) {
         value.integer = static_cast<std::int32_t>(BigEndian(bytes) ^ 0x80000000u);
     } else {
         value.integer = static_cast<std::int32_t>(LittleEndian(bytes));
@@ -296,7 +296,7 @@ void Integer(std::string_view bytes, const Column&, const DecodeContext& context
 
 void DoubleOrMemo(std::string_view bytes, const Column& column, const DecodeContext& context,
                   CellValue& value) {
-    if (!IsVisualFoxPro(context.format)) {
+    if (TraitsOf(context.format).letterB == LetterB::Memo) {
         return BinaryMemo(bytes, column, context, value);
     }
     if (bytes.size() != 8) {
@@ -313,7 +313,7 @@ void Double(std::string_view bytes, const Column&, const DecodeContext& context,
         return SetUnreadable(value, bytes, "a double field is not eight bytes long");
     }
     Set(value, CellValue::Kind::Double);
-    if (context.format == TableFormat::DBase7) {
+    if (TraitsOf(context.format).sortableNumbers) {
         const std::uint64_t stored = BigEndian(bytes);
         const std::uint64_t sign = std::uint64_t{1} << 63;
         value.number = DoubleOfBits(stored & sign ? stored ^ sign : ~stored);

@@ -49,14 +49,14 @@ bool IsMemoField(const Column& column, TableFormat format) {
         case 'G':
         case 'P':
         case 'W': return true;
-        case 'B': return !IsVisualFoxPro(format);
+        case 'B': return TraitsOf(format).letterB == LetterB::Memo;
         default: return false;
     }
 }
 
 std::optional<std::uint64_t> MemoBlockNumber(std::string_view bytes, TableFormat format) {
     std::uint64_t block = 0;
-    if (bytes.size() == 4 && IsVisualFoxPro(format)) {
+    if (bytes.size() == 4 && TraitsOf(format).binaryMemoPointers) {
         // Four blanks, as some converters leave an empty pointer, would be a
         // block 34 GB into a memo file of 64-byte blocks.
         if (bytes == "    ") {

@@ -47,11 +47,11 @@ struct FieldType {
 const FieldType& FieldTypeOf(char letter);
 
 // Whether the column's values are kept in the memo file: M, G, P, W, and B
-// but in Visual FoxPro, where it is a double.
+// where the format's B is a memo.
 bool IsMemoField(const Column& column, TableFormat format);
 
-// The block a memo field's bytes point to: Visual FoxPro keeps four bytes,
-// little endian, the others ten digits of text. 0 (and blanks) point to no
+// The block a memo field's bytes point to: four bytes, little endian, in a
+// format with binary memo pointers, else ten digits of text. 0 (and blanks) point to no
 // memo; none when the bytes hold no block number.
 std::optional<std::uint64_t> MemoBlockNumber(std::string_view bytes, TableFormat format);
 

@@ -10,18 +10,18 @@ bool CheckTablePath(const std::string& path, Reporter& reporter) {
     return false;
 }
 
-Result<Table> OpenTable(const std::string& path) {
+Result<ClassicTable> OpenTable(const std::string& path) {
     if (path.empty()) {
         return TableError::NoPath;
     }
-    return Table::OpenFile(path);
+    return ClassicTable::OpenFile(path);
 }
 
-Result<Table> ReadTableLayout(Result<Table> opened) {
+Result<ClassicTable> ReadTableLayout(Result<ClassicTable> opened) {
     if (!opened) {
         return opened;
     }
-    Table& table = *opened;
+    ClassicTable& table = *opened;
     if (std::optional<TableError> error = table.ReadHeader()) {
         return *error;
     }
@@ -34,11 +34,12 @@ Result<Table> ReadTableLayout(Result<Table> opened) {
     return opened;
 }
 
-Result<Table> LoadTable(const std::string& path) {
+Result<ClassicTable> LoadTable(const std::string& path) {
     return ReadTableLayout(OpenTable(path));
 }
 
-std::optional<Table> Reported(Result<Table> result, const std::string& path, Reporter& reporter) {
+std::optional<ClassicTable> Reported(Result<ClassicTable> result, const std::string& path,
+                                     Reporter& reporter) {
     if (!result) {
         ReportTableError(reporter, result.Error(), path);
         return std::nullopt;
@@ -46,11 +47,11 @@ std::optional<Table> Reported(Result<Table> result, const std::string& path, Rep
     return std::move(*result);
 }
 
-std::optional<Table> LoadTableLayout(const std::string& path, Reporter& reporter) {
+std::optional<ClassicTable> LoadTableLayout(const std::string& path, Reporter& reporter) {
     return Reported(LoadTable(path), path, reporter);
 }
 
-CodePage DetectOpenedCodePage(Result<Table>& opened, const std::string& path) {
+CodePage DetectOpenedCodePage(Result<ClassicTable>& opened, const std::string& path) {
     if (opened) {
         opened->ReadHeader();
         return opened->DetectCodePage();

@@ -17,21 +17,22 @@ namespace tabulon {
 bool CheckTablePath(const std::string& path, Reporter& reporter);
 
 // The path check and the open.
-Result<Table> OpenTable(const std::string& path);
+Result<ClassicTable> OpenTable(const std::string& path);
 // The header, version, descriptor array and descriptors of an opened table.
-Result<Table> ReadTableLayout(Result<Table> opened);
+Result<ClassicTable> ReadTableLayout(Result<ClassicTable> opened);
 // The whole sequence.
-Result<Table> LoadTable(const std::string& path);
+Result<ClassicTable> LoadTable(const std::string& path);
 
 // A result shown to the user: the table, or none once its failure's message
 // (with path where it names it) has been shown.
-std::optional<Table> Reported(Result<Table> result, const std::string& path, Reporter& reporter);
+std::optional<ClassicTable> Reported(Result<ClassicTable> result, const std::string& path,
+                                     Reporter& reporter);
 
 // The whole sequence, reported.
-std::optional<Table> LoadTableLayout(const std::string& path, Reporter& reporter);
+std::optional<ClassicTable> LoadTableLayout(const std::string& path, Reporter& reporter);
 
 // The code page of an opened table's texts, its header read for that; with
 // no header to read, what the path alone gives (a .cpg file, else the default).
-CodePage DetectOpenedCodePage(Result<Table>& opened, const std::string& path);
+CodePage DetectOpenedCodePage(Result<ClassicTable>& opened, const std::string& path);
 
 }  // namespace tabulon

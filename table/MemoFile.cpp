@@ -70,10 +70,9 @@ std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, Table
     if (dot != std::string::npos && dot > 0) {
         stem.resize(dot);
     }
-    const bool fox = format == TableFormat::FoxPro || format == TableFormat::FoxBase ||
-                     format == TableFormat::VisualFoxPro;
-    for (const char* extension : fox ? std::vector<const char*>{".fpt", ".dbt"}
-                                     : std::vector<const char*>{".dbt", ".fpt"}) {
+    const FormatTraits& traits = TraitsOf(format);
+    const bool fptFirst = std::strcmp(traits.memoExtension, ".fpt") == 0;
+    for (const char* extension : {traits.memoExtension, fptFirst ? ".dbt" : ".fpt"}) {
         const std::string path = FindInAnyCase(folder, stem + extension);
         if (path.empty()) {
             continue;
@@ -86,12 +85,7 @@ std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, Table
         unsigned char header[32] = {};
         ReadAt(file.Descriptor(), header, sizeof header, 0);
         const bool fpt = std::strcmp(extension, ".fpt") == 0;
-        // dBase IV, 5 and 7 write their own .dbt; the others (FoxBASE+ among
-        // them) write dBase III's, whose reading takes blocks of the later
-        // form too.
-        const bool level4 = format == TableFormat::DBase4 || format == TableFormat::DBase5 ||
-                            format == TableFormat::DBase7;
-        const Form form = fpt ? Form::FoxPro : level4 ? Form::DBase4 : Form::DBase3;
+        const Form form = fpt ? Form::FoxPro : traits.levelFourMemo ? Form::DBase4 : Form::DBase3;
         std::uint32_t blockSize = kDBase3BlockSize;
         if (form == Form::FoxPro) {
             blockSize = (std::uint32_t{header[6]} << 8) | header[7];

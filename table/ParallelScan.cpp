@@ -21,7 +21,7 @@ struct Slot {
 
 }  // namespace
 
-ParallelScan::ParallelScan(const Table& table, const ScanPlan& plan)
+ParallelScan::ParallelScan(const TableRecords& table, const ScanPlan& plan)
     : m_table(table),
       m_recordLength(table.RecordLength()),
       m_recordsPerChunk(plan.RecordsPerChunk(m_recordLength)),

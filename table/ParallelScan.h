@@ -34,7 +34,7 @@ struct RecordChunk {
 // ends the chunks too, and the table's CutShortWhileRead then says so.
 class ParallelScan {
 public:
-    ParallelScan(const Table& table, const ScanPlan& plan);
+    ParallelScan(const TableRecords& table, const ScanPlan& plan);
 
     // work(chunk, result) runs on a scan thread and fills result from the
     // chunk; take(chunk, result) runs on the calling thread, chunk by chunk in
@@ -56,7 +56,7 @@ private:
     void RunSlots(const std::function<void(std::size_t, const RecordChunk&)>& work,
                   const std::function<bool(std::size_t, const RecordChunk&)>& take);
 
-    const Table& m_table;
+    const TableRecords& m_table;
     std::size_t m_recordLength;
     std::int64_t m_recordsPerChunk;
     std::int64_t m_records;

@@ -37,7 +37,7 @@ void SplitRecordCells(std::string_view record, const std::vector<FieldSpan>& spa
     }
 }
 
-RecordScanner::RecordScanner(const Table& table, std::int64_t first, std::int64_t end)
+RecordScanner::RecordScanner(const TableRecords& table, std::int64_t first, std::int64_t end)
     : m_table(table),
       m_recordLength(table.RecordLength()),
       m_next(std::max<std::int64_t>(first, 0)),

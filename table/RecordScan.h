@@ -36,7 +36,7 @@ void SplitRecordCells(std::string_view record, const std::vector<FieldSpan>& spa
 // the table's CutShortWhileRead then says so.
 class RecordScanner {
 public:
-    explicit RecordScanner(const Table& table, std::int64_t first = 0,
+    explicit RecordScanner(const TableRecords& table, std::int64_t first = 0,
                            std::int64_t end = std::numeric_limits<std::int64_t>::max());
 
     // The next record; its bytes last until the next call.
@@ -45,7 +45,7 @@ public:
 private:
     bool Refill();
 
-    const Table& m_table;
+    const TableRecords& m_table;
     std::size_t m_recordLength;
     std::int64_t m_next;
     std::int64_t m_end;

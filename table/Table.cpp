@@ -14,35 +14,23 @@ TableError ReadError(ReadEnd end, TableError atEndOfFile, TableError otherwise) 
     return end == ReadEnd::EndOfFile ? atEndOfFile : otherwise;
 }
 
-std::vector<FieldSpan> SpansOf(const std::vector<DbfFieldDescriptor>& fields,
-                               std::size_t recordLength) {
-    std::vector<FieldSpan> spans;
-    spans.reserve(fields.size());
-    std::size_t offset = 1;
-    for (const DbfFieldDescriptor& field : fields) {
-        spans.push_back(FieldSpan::CutAtRecordEnd(offset, field.length, recordLength));
-        offset += field.length;
-    }
-    return spans;
-}
-
 }  // namespace
 
-FieldArea LocateFieldArea(int descriptor, const DbfHeader& header) {
-    const FieldArea classic{&kClassicLayout, header.FieldCountFromHeaderLength()};
-    const long headerLength = header.headerLength;
-    const long fieldsAt = kLevel7Layout.fieldsAt;
-    if (header.VersionNumber() != 4 || headerLength < fieldsAt + 1 ||
-        (headerLength - fieldsAt - 1) % kLevel7Layout.descriptorSize != 0) {
-        return classic;
-    }
+bool EndsLevel7FieldArea(int descriptor, std::int64_t headerLength) {
     unsigned char terminator = 0;
-    if (ReadAt(descriptor, &terminator, 1, headerLength - 1).end != ReadEnd::Whole ||
-        terminator != kFieldAreaTerminator) {
-        return classic;
+    return HasLevel7Length(headerLength) &&
+           ReadAt(descriptor, &terminator, 1, headerLength - 1).end == ReadEnd::Whole &&
+           terminator == kFieldAreaTerminator;
+}
+
+FieldArea LocateFieldArea(int descriptor, const DbfHeader& header) {
+    const long headerLength = header.headerLength;
+    if (header.VersionNumber() != 4 || !EndsLevel7FieldArea(descriptor, headerLength)) {
+        return FieldArea{&kClassicLayout, header.FieldCountFromHeaderLength()};
     }
-    return FieldArea{&kLevel7Layout, static_cast<std::uint32_t>((headerLength - 1 - fieldsAt) /
-                                                                kLevel7Layout.descriptorSize)};
+    return FieldArea{&kLevel7Layout,
+                     static_cast<std::uint32_t>((headerLength - 1 - kLevel7Layout.fieldsAt) /
+                                                kLevel7Layout.descriptorSize)};
 }
 
 Result<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(int descriptor,
@@ -70,18 +58,7 @@ Result<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(int descriptor,
     return fields;
 }
 
-Result<Table> Table::OpenFile(const std::string& path) {
-    TableFile file = TableFile::Open(path.c_str());
-    if (!file.IsOpen()) {
-        return TableError::NotOpened;
-    }
-    Table table(path, std::move(file));
-    struct stat status;
-    table.m_structure.fileSize = fstat(table.Descriptor(), &status) == 0 ? status.st_size : 0;
-    return table;
-}
-
-std::optional<TableError> Table::ReadHeader() {
+std::optional<TableError> TableRecords::ReadHeader() {
     if (!m_headerTried) {
         m_headerTried = true;
         unsigned char bytes[DbfHeader::kSize];
@@ -98,21 +75,72 @@ std::optional<TableError> Table::ReadHeader() {
     return m_headerError;
 }
 
-std::optional<TableError> Table::CheckVersion() const {
+std::int64_t TableRecords::WholeRecordCount() const {
+    const std::int64_t length = static_cast<std::int64_t>(RecordLength());
+    if (length == 0 || m_fileSize <= m_headerLength) {
+        return 0;
+    }
+    return std::min(m_recordCount, (m_fileSize - m_headerLength) / length);
+}
+
+CodePage TableRecords::DetectCodePage() const {
+    const bool headerRead = m_headerTried && !m_headerError;
+    return tabulon::DetectCodePage(m_path, headerRead ? m_header.languageDriver : 0);
+}
+
+std::optional<std::string_view> TableRecords::RecordAt(std::int64_t index,
+                                                       std::vector<char>& buffer) const {
+    const std::size_t length = RecordLength();
+    if (index < 0 || index >= RecordCount() || length == 0) {
+        return std::nullopt;
+    }
+    buffer.resize(length);
+    if (ReadRecords(index, 1, buffer.data()).end != ReadEnd::Whole) {
+        return std::nullopt;
+    }
+    return std::string_view(buffer.data(), length);
+}
+
+ReadOutcome TableRecords::ReadRecords(std::int64_t first, std::size_t count, char* into) const {
+    const std::size_t length = RecordLength();
+    const ReadOutcome read = ReadAt(Descriptor(), into, count * length, RecordOffset(first));
+    if (read.end != ReadEnd::Whole && length > 0 &&
+        first + static_cast<std::int64_t>(read.bytesRead / length) < WholeRecordCount()) {
+        m_cutShort.Set();
+    }
+    return read;
+}
+
+Result<ClassicTable> ClassicTable::OpenFile(const std::string& path) {
+    TableFile file = TableFile::Open(path.c_str());
+    if (!file.IsOpen()) {
+        return TableError::NotOpened;
+    }
+    struct stat status;
+    const std::int64_t size = fstat(file.Descriptor(), &status) == 0 ? status.st_size : 0;
+    return ClassicTable(path, std::move(file), size);
+}
+
+std::optional<TableError> ClassicTable::ReadHeader() {
+    return TableRecords::ReadHeader();
+}
+
+std::optional<TableError> ClassicTable::CheckVersion() const {
     if (m_header.IsSupportedVersion()) {
         return std::nullopt;
     }
     return TableError::VersionRefused;
 }
 
-std::optional<TableError> Table::ReadFields() {
+std::optional<TableError> ClassicTable::ReadFields() {
     if (!m_fieldsTried) {
         m_fieldsTried = true;
         Result<std::vector<DbfFieldDescriptor>> fields =
             ReadFieldDescriptors(Descriptor(), m_header);
         if (fields) {
             m_fields = std::move(*fields);
-            m_spans = SpansOf(m_fields, RecordLength());
+            m_spans = LayFieldSpans(m_fields, RecordLength(),
+                                    [](const DbfFieldDescriptor& field) { return field.length; });
         } else {
             m_fieldsError = fields.Error();
         }
@@ -120,12 +148,8 @@ std::optional<TableError> Table::ReadFields() {
     return m_fieldsError;
 }
 
-std::int64_t Table::WholeRecordCount() const {
-    const std::int64_t length = static_cast<std::int64_t>(RecordLength());
-    if (length == 0 || m_structure.fileSize <= m_headerLength) {
-        return 0;
-    }
-    return std::min(m_recordCount, (m_structure.fileSize - m_headerLength) / length);
+FieldArea ClassicTable::LocateFieldArea() const {
+    return tabulon::LocateFieldArea(Descriptor(), m_header);
 }
 
 DecodeContext Table::Decoding() const {
@@ -138,38 +162,6 @@ DecodeContext Table::Decoding() const {
         }
     }
     return context;
-}
-
-FieldArea Table::LocateFieldArea() const {
-    return tabulon::LocateFieldArea(Descriptor(), m_header);
-}
-
-CodePage Table::DetectCodePage() const {
-    const bool headerRead = m_headerTried && !m_headerError;
-    return tabulon::DetectCodePage(m_path, headerRead ? m_header.languageDriver : 0);
-}
-
-std::optional<std::string_view> Table::RecordAt(std::int64_t index,
-                                                std::vector<char>& buffer) const {
-    const std::size_t length = RecordLength();
-    if (index < 0 || index >= RecordCount() || length == 0) {
-        return std::nullopt;
-    }
-    buffer.resize(length);
-    if (ReadRecords(index, 1, buffer.data()).end != ReadEnd::Whole) {
-        return std::nullopt;
-    }
-    return std::string_view(buffer.data(), length);
-}
-
-ReadOutcome Table::ReadRecords(std::int64_t first, std::size_t count, char* into) const {
-    const std::size_t length = RecordLength();
-    const ReadOutcome read = ReadAt(Descriptor(), into, count * length, RecordOffset(first));
-    if (read.end != ReadEnd::Whole && length > 0 &&
-        first + static_cast<std::int64_t>(read.bytesRead / length) < WholeRecordCount()) {
-        m_cutShort.Set();
-    }
-    return read;
 }
 
 }  // namespace tabulon

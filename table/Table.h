@@ -43,6 +43,26 @@ struct FieldSpan {
     }
 };
 
+// The spans of fields laid back to back after the deletion flag, each
+// lengthOf(field) bytes long, in records of recordLength bytes.
+template <typename Field, typename LengthOf>
+std::vector<FieldSpan> LayFieldSpans(const std::vector<Field>& fields, std::size_t recordLength,
+                                     LengthOf lengthOf) {
+    std::vector<FieldSpan> spans;
+    spans.reserve(fields.size());
+    std::size_t offset = 1;
+    for (const Field& field : fields) {
+        const std::size_t length = lengthOf(field);
+        spans.push_back(FieldSpan::CutAtRecordEnd(offset, length, recordLength));
+        offset += length;
+    }
+    return spans;
+}
+
+// Whether the byte before headerLength is the 0x0D terminator of a dBase 7
+// field area, whose header length it has.
+bool EndsLevel7FieldArea(int descriptor, std::int64_t headerLength);
+
 // A dBase 7 table has a 68-byte header and 48-byte descriptors: its header
 // length is 68 + 48 n + 1 with the terminator at 68 + 48 n. Every other table,
 // and one whose terminator cannot be read, has the classic layout, whose count
@@ -55,7 +75,7 @@ Result<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(int descriptor,
 
 // What the full reading learned of a table's structure, for its check.
 struct TableStructure {
-    // When the file was opened (by either reading).
+    // When the file was opened.
     std::int64_t fileSize = 0;
     std::int64_t fieldsAt = 0;
     // Where the 0x0D after the last descriptor stands; none when no
@@ -64,58 +84,25 @@ struct TableStructure {
     bool hasMemoFields = false;
 };
 
-// One open table: its file, header, fields and where each field lies in a
-// record.
-//
-// The classic commands open it in steps, in the order their load takes them
-// (each step runs once: asking again gives its first outcome), and read it as
-// they always have: versions 3 and 4 only, the field count from the header
-// length, counts signed. The full reading (Open) reads every xBase layout:
-// fields up to the terminator, long character fields, Visual FoxPro's null
-// flags, the memo file, counts unsigned.
-class Table {
+// What both readings of a table share: its file, its header's bytes and its
+// records, which lie back to back from the header length on.
+class TableRecords {
 public:
-    // The full reading of the table at path; fails only when the file cannot
-    // be opened, its header read, or it is a dBase II table.
-    static Result<Table> Open(const std::string& path);
-
-    // Opens the file at path for reading: the classic load's open step.
-    static Result<Table> OpenFile(const std::string& path);
-
-    std::optional<TableError> ReadHeader();
-    // The version check of the classic commands: only versions 3 and 4 pass.
-    std::optional<TableError> CheckVersion() const;
-    std::optional<TableError> ReadFields();
-
     const std::string& Path() const { return m_path; }
     int Descriptor() const { return m_file.Descriptor(); }
     // Once the header is read.
     const DbfHeader& Header() const { return m_header; }
-    FieldArea LocateFieldArea() const;
-    // Once the fields are read.
-    const std::vector<DbfFieldDescriptor>& Fields() const { return m_fields; }
-    const std::vector<FieldSpan>& FieldSpans() const { return m_spans; }
 
     // The code page of the texts: a .cpg file beside the table first, then
     // the header's language driver (none while the header is unread), else
     // Windows-1252.
     CodePage DetectCodePage() const;
 
-    // Of the full reading.
-    TableFormat Format() const { return m_format; }
-    // Every field but the hidden _NullFlags one is shown; it is among them.
-    const std::vector<Column>& Columns() const { return m_columns; }
-    const TableStructure& Structure() const { return m_structure; }
-    // None when the table has no memo fields or its memo file is missing.
-    const MemoFile* Memo() const { return m_memo ? &*m_memo : nullptr; }
-    // What the field decoders need to know of this table.
-    DecodeContext Decoding() const;
-
     // The header's record count: in the classic reading signed, so a count
     // with bit 31 set counts none; in the full reading unsigned.
     std::int64_t RecordCount() const { return m_recordCount; }
-    // Of the full reading: the records a listing shows, the header's count up
-    // to the last record the file holds whole.
+    // The records a listing shows, the header's count up to the last record
+    // the file held whole when it was opened.
     std::int64_t WholeRecordCount() const;
     // The record length as the unsigned 16-bit value, so a length of 32768
     // and more still reads whole records.
@@ -140,6 +127,18 @@ public:
     // A table short from the start is not: its reads end where it ended.
     bool CutShortWhileRead() const { return m_cutShort.IsSet(); }
 
+protected:
+    TableRecords(std::string path, TableFile file, std::int64_t fileSize)
+        : m_fileSize(fileSize), m_path(std::move(path)), m_file(std::move(file)) {}
+
+    // The header's 32 bytes, read once: asking again gives the first outcome.
+    std::optional<TableError> ReadHeader();
+
+    std::int64_t m_fileSize;
+    DbfHeader m_header;
+    std::int64_t m_recordCount = 0;
+    std::int64_t m_headerLength = 0;
+
 private:
     // Set by any reader's thread; a table is moved only before it is read.
     class SharedFlag {
@@ -157,24 +156,69 @@ private:
         mutable std::atomic<bool> m_set{false};
     };
 
-    Table(std::string path, TableFile file) : m_path(std::move(path)), m_file(std::move(file)) {}
-
     std::string m_path;
     TableFile m_file;
     bool m_headerTried = false;
     std::optional<TableError> m_headerError;
-    DbfHeader m_header;
+    SharedFlag m_cutShort;
+};
+
+// A table as the classic commands read it, in steps, in the order their load
+// takes them (each step runs once: asking again gives its first outcome):
+// versions 3 and 4 only, the field count from the header length, counts
+// signed. It exists for any file that opens, so a command can go on as far as
+// its steps take it where the full reading refuses the table.
+class ClassicTable : public TableRecords {
+public:
+    // Opens the file at path for reading: the classic load's open step.
+    static Result<ClassicTable> OpenFile(const std::string& path);
+
+    std::optional<TableError> ReadHeader();
+    // The version check of the classic commands: only versions 3 and 4 pass.
+    std::optional<TableError> CheckVersion() const;
+    std::optional<TableError> ReadFields();
+
+    // Once the header is read.
+    FieldArea LocateFieldArea() const;
+    // Once the fields are read.
+    const std::vector<DbfFieldDescriptor>& Fields() const { return m_fields; }
+    const std::vector<FieldSpan>& FieldSpans() const { return m_spans; }
+
+private:
+    using TableRecords::TableRecords;
+
     bool m_fieldsTried = false;
     std::optional<TableError> m_fieldsError;
     std::vector<DbfFieldDescriptor> m_fields;
     std::vector<FieldSpan> m_spans;
-    std::int64_t m_recordCount = 0;
-    std::int64_t m_headerLength = 0;
+};
+
+// The full reading of a table: every xBase layout, fields up to the
+// terminator, long character fields, Visual FoxPro's null flags, the memo
+// file, counts unsigned, each format's ways taken from its traits.
+class Table : public TableRecords {
+public:
+    // Fails only when the file cannot be opened, its header read, or it is a
+    // dBase II table.
+    static Result<Table> Open(const std::string& path);
+
+    TableFormat Format() const { return m_format; }
+    const FormatTraits& Traits() const { return TraitsOf(m_format); }
+    // Every field but the hidden _NullFlags one is shown; it is among them.
+    const std::vector<Column>& Columns() const { return m_columns; }
+    const TableStructure& Structure() const { return m_structure; }
+    // None when the table has no memo fields or its memo file is missing.
+    const MemoFile* Memo() const { return m_memo ? &*m_memo : nullptr; }
+    // What the field decoders need to know of this table.
+    DecodeContext Decoding() const;
+
+private:
+    explicit Table(ClassicTable&& opened) : TableRecords(std::move(opened)) {}
+
     TableFormat m_format = TableFormat::DBase3;
     std::vector<Column> m_columns;
     TableStructure m_structure;
     std::optional<MemoFile> m_memo;
-    SharedFlag m_cutShort;
 };
 
 }  // namespace tabulon

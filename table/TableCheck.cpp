@@ -64,10 +64,7 @@ std::string MemoFileName(const Table& table) {
     if (dot != std::string::npos && dot > 0) {
         name.resize(dot);
     }
-    const TableFormat format = table.Format();
-    const bool fox = format == TableFormat::FoxPro || format == TableFormat::FoxBase ||
-                     format == TableFormat::VisualFoxPro;
-    return name + (fox ? ".fpt" : ".dbt");
+    return name + table.Traits().memoExtension;
 }
 
 // Where the records end and what the file holds of them.
@@ -119,7 +116,7 @@ std::string ShownText(std::string_view bytes, const TextDecoder& decoder) {
 bool IsNormalHeaderLength(const Table& table, std::int64_t afterTerminator) {
     const std::int64_t headerLength = table.RecordOffset(0);
     if (headerLength == afterTerminator || headerLength == afterTerminator + kContainerPathBytes ||
-        table.Format() == TableFormat::DBase7) {
+        table.Traits().propertiesAfterFields) {
         return true;
     }
     unsigned char pad = 0xFF;

@@ -2,19 +2,16 @@
 
 namespace tabulon {
 
-TableFormat FormatOfVersion(std::uint8_t version, std::uint16_t headerLength,
-                            bool level7Terminator) {
+static_assert(sizeof kFormatTraits / sizeof kFormatTraits[0] ==
+                  static_cast<std::size_t>(TableFormat::Unknown) + 1,
+              "one row of traits per format");
+
+TableFormat FormatOfVersion(std::uint8_t version, bool level7FieldArea) {
     switch (version) {
         case 0x02: return TableFormat::DBase2;
         case 0x03:
         case 0x83: return TableFormat::DBase3;
-        case 0x04: {
-            const int fieldsAt = kLevel7Layout.fieldsAt;
-            const bool level7Length =
-                headerLength >= fieldsAt + 1 &&
-                (headerLength - fieldsAt - 1) % kLevel7Layout.descriptorSize == 0;
-            return level7Length && level7Terminator ? TableFormat::DBase7 : TableFormat::DBase4;
-        }
+        case 0x04: return level7FieldArea ? TableFormat::DBase7 : TableFormat::DBase4;
         case 0x7B:
         case 0x8B:
         case 0x8E:
@@ -30,25 +27,6 @@ TableFormat FormatOfVersion(std::uint8_t version, std::uint16_t headerLength,
         case 0x32: return TableFormat::VisualFoxPro;
         default: return TableFormat::Unknown;
     }
-}
-
-const char* FormatName(TableFormat format) {
-    switch (format) {
-        case TableFormat::DBase3: return "dBase III";
-        case TableFormat::DBase4: return "dBase IV";
-        case TableFormat::DBase5: return "dBase 5";
-        case TableFormat::DBase7: return "dBase 7";
-        case TableFormat::FoxPro: return "FoxPro 2";
-        case TableFormat::FoxBase: return "FoxBASE";
-        case TableFormat::VisualFoxPro: return "Visual FoxPro";
-        case TableFormat::DBase2: return "dBase II";
-        case TableFormat::Unknown: break;
-    }
-    return "unknown";
-}
-
-const DescriptorLayout& DescriptorLayoutOf(TableFormat format) {
-    return format == TableFormat::DBase7 ? kLevel7Layout : kClassicLayout;
 }
 
 }  // namespace tabulon

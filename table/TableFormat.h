@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "DescriptorLayout.h"
@@ -20,21 +21,64 @@ enum class TableFormat {
     Unknown,  // a version byte no layout uses: read as dBase III where it can be
 };
 
-// dBase 7 by its version byte 0x8C, or 0x04 with the header length of a
-// dBase 7 field area (68 + 48 n + 1); level7Terminator is whether the byte
-// before that header length is the 0x0D terminator.
-TableFormat FormatOfVersion(std::uint8_t version, std::uint16_t headerLength,
-                            bool level7Terminator);
+// What a B field holds: a memo's block number in dBase, a double in Visual
+// FoxPro.
+enum class LetterB { Memo, Double };
 
-// "Visual FoxPro", "dBase III", for messages and findings.
-const char* FormatName(TableFormat format);
+// Everything the readers need to know of a format, in one row per format, so
+// that no reader decides a format's ways on its own.
+struct FormatTraits {
+    const char* name;  // "Visual FoxPro", "dBase III", for messages and findings
+    const DescriptorLayout* layout;
+    const char* memoExtension;  // the memo file its program writes beside it
+    // Its .dbt starts each block with dBase IV's FF FF 08 00 and a length;
+    // the others write dBase III's, whose reading takes those blocks too.
+    bool levelFourMemo;
+    LetterB letterB;
+    // Descriptor byte 18 flags fields nullable, and a hidden _NullFlags field
+    // holds each record's null and length bits.
+    bool nullFlags;
+    // A length-4 memo field holds a little-endian block number rather than
+    // ten digits of text.
+    bool binaryMemoPointers;
+    // Integers and doubles are stored big-endian with the sign turned, so
+    // that they sort as bytes.
+    bool sortableNumbers;
+    // The fields' properties follow the terminator, so the header length
+    // says nothing of where the descriptors end.
+    bool propertiesAfterFields;
+};
 
-const DescriptorLayout& DescriptorLayoutOf(TableFormat format);
+inline constexpr FormatTraits kFormatTraits[] = {
+    {"dBase III", &kClassicLayout, ".dbt", false, LetterB::Memo, false, false, false, false},
+    {"dBase IV", &kClassicLayout, ".dbt", true, LetterB::Memo, false, false, false, false},
+    {"dBase 5", &kClassicLayout, ".dbt", true, LetterB::Memo, false, false, false, false},
+    {"dBase 7", &kLevel7Layout, ".dbt", true, LetterB::Memo, false, false, true, true},
+    {"FoxPro 2", &kClassicLayout, ".fpt", false, LetterB::Memo, false, false, false, false},
+    {"FoxBASE", &kClassicLayout, ".fpt", false, LetterB::Memo, false, false, false, false},
+    {"Visual FoxPro", &kClassicLayout, ".fpt", false, LetterB::Double, true, true, false, false},
+    {"dBase II", &kClassicLayout, ".dbt", false, LetterB::Memo, false, false, false, false},
+    {"unknown", &kClassicLayout, ".dbt", false, LetterB::Memo, false, false, false, false},
+};
 
-// Whether a length-4 memo field holds a little-endian block number (Visual
-// FoxPro) rather than ten digits of text.
-inline bool IsVisualFoxPro(TableFormat format) {
-    return format == TableFormat::VisualFoxPro;
+inline const FormatTraits& TraitsOf(TableFormat format) {
+    return kFormatTraits[static_cast<std::size_t>(format)];
+}
+
+// Whether a header length is that of a dBase 7 field area: 68 + 48 n + 1,
+// the terminator at 68 + 48 n.
+inline bool HasLevel7Length(std::int64_t headerLength) {
+    const std::int64_t fieldsAt = kLevel7Layout.fieldsAt;
+    return headerLength >= fieldsAt + 1 &&
+           (headerLength - fieldsAt - 1) % kLevel7Layout.descriptorSize == 0;
+}
+
+// dBase 7 by its version byte 0x8C, or 0x04 with a dBase 7 field area (its
+// header length and terminator, as Level7FieldAreaEndsAt tells).
+TableFormat FormatOfVersion(std::uint8_t version, bool level7FieldArea);
+
+inline const char* FormatName(TableFormat format) {
+    return TraitsOf(format).name;
 }
 
 }  // namespace tabulon

@@ -2,7 +2,6 @@
 // header's structure tell them apart.
 
 #include <algorithm>
-#include <cstring>
 
 #include "Table.h"
 
@@ -13,25 +12,22 @@ namespace {
 constexpr unsigned char kTerminator = 0x0D;
 constexpr std::uint8_t kNullable = 0x02;
 
-Column ColumnFromDescriptor(const unsigned char* bytes, const DescriptorLayout& layout,
-                            TableFormat format) {
+Column ColumnOf(const DbfFieldDescriptor& field, const FormatTraits& traits) {
     Column column;
-    const void* nul = std::memchr(bytes, '\0', layout.nameSize);
-    column.name.assign(reinterpret_cast<const char*>(bytes),
-                       nul ? static_cast<const unsigned char*>(nul) - bytes : layout.nameSize);
-    column.type = static_cast<char>(bytes[layout.typeAt]);
-    column.length = bytes[layout.lengthAt];
-    column.decimals = bytes[layout.decimalsAt];
+    column.name = field.Name();
+    column.type = field.type;
+    column.length = field.length;
+    column.decimals = field.decimalCount;
     // FoxPro and Clipper keep texts longer than 255 bytes with the high byte
     // of the length in the decimal count.
     if (column.type == 'C') {
         column.length += 256u * column.decimals;
         column.decimals = 0;
     }
-    // Only Visual FoxPro gives byte 18 a meaning; dBase reserves it, and some
-    // of its writers leave bytes there.
-    if (IsVisualFoxPro(format)) {
-        column.flags = bytes[18];
+    // Only formats with null flags give byte 18 a meaning; dBase reserves
+    // it, and some of its writers leave bytes there.
+    if (traits.nullFlags) {
+        column.flags = field.flags;
     }
     column.hidden = column.type == '0';
     return column;
@@ -61,31 +57,28 @@ Result<Table> Table::Open(const std::string& path) {
     if (path.empty()) {
         return TableError::NoPath;
     }
-    Result<Table> opened = OpenFile(path);
+    Result<ClassicTable> opened = ClassicTable::OpenFile(path);
     if (!opened) {
-        return opened;
+        return opened.Error();
     }
-    Table& table = *opened;
-    if (std::optional<TableError> error = table.ReadHeader()) {
+    if (std::optional<TableError> error = opened->ReadHeader()) {
         return *error;
     }
+    Table table(std::move(*opened));
     const int descriptor = table.Descriptor();
     // The full reading takes the header's lengths and count as unsigned.
     const DbfHeader& header = table.m_header;
     const auto headerLength = static_cast<std::uint16_t>(header.headerLength);
-    unsigned char lastHeaderByte = 0;
-    const bool level7Terminator =
-        headerLength > 0 &&
-        ReadAt(descriptor, &lastHeaderByte, 1, headerLength - 1).end == ReadEnd::Whole &&
-        lastHeaderByte == kTerminator;
-    table.m_format = FormatOfVersion(header.version, headerLength, level7Terminator);
+    table.m_format = FormatOfVersion(header.version, EndsLevel7FieldArea(descriptor, headerLength));
     if (table.m_format == TableFormat::DBase2) {
         return TableError::DBase2NotRead;
     }
+    const FormatTraits& traits = table.Traits();
     table.m_recordCount = static_cast<std::uint32_t>(header.recordCount);
     table.m_headerLength = headerLength;
 
-    const DescriptorLayout& layout = DescriptorLayoutOf(table.m_format);
+    const DescriptorLayout& layout = *traits.layout;
+    table.m_structure.fileSize = table.m_fileSize;
     table.m_structure.fieldsAt = layout.fieldsAt;
 
     // The descriptors up to the terminator; without one, those that fit
@@ -102,26 +95,25 @@ Result<Table> Table::Open(const std::string& path) {
         if (at + layout.descriptorSize > held) {
             break;
         }
-        table.m_columns.push_back(ColumnFromDescriptor(area.data() + at, layout, table.m_format));
+        table.m_columns.push_back(
+            ColumnOf(DbfFieldDescriptor::FromBytes(area.data() + at, layout), traits));
     }
 
-    const std::size_t recordLength = table.RecordLength();
-    std::size_t offset = 1;
-    for (Column& column : table.m_columns) {
-        const FieldSpan span = FieldSpan::CutAtRecordEnd(offset, column.length, recordLength);
-        column.offset = span.offset;
-        column.stored = span.length;
-        offset += column.length;
-        table.m_spans.push_back(span);
+    const std::vector<FieldSpan> spans = LayFieldSpans(
+        table.m_columns, table.RecordLength(), [](const Column& column) { return column.length; });
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        Column& column = table.m_columns[i];
+        column.offset = spans[i].offset;
+        column.stored = spans[i].length;
         table.m_structure.hasMemoFields |= IsMemoField(column, table.m_format);
     }
-    if (IsVisualFoxPro(table.m_format)) {
+    if (traits.nullFlags) {
         AssignNullFlagBits(table.m_columns);
     }
     if (table.m_structure.hasMemoFields) {
         table.m_memo = MemoFile::OpenBeside(path, table.m_format);
     }
-    return opened;
+    return Result<Table>(std::move(table));
 }
 
 }  // namespace tabulon

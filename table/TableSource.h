@@ -16,17 +16,19 @@ class TableSource {
 public:
     TableSource(std::string path) : m_path(std::move(path)) {}
     TableSource(const char* path) : m_path(path) {}
-    TableSource(std::string path, Result<Table> opened)
+    TableSource(std::string path, Result<ClassicTable> opened)
         : m_path(std::move(path)), m_opened(std::move(opened)) {}
 
     const std::string& Path() const { return m_path; }
 
     // The open step: the file opened now, or the table opened earlier.
-    Result<Table> Open() && { return m_opened ? std::move(*m_opened) : Table::OpenFile(m_path); }
+    Result<ClassicTable> Open() && {
+        return m_opened ? std::move(*m_opened) : ClassicTable::OpenFile(m_path);
+    }
 
 private:
     std::string m_path;
-    std::optional<Result<Table>> m_opened;
+    std::optional<Result<ClassicTable>> m_opened;
 };
 
 }  // namespace tabulon

@@ -11,7 +11,7 @@ bool ListColumnDefinitions(Grid& grid, const std::string& path, Reporter& report
         return false;
     }
     ClearGrid(grid);
-    std::optional<Table> table = LoadTableLayout(path, reporter);
+    std::optional<ClassicTable> table = LoadTableLayout(path, reporter);
     if (!table) {
         return false;
     }

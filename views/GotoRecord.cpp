@@ -46,7 +46,7 @@ std::int32_t ConvertRecordNumber(std::string_view text) {
 bool ListRecordsFrom(Grid& grid, TableSource source, std::int32_t target, Reporter& reporter) {
     {
         WaitCursor waitCursor(reporter);
-        std::optional<Table> table = LoadRecordListing(grid, std::move(source), reporter);
+        std::optional<ClassicTable> table = LoadRecordListing(grid, std::move(source), reporter);
         if (!table) {
             return false;
         }

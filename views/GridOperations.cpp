@@ -47,13 +47,13 @@ void ShowSortHint(Reporter& reporter) {
                          "one column header, and drop it on other column header.");
 }
 
-void RecordGridSource(Grid& grid, const Table& table) {
+void RecordGridSource(Grid& grid, const ClassicTable& table) {
     grid.SetSource({table.Path(), table.DetectCodePage()});
 }
 
-std::optional<Table> LoadRecordListing(Grid& grid, TableSource source, Reporter& reporter) {
+std::optional<ClassicTable> LoadRecordListing(Grid& grid, TableSource source, Reporter& reporter) {
     const std::string path = source.Path();
-    std::optional<Table> table =
+    std::optional<ClassicTable> table =
         Reported(ReadTableLayout(std::move(source).Open()), path, reporter);
     if (!table) {
         return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<Table> LoadRecordListing(Grid& grid, TableSource source, Reporter&
 }
 
 void InsertRecordRowAtTop(Grid& grid, const std::string& label, std::string_view record,
-                          const Table& table, CellSlots& cells) {
+                          const ClassicTable& table, CellSlots& cells) {
     InsertRowAtTop(grid, label);
     SplitRecordCells(record, table.FieldSpans(), cells);
     for (std::size_t j = 0; j < cells.size(); ++j) {

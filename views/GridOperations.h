@@ -28,17 +28,17 @@ void ShowSortHint(Reporter& reporter);
 
 // Notes with the grid which table its listing comes from and the code page of
 // its texts, so the screen and the printout decode what was read.
-void RecordGridSource(Grid& grid, const Table& table);
+void RecordGridSource(Grid& grid, const ClassicTable& table);
 
 // Goto and Query, once their dialog has ended: the table opened and loaded
 // (its path was checked before the dialog), then the grid cleared and set up
 // for its records. After a failed load, whose message has been shown, the grid
 // is as it was.
-std::optional<Table> LoadRecordListing(Grid& grid, TableSource source, Reporter& reporter);
+std::optional<ClassicTable> LoadRecordListing(Grid& grid, TableSource source, Reporter& reporter);
 
 // A record row of the listings: the label in column 0, the record's cells in
 // the columns after it.
 void InsertRecordRowAtTop(Grid& grid, const std::string& label, std::string_view record,
-                          const Table& table, CellSlots& cells);
+                          const ClassicTable& table, CellSlots& cells);
 
 }  // namespace tabulon

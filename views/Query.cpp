@@ -21,7 +21,7 @@ bool ListMatchingRecords(Grid& grid, TableSource source, std::string_view criter
     const TextSearch search(criteria);
     {
         WaitCursor waitCursor(reporter);
-        std::optional<Table> table = LoadRecordListing(grid, std::move(source), reporter);
+        std::optional<ClassicTable> table = LoadRecordListing(grid, std::move(source), reporter);
         if (!table) {
             return false;
         }

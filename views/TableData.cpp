@@ -14,7 +14,7 @@ constexpr std::int32_t kListingLimit = 1000;
 
 bool ListTableData(Grid& grid, const std::string& path, Reporter& reporter) {
     WaitCursor waitCursor(reporter);
-    std::optional<Table> table = LoadTableLayout(path, reporter);
+    std::optional<ClassicTable> table = LoadTableLayout(path, reporter);
     if (!table) {
         return false;
     }

@@ -17,7 +17,7 @@ bool ListTableInformation(Grid& grid, const std::string& path, Reporter& reporte
         return false;
     }
     ClearGrid(grid);
-    std::optional<Table> table = Reported(Table::OpenFile(path), path, reporter);
+    std::optional<ClassicTable> table = Reported(ClassicTable::OpenFile(path), path, reporter);
     if (!table) {
         return false;
     }

@@ -134,7 +134,7 @@ void CExportDlg::OnOK() {
     const tabulon::writers::ExportFormat& format = ChosenFormat();
     // Opened once for the whole export: the row text is encoded in its code
     // page, and the writer reads it.
-    tabulon::Result<tabulon::Table> opened = tabulon::Table::OpenFile(tablePath);
+    tabulon::Result<tabulon::ClassicTable> opened = tabulon::ClassicTable::OpenFile(tablePath);
     const std::optional<RowSelection> rows = ChosenRows(opened, tablePath);
     const QString fileName = m_editFileName->text();
     if (!rows || !MayWriteFile(fileName)) {
@@ -157,7 +157,7 @@ void CExportDlg::OnOK() {
     accept();
 }
 
-std::optional<RowSelection> CExportDlg::ChosenRows(tabulon::Result<tabulon::Table>& opened,
+std::optional<RowSelection> CExportDlg::ChosenRows(tabulon::Result<tabulon::ClassicTable>& opened,
                                                    const std::string& tablePath) {
     if (m_ui.allRowsCheck->isChecked()) {
         return RowSelection::AllRows();

@@ -37,7 +37,7 @@ private:
     // refused (the refusal shown). A text is looked for in the code page of
     // the table opened for the export.
     std::optional<tabulon::writers::RowSelection> ChosenRows(
-        tabulon::Result<tabulon::Table>& opened, const std::string& tablePath);
+        tabulon::Result<tabulon::ClassicTable>& opened, const std::string& tablePath);
     bool MayWriteFile(const QString& path);
 
     Ui::CExportDlg m_ui;

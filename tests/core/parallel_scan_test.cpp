@@ -36,7 +36,7 @@ struct Taken {
     bool offTheCallingThread = false;
 };
 
-Taken Scan(const Table& table, const ScanPlan& plan, std::size_t stopAfter = 0) {
+Taken Scan(const TableRecords& table, const ScanPlan& plan, std::size_t stopAfter = 0) {
     Taken taken;
     ParallelScan(table, plan)
         .Run<Seen>(
@@ -73,7 +73,7 @@ TEST_P(ParallelScanTest, HandsOnEveryRecordOnceInFileOrder) {
     const std::string bytes = Records(c.records);
     const std::string path =
         folder.write("t.dbf", bytes.substr(0, recordsAt + c.recordsInFile * kRecordLength + 3));
-    Result<Table> table = LoadTable(path);
+    Result<ClassicTable> table = LoadTable(path);
     ASSERT_TRUE(table);
     const Taken taken = Scan(*table, {c.perChunk * kRecordLength, c.threads});
 
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParallelScanStopTest, NoChunkIsTakenAfterTakeSaysStop) {
     TempFolder folder;
-    Result<Table> table = LoadTable(folder.write("t.dbf", Records(500)));
+    Result<ClassicTable> table = LoadTable(folder.write("t.dbf", Records(500)));
     ASSERT_TRUE(table);
     for (const unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
@@ -122,7 +122,7 @@ TEST(ParallelScanStopTest, NoChunkIsTakenAfterTakeSaysStop) {
 // The one-record scan reads no record of them either.
 TEST(ParallelScanEdgeTest, ARecordLengthOfZeroGivesOneEmptyChunkThatEndsTheFile) {
     TempFolder folder;
-    Result<Table> table = LoadTable(folder.write(
+    Result<ClassicTable> table = LoadTable(folder.write(
         "t.dbf",
         TableBuilder().field("N", 'C', 6).row({"a"}).row({"b"}).withRecordLength(0).bytes()));
     ASSERT_TRUE(table);

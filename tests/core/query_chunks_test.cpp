@@ -27,7 +27,7 @@ constexpr std::size_t kRecordsAt = 32 + 2 * 32 + 1;
 
 // The rows the Query shows, found by the plain rule on the one-record scan.
 Rows PlainlyListed(const std::string& path, const std::string& criteria) {
-    Result<Table> table = LoadTable(path);
+    Result<ClassicTable> table = LoadTable(path);
     EXPECT_TRUE(table);
     Rows rows;
     RecordScanner scan(*table);

@@ -18,7 +18,7 @@ std::vector<std::vector<std::string>> ScanAll(const std::string& bytes) {
     TempFolder folder;
     const std::string path = folder.write("t.dbf", bytes);
     RecordingReporter reporter;
-    std::optional<Table> table = LoadTableLayout(path, reporter);
+    std::optional<ClassicTable> table = LoadTableLayout(path, reporter);
     EXPECT_TRUE(table.has_value());
     std::vector<std::vector<std::string>> records;
     if (!table) {
@@ -175,7 +175,7 @@ TEST(RecordScanTest, RecordTextRunsFromTheFlagToTheFirstNul) {
                                   .bytes();
     TempFolder folder;
     RecordingReporter reporter;
-    std::optional<Table> table = LoadTableLayout(folder.write("t.dbf", bytes), reporter);
+    std::optional<ClassicTable> table = LoadTableLayout(folder.write("t.dbf", bytes), reporter);
     ASSERT_TRUE(table.has_value());
     RecordScanner scan(*table);
     std::optional<Record> record = scan.Next();

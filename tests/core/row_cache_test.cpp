@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <type_traits>
 
 #include "RowCache.h"
 #include "TableBuilder.h"
@@ -15,6 +16,12 @@ namespace tabulon::browse {
 namespace {
 
 using namespace test;
+
+// Only the full reading knows a table's columns: a table the classic steps
+// loaded would show no rows, so the cache cannot be given one.
+static_assert(
+    !std::is_constructible_v<RowCache, std::shared_ptr<const ClassicTable>, const CodePageInfo&>);
+static_assert(std::is_constructible_v<RowCache, std::shared_ptr<const Table>, const CodePageInfo&>);
 
 // Waits long enough for any page: a guard against a page never told of.
 constexpr std::chrono::seconds kAnyPage(30);

@@ -93,7 +93,7 @@ TEST(LoadTableLayoutTest, DescriptorReadErrorEmbedsAnyLengthOfPath) {
     TempFolder folder;
     const std::string longName(200, 'x');
     const std::string path = folder.write(longName + ".dbf", TwoFields().bytes());
-    Result<Table> table = Table::OpenFile(path);
+    Result<ClassicTable> table = ClassicTable::OpenFile(path);
     ASSERT_TRUE(table);
     ASSERT_FALSE(table->ReadHeader());
     const int writeOnly = open(path.c_str(), O_WRONLY | O_APPEND);
@@ -114,7 +114,7 @@ TEST(LoadTableLayoutTest, AcceptedVersionsReadTheDescriptors) {
         TempFolder folder;
         const std::string path = folder.write("t.dbf", TwoFields().version(version).bytes());
         RecordingReporter reporter;
-        std::optional<Table> table = LoadTableLayout(path, reporter);
+        std::optional<ClassicTable> table = LoadTableLayout(path, reporter);
         ASSERT_TRUE(table.has_value());
         EXPECT_TRUE(reporter.messages.empty());
         ASSERT_EQ(table->Fields().size(), 2u);
@@ -143,7 +143,7 @@ TEST(LoadTableLayoutTest, NoFieldsIsNoFailure) {
     TempFolder folder;
     const std::string path = folder.write("t.dbf", TableBuilder().row({}).bytes());
     RecordingReporter reporter;
-    std::optional<Table> table = LoadTableLayout(path, reporter);
+    std::optional<ClassicTable> table = LoadTableLayout(path, reporter);
     ASSERT_TRUE(table.has_value());
     EXPECT_TRUE(table->Fields().empty());
 }
@@ -155,7 +155,7 @@ TEST(LoadTableLayoutTest, FieldNamesEndAtTheirFirstNulOrAfterElevenBytes) {
                                                        .field(std::string("AB\0CD", 5), 'C', 1)
                                                        .bytes());
     RecordingReporter reporter;
-    std::optional<Table> table = LoadTableLayout(path, reporter);
+    std::optional<ClassicTable> table = LoadTableLayout(path, reporter);
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->Fields()[0].Name(), "ABCDEFGHIJK");
     EXPECT_EQ(table->Fields()[1].Name(), "AB");

@@ -95,7 +95,7 @@ void CTabulonView::OnQuery() {
         return;
     }
     const std::string path = g_strTablePath;
-    tabulon::Result<tabulon::Table> opened = tabulon::Table::OpenFile(path);
+    tabulon::Result<tabulon::ClassicTable> opened = tabulon::ClassicTable::OpenFile(path);
     const tabulon::CodePageInfo& codePage =
         m_chosenCodePage ? *m_chosenCodePage : *tabulon::DetectOpenedCodePage(opened, path).info;
     CQueryDlg dialog(codePage);
