@@ -40,24 +40,27 @@ bool SameLetters(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The file in folder named name in any letter case; an exact match first.
-std::string FindInAnyCase(const std::string& folder, const std::string& name) {
-    const std::string exact = folder + name;
-    struct stat status;
-    if (stat(exact.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        return exact;
+// The regular file in folder named name in any letter case, an exact match
+// first; path gets its name.
+TableFile OpenInAnyCase(const std::string& folder, const std::string& name, std::string& path) {
+    path = folder + name;
+    TableFile file = TableFile::OpenRegular(path.c_str());
+    if (file.IsOpen()) {
+        return file;
     }
-    std::string found;
     if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
         while (const dirent* entry = readdir(dir)) {
             if (SameLetters(entry->d_name, name)) {
-                found = folder + entry->d_name;
-                break;
+                path = folder + entry->d_name;
+                file = TableFile::OpenRegular(path.c_str());
+                if (file.IsOpen()) {
+                    break;
+                }
             }
         }
         closedir(dir);
     }
-    return found;
+    return file;
 }
 
 }  // namespace
@@ -74,11 +77,8 @@ std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, Table
                      format == TableFormat::VisualFoxPro;
     for (const char* extension : fox ? std::vector<const char*>{".fpt", ".dbt"}
                                      : std::vector<const char*>{".dbt", ".fpt"}) {
-        const std::string path = FindInAnyCase(folder, stem + extension);
-        if (path.empty()) {
-            continue;
-        }
-        TableFile file = TableFile::Open(path.c_str());
+        std::string path;
+        TableFile file = OpenInAnyCase(folder, stem + extension, path);
         struct stat status;
         if (!file.IsOpen() || fstat(file.Descriptor(), &status) != 0) {
             continue;
