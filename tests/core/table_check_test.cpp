@@ -254,6 +254,49 @@ TEST(TableCheckTest, ProgressCountsTheRecordsAndStopsTheScan) {
     EXPECT_EQ(KindsOf(stopped), Kinds{kRecordCount});
 }
 
+// The records are checked a part at a time on several threads; what they
+// find is counted over all the parts and named by its first record in the
+// file, however far into the table the parts lie and whichever ends first.
+TEST(TableCheckTest, FindingsCountEveryPartOfTheTableAndNameTheFirstRecord) {
+    constexpr int kRecords = 60000;  // over a megabyte of 19-byte records
+    const std::map<int, std::vector<std::string>> damaged = {
+        {27000, {"Kim", "4x"}},
+        {41000, {"Lou", " 1", "2024!!01"}},
+        {kRecords - 1, {"Max", "x"}},
+    };
+    TableBuilder builder = TableBuilder()
+                               .field("NAME", 'C', 6)
+                               .field("AGE", 'N', 3)
+                               .field("BORN", 'D', 8)
+                               .field("OK", 'L', 1);
+    for (int i = 0; i < kRecords; ++i) {
+        if (const auto found = damaged.find(i); found != damaged.end()) {
+            builder.row(found->second);
+        } else if (i == 33000 || i == 50000) {
+            builder.rawRecord("?Zed     120000101T");
+        } else if (i == 20000 || i == 45000) {
+            builder.deletedRow({"Zed", "1", "20000101", "T"});
+        } else {
+            builder.row({"Zed", "1", "20000101", "T"});
+        }
+    }
+    TempFolder folder;
+    Result<Table> table = Table::Open(folder.write("t.dbf", builder.bytes()));
+    ASSERT_TRUE(table);
+    std::int64_t deleted = -1;
+    const std::vector<Finding> findings = CheckTable(*table, {}, &deleted);
+    ASSERT_EQ(KindsOf(findings), (Kinds{kDeletionFlag, kBadValue, kBadValue}));
+    EXPECT_EQ(findings[0].text,
+              "2 records have a deletion flag that is neither blank nor *, the first record "
+              "33,000 (0x3F).");
+    EXPECT_EQ(findings[1].text,
+              "2 values of field AGE cannot be read as type N, the first in record 27,000 (not a "
+              "number).");
+    EXPECT_EQ(findings[2].text,
+              "1 value of field BORN cannot be read as type D, in record 41,000 (not a date).");
+    EXPECT_EQ(deleted, 2);
+}
+
 // The full reading takes the count as unsigned: the records it promises
 // would end some 76 GiB into the file.
 TEST(TableCheckTest, ACountWithItsTopBitSetIsCountedWhole) {
