@@ -394,7 +394,7 @@ void BrowseWindow::StartSort() {
     const std::uint64_t generation = ++m_generation;
     m_job.Start([this, &column, order, records = std::move(records), &codePage,
                  generation](const std::atomic<bool>& stop) {
-        std::optional<RecordList> sorted = SortRecords(
+        SortedRecords sorted = SortRecords(
             m_table, column, order.ascending, records ? &*records : nullptr, TextCollation(),
             codePage, [this, &stop, generation](std::int64_t done, std::int64_t total) {
                 PostIfCurrent(generation, [this, done, total] {
@@ -403,8 +403,12 @@ void BrowseWindow::StartSort() {
                 return !stop.load();
             });
         if (sorted) {
-            PostIfCurrent(generation, [this, result = std::move(*sorted)]() mutable {
+            PostIfCurrent(generation, [this, result = std::move(sorted.records)]() mutable {
                 ShowSorted(std::move(result));
+            });
+        } else if (sorted.end == JobEnd::OutOfMemory) {
+            PostIfCurrent(generation, [this] {
+                m_jobPane->setText(QStringLiteral("Not enough memory to sort the table's records"));
             });
         }
     });
@@ -463,7 +467,7 @@ void BrowseWindow::ApplyFilter() {
     ShowProgress(QStringLiteral("Filtering"), 0, 1);
     const std::uint64_t generation = ++m_generation;
     m_job.Start([this, filter = std::move(*filter), generation](const std::atomic<bool>& stop) {
-        const bool done = FilterRecords(
+        const JobEnd end = FilterRecords(
             m_table, filter,
             [this, &stop, generation](std::int64_t done, std::int64_t total) {
                 PostIfCurrent(generation, [this, done, total] {
@@ -480,6 +484,7 @@ void BrowseWindow::ApplyFilter() {
                     ShowRowCount();
                 });
             });
+        const bool done = end == JobEnd::Done;
         PostIfCurrent(generation, [this, done] {
             m_filterDone = true;
             m_jobPane->setText(done ? QString() : QStringLiteral("Filter stopped"));

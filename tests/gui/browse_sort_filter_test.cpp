@@ -21,6 +21,8 @@
 #include "DesktopTest.h"
 #include "FilterBar.h"
 #include "QuestionBox.h"
+#include "RecordSort.h"
+#include "SparseTable.h"
 #include "TableBuilder.h"
 
 namespace tabulon::test {
@@ -159,6 +161,30 @@ TEST_F(BrowseSortFilterTest, AStoppedSortLeavesNothingBehindAndTheNextOneHoldsTh
     EXPECT_EQ(big->Model().RecordOf(0), kRecords - 1);
     EXPECT_EQ(big->Model().RecordOf(kRecords - 1), 0);
     EXPECT_EQ(big->View().horizontalHeader()->sortIndicatorSection(), 1);
+}
+
+// A heading click on more records than the memory can sort says so in the
+// status bar, and the window goes on in file order.
+TEST_F(BrowseSortFilterTest, ASortTheMemoryCannotHoldIsSaidInTheStatusBar) {
+    if (browse::SortCanHold(kMostRecords, false)) {
+        GTEST_SKIP() << "this machine's memory could sort every record a header counts";
+    }
+    const std::string path = WriteSparseTableOfMostRecords(folder);
+    ASSERT_FALSE(path.empty());
+    BrowseWindow* huge = Frame().BrowseTable(QString::fromStdString(path));
+    ASSERT_NE(huge, nullptr);
+    QLabel* progress = nullptr;
+    for (QLabel* pane : huge->statusBar()->findChildren<QLabel*>()) {
+        if (pane->accessibleName() == "Progress") {
+            progress = pane;
+        }
+    }
+    ASSERT_NE(progress, nullptr);
+    huge->OnHeadingClicked(0);
+    QTRY_COMPARE(progress->text(), QStringLiteral("Not enough memory to sort the table's records"));
+    EXPECT_FALSE(huge->View().horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(huge->Model().RecordOf(1), 1);
+    huge->close();
 }
 
 std::string FileText(const std::string& path) {
