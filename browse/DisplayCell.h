@@ -18,8 +18,9 @@ struct DisplayCell {
 
 // Numbers as the table holds them, currency with four decimals, dates as
 // YYYY-MM-DD, date-times as YYYY-MM-DD HH:MM:SS, logicals as a check mark or a
-// cross, memo text as its first line ("…" when there is more), binary values
-// as "(binary, N bytes)", nulls blank, unreadable values as their raw text.
+// cross, memo text as its first line up to its 300th character ("…" when
+// there is more), binary values as "(binary, N bytes)", nulls blank,
+// unreadable values as their raw text.
 DisplayCell ToDisplayCell(const CellValue& value, const Column& column, const TextDecoder& decoder);
 
 }  // namespace tabulon::browse

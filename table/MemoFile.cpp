@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,14 @@ constexpr std::int64_t kHeaderBytes = 512;
 // No memo is read past this, so a damaged length cannot make the reader
 // allocate the machine's memory.
 constexpr std::uint64_t kLargestMemo = 64u << 20;
+// A dBase III memo runs to its first 0x1A, which dBase III and Clipper wrote
+// within 64 KiB. One without a mark in its first mebibyte is taken as
+// damaged, so that a memo file of blocks without marks (a sparse one, say)
+// costs each pointer into it a mebibyte of reading at most, not the file.
+constexpr std::size_t kLongestEndMarkedMemo = 1 << 20;
+// Most memos fit in a block, so the reading of one starts with a block and
+// doubles its reads up to this.
+constexpr std::size_t kLargestMemoRead = 256 << 10;
 constexpr char kEndMark = 0x1A;
 
 std::uint32_t BigEndian32(const unsigned char* p) {
@@ -157,21 +166,23 @@ MemoFile::Memo MemoFile::ReadCounted(std::int64_t at, std::uint64_t length) cons
 
 MemoFile::Memo MemoFile::ReadToEndMark(std::int64_t at) const {
     std::string bytes;
-    char chunk[kDBase3BlockSize];
-    while (bytes.size() < kLargestMemo) {
-        const ReadOutcome read = ReadAt(m_file.Descriptor(), chunk, sizeof chunk, at);
-        const void* mark = std::memchr(chunk, kEndMark, read.bytesRead);
-        if (mark) {
-            bytes.append(chunk, static_cast<const char*>(mark) - chunk);
+    std::size_t piece = kDBase3BlockSize;
+    while (bytes.size() < kLongestEndMarkedMemo) {
+        const std::size_t start = bytes.size();
+        bytes.resize(start + std::min(piece, kLongestEndMarkedMemo - start));
+        const ReadOutcome read =
+            ReadAt(m_file.Descriptor(), bytes.data() + start, bytes.size() - start,
+                   at + static_cast<std::int64_t>(start));
+        if (const void* mark = std::memchr(bytes.data() + start, kEndMark, read.bytesRead)) {
+            bytes.resize(static_cast<std::size_t>(static_cast<const char*>(mark) - bytes.data()));
             return {Memo::Kind::Text, std::move(bytes)};
         }
-        bytes.append(chunk, read.bytesRead);
         if (read.end != ReadEnd::Whole) {
             break;
         }
-        at += static_cast<std::int64_t>(read.bytesRead);
+        piece = std::min(2 * piece, kLargestMemoRead);
     }
-    return {Memo::Kind::Unreadable, std::move(bytes), "the memo has no end mark"};
+    return {Memo::Kind::Unreadable, {}, "the memo has no end mark"};
 }
 
 }  // namespace tabulon

@@ -111,6 +111,25 @@ TEST(RecordsMemoTest, DBase3MemoWithoutAnEndMarkIsUnreadable) {
               (std::vector<std::string>{"{\"unreadable\":\"         1\"}"}));
 }
 
+// A dBase III memo's end mark is looked for in its first mebibyte, so that a
+// memo file of blocks without marks costs each pointer that much at most.
+TEST(RecordsMemoTest, DBase3MemosEndWithinAMebibyte) {
+    const std::size_t kMebibyte = 1 << 20;
+    for (const std::size_t length : {kMebibyte - 1, kMebibyte}) {
+        SCOPED_TRACE(length);
+        const std::string memo = MemoFileBuilder(Form::DBase3).bytes() + std::string(length, 'x') +
+                                 "\x1A" + std::string(600, '\0');
+        TempFolder folder;
+        folder.write("t.dbt", memo);
+        const std::string path = folder.write(
+            "t.dbf", TableBuilder().version(0x83).field("NOTE", 'M', 10).row({Pointer(1)}).bytes());
+        EXPECT_EQ(
+            Values(RunCli({"records", path})),
+            (std::vector<std::string>{length < kMebibyte ? "\"" + std::string(length, 'x') + "\""
+                                                         : "{\"unreadable\":\"         1\"}"}));
+    }
+}
+
 // dBase IV and 7 blocks start FF FF 08 00 and a length that counts those 8
 // bytes; the block size is the memo header's.
 TEST(RecordsMemoTest, DBase4MemosAreAsLongAsTheirBlocksSay) {

@@ -172,12 +172,20 @@ QString ShownFormOf(const QJsonValue& value, char type) {
                 return text.left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
             }
             if (type == 'M') {
+                bool more = false;
                 const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
                 if (end >= 0) {
-                    const bool more =
-                        text.mid(end).contains(QRegularExpression(QStringLiteral("[^\r\n]")));
-                    text = text.left(end) + (more ? QStringLiteral("\u2026") : QString());
+                    more = text.mid(end).contains(QRegularExpression(QStringLiteral("[^\r\n]")));
+                    text = text.left(end);
                 }
+                // Of a long line, the cell shows the first 300 characters.
+                const QList<uint> characters = text.toUcs4();
+                if (characters.size() > 300) {
+                    text = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()),
+                                             300);
+                    more = true;
+                }
+                text += more ? QStringLiteral("\u2026") : QString();
             }
             return text;
         }
