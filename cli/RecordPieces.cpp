@@ -54,8 +54,10 @@ public:
 
     // The rows of records first up to (not including) end; false when the
     // file ended (or failed to read) before end, after the rows of the
-    // records it held whole.
-    bool Append(std::string& out, std::int64_t first, std::int64_t end) {
+    // records it held whole. spill, where given, writes out as long values
+    // make it grow, and written says whether every write succeeded.
+    bool Append(std::string& out, std::int64_t first, std::int64_t end,
+                const writers::RecordRows::Spill& spill = {}, bool* written = nullptr) {
         const std::size_t length = m_table.RecordLength();
         m_bytes.resize(static_cast<std::size_t>(end - first) * length);
         const ReadOutcome read = ReadAt(m_table.Descriptor(), m_bytes.data(), m_bytes.size(),
@@ -66,7 +68,11 @@ public:
             for (std::size_t j = 0; j < m_columns.size(); ++j) {
                 DecodeField(*m_columns[j], record, m_context, m_values[j]);
             }
-            m_rows.AppendRow(out, first + static_cast<std::int64_t>(i), record[0] == '*', m_values);
+            if (!m_rows.AppendRow(out, first + static_cast<std::int64_t>(i), record[0] == '*',
+                                  m_values, spill)) {
+                *written = false;
+                return false;
+            }
         }
         return read.end == ReadEnd::Whole;
     }
@@ -190,9 +196,11 @@ bool WriteRecordRows(const Table& table, const std::vector<const Column*>& colum
     if (threads == 1) {
         // One piece or one core: no thread to start.
         std::string rows;
+        bool written = true;
         for (std::int64_t from = first; from < end; from += perPiece) {
-            const bool whole = maker.Append(rows, from, std::min(end, from + perPiece));
-            if (!WriteOut(rows)) {
+            const bool whole =
+                maker.Append(rows, from, std::min(end, from + perPiece), WriteOut, &written);
+            if (!written || !WriteOut(rows)) {
                 return false;
             }
             if (!whole) {

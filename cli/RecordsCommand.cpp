@@ -174,8 +174,8 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             DecodeField(*columns[i], record.bytes, context, values[i]);
         }
-        rows.AppendRow(out, record.index, record.bytes[0] == '*', values);
-        return out.size() < kOutputPiece || WriteOut(out);
+        return rows.AppendRow(out, record.index, record.bytes[0] == '*', values, WriteOut) &&
+               (out.size() < kOutputPiece || WriteOut(out));
     };
 
     if (query->sortColumn) {
