@@ -15,16 +15,18 @@ const char kEllipsis[] = "\u2026";
 // may be megabytes on one line.
 constexpr std::size_t kShownCharacters = 300;
 // A character is at most four bytes in any code page (in UTF-8).
-constexpr std::size_t kShownBytes = 4 * kShownCharacters;
+constexpr std::size_t kShownBytes = kMemoBytesShown - 1;
+static_assert(kShownBytes == 4 * kShownCharacters);
 
-// The first line of a memo text in UTF-8, cut at kShownCharacters, with "…"
-// when there is more; the rest is for the detail pane. Only the bytes shown
-// are decoded: CR and LF are bytes of their own in every code page, so the
-// line is found in the table's bytes.
-std::string FirstLine(std::string_view bytes, const TextDecoder& decoder) {
+// The first line of a memo text in UTF-8 (of its first bytes, when cut), cut
+// at kShownCharacters, with "…" when there is more; the rest is for the detail pane. Only the bytes
+// shown are decoded: CR and LF are bytes of their own in every code page, so the line is found in
+// the table's bytes.
+std::string FirstLine(std::string_view bytes, bool cut, const TextDecoder& decoder) {
     const std::size_t end = bytes.find_first_of("\r\n");
-    bool more = end != std::string_view::npos &&
-                bytes.find_first_not_of("\r\n", end) != std::string_view::npos;
+    bool more = end != std::string_view::npos
+                    ? cut || bytes.find_first_not_of("\r\n", end) != std::string_view::npos
+                    : cut;
     std::string_view line = bytes.substr(0, end);
     if (line.size() > kShownBytes) {
         line = line.substr(0, kShownBytes);
@@ -65,7 +67,7 @@ DisplayCell ToDisplayCell(const CellValue& value, const Column& column,
             break;
         case CellValue::Kind::Text:
             if (column.type == 'M') {
-                cell.text = FirstLine(value.text, decoder);
+                cell.text = FirstLine(value.text, value.cut, decoder);
             } else {
                 decoder.AppendUtf8(value.text, cell.text);
             }

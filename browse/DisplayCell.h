@@ -23,4 +23,8 @@ struct DisplayCell {
 // unreadable values as their raw text.
 DisplayCell ToDisplayCell(const CellValue& value, const Column& column, const TextDecoder& decoder);
 
+// The bytes of a memo a cell shows at the most, for DecodeContext::memoBytes:
+// 300 characters of at most four bytes, and one more to tell there is more.
+constexpr std::size_t kMemoBytesShown = 4 * 300 + 1;
+
 }  // namespace tabulon::browse

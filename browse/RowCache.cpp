@@ -61,7 +61,8 @@ const BrowseRow* RowCache::Row(std::int64_t record) {
 RowCache::Page RowCache::ReadPage(std::int64_t first) const {
     Page page{first, {}};
     page.rows.reserve(kRowsPerPage);
-    const DecodeContext context = m_table.Decoding();
+    DecodeContext context = m_table.Decoding();
+    context.memoBytes = kMemoBytesShown;
     RecordScanner scan(m_table, first, std::min(first + kRowsPerPage, m_rowCount));
     while (const std::optional<Record> record = scan.Next()) {
         BrowseRow& row = page.rows.emplace_back();

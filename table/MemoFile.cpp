@@ -115,7 +115,7 @@ std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, Table
     return std::nullopt;
 }
 
-MemoFile::Memo MemoFile::Read(std::uint64_t block) const {
+MemoFile::Memo MemoFile::Read(std::uint64_t block, std::size_t most) const {
     const std::uint64_t at = block * m_blockSize;
     // Block 0 holds the header (in FoxPro, the blocks the 512-byte header
     // covers), so no memo lies there.
@@ -131,7 +131,7 @@ MemoFile::Memo MemoFile::Read(std::uint64_t block) const {
             return {Memo::Kind::Unreadable, {}, "the memo block is cut short"};
         }
         const std::uint32_t type = BigEndian32(head);
-        Memo memo = ReadCounted(offset + 8, BigEndian32(head + 4));
+        Memo memo = ReadCounted(offset + 8, BigEndian32(head + 4), most);
         if (memo.kind != Memo::Kind::Unreadable && type != 1) {
             memo.kind = Memo::Kind::Binary;
         }
@@ -145,42 +145,49 @@ MemoFile::Memo MemoFile::Read(std::uint64_t block) const {
         if (length < 8) {
             return {Memo::Kind::Unreadable, {}, "the memo block's length is damaged"};
         }
-        return ReadCounted(offset + 8, length - 8);
+        return ReadCounted(offset + 8, length - 8, most);
     }
     if (m_form == Form::DBase4) {
         return {Memo::Kind::Unreadable, {}, "the memo block is damaged"};
     }
-    return ReadToEndMark(offset);
+    return ReadToEndMark(offset, most);
 }
 
-MemoFile::Memo MemoFile::ReadCounted(std::int64_t at, std::uint64_t length) const {
+MemoFile::Memo MemoFile::ReadCounted(std::int64_t at, std::uint64_t length,
+                                     std::size_t most) const {
     if (length > kLargestMemo || at + static_cast<std::int64_t>(length) > m_size) {
         return {Memo::Kind::Unreadable, {}, "the memo's length runs past the memo file"};
     }
-    std::string bytes(length, '\0');
-    if (ReadAt(m_file.Descriptor(), bytes.data(), length, at).end != ReadEnd::Whole) {
+    std::string bytes(std::min<std::uint64_t>(length, most), '\0');
+    if (ReadAt(m_file.Descriptor(), bytes.data(), bytes.size(), at).end != ReadEnd::Whole) {
         return {Memo::Kind::Unreadable, {}, "the memo could not be read"};
     }
-    return {Memo::Kind::Text, std::move(bytes)};
+    const bool cut = bytes.size() < length;
+    return {Memo::Kind::Text, std::move(bytes), "", cut};
 }
 
-MemoFile::Memo MemoFile::ReadToEndMark(std::int64_t at) const {
+MemoFile::Memo MemoFile::ReadToEndMark(std::int64_t at, std::size_t most) const {
     std::string bytes;
-    std::size_t piece = kDBase3BlockSize;
-    while (bytes.size() < kLongestEndMarkedMemo) {
-        const std::size_t start = bytes.size();
-        bytes.resize(start + std::min(piece, kLongestEndMarkedMemo - start));
-        const ReadOutcome read =
-            ReadAt(m_file.Descriptor(), bytes.data() + start, bytes.size() - start,
-                   at + static_cast<std::int64_t>(start));
-        if (const void* mark = std::memchr(bytes.data() + start, kEndMark, read.bytesRead)) {
-            bytes.resize(static_cast<std::size_t>(static_cast<const char*>(mark) - bytes.data()));
-            return {Memo::Kind::Text, std::move(bytes)};
+    std::vector<char> piece(kDBase3BlockSize);
+    for (std::size_t done = 0; done < kLongestEndMarkedMemo;) {
+        piece.resize(std::min(piece.size(), kLongestEndMarkedMemo - done));
+        const ReadOutcome read = ReadAt(m_file.Descriptor(), piece.data(), piece.size(),
+                                        at + static_cast<std::int64_t>(done));
+        const void* mark = std::memchr(piece.data(), kEndMark, read.bytesRead);
+        const std::size_t text =
+            mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - piece.data())
+                 : read.bytesRead;
+        const std::size_t kept = std::min(text, most - std::min(most, bytes.size()));
+        bytes.append(piece.data(), kept);
+        if (mark) {
+            const bool cut = done + text > bytes.size();
+            return {Memo::Kind::Text, std::move(bytes), "", cut};
         }
         if (read.end != ReadEnd::Whole) {
             break;
         }
-        piece = std::min(2 * piece, kLargestMemoRead);
+        done += read.bytesRead;
+        piece.resize(std::min(2 * piece.size(), kLargestMemoRead));
     }
     return {Memo::Kind::Unreadable, {}, "the memo has no end mark"};
 }

@@ -342,7 +342,9 @@ void TallyChunk(const RecordChunk& chunk, const CheckedColumns& checked,
 // of each kind is the first in the file.
 bool ScanRecords(const Table& table, std::int64_t total, const CheckProgress& progress,
                  ScanTallies& tallies) {
-    const DecodeContext context = table.Decoding();
+    // Whether a memo can be read is all a check needs of it.
+    DecodeContext context = table.Decoding();
+    context.memoBytes = 0;
     const CheckedColumns checked = ColumnsToCheck(table, context.format);
     tallies.values.resize(checked.columns.size());
     if (progress && !progress(0, total)) {

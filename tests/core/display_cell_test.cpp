@@ -24,6 +24,7 @@ TEST(DisplayCellTest, AMemoShowsItsFirstLineUpToThreeHundredCharacters) {
         const char* codePage;
         std::string memo;
         std::string shown;
+        bool cut = false;  // the memo's first bytes only
     } cases[] = {
         {"one line", "Windows-1252", "one line", "one line"},
         {"more lines", "Windows-1252", "first\r\nsecond", "first" + kEllipsis},
@@ -42,6 +43,9 @@ TEST(DisplayCellTest, AMemoShowsItsFirstLineUpToThreeHundredCharacters) {
          Repeated("\xE3\x81\x82", 299) + kEllipsis},
         {"64 MiB of NULs", "Windows-1252", std::string(64 << 20, '\0'),
          std::string(300, '\0') + kEllipsis},
+        {"the start of a memo read in part", "Windows-1252", "the start", "the start" + kEllipsis,
+         true},
+        {"its first line, read in part", "Windows-1252", "first\r\n", "first" + kEllipsis, true},
     };
     Column memo;
     memo.type = 'M';
@@ -51,6 +55,7 @@ TEST(DisplayCellTest, AMemoShowsItsFirstLineUpToThreeHundredCharacters) {
         CellValue value;
         value.kind = CellValue::Kind::Text;
         value.text = c.memo;
+        value.cut = c.cut;
         const DisplayCell cell = ToDisplayCell(value, memo, decoder);
         EXPECT_EQ(cell.kind, CellValue::Kind::Text);
         EXPECT_EQ(cell.text, c.shown);
