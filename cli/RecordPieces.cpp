@@ -118,17 +118,35 @@ public:
                 piece = m_taken++;
             }
             const std::int64_t from = m_first + piece * m_perPiece;
-            const bool whole = maker.Append(out, from, std::min(m_end, from + m_perPiece));
+            bool written = true;
+            const bool whole = maker.Append(
+                out, from, std::min(m_end, from + m_perPiece),
+                [this, piece](std::string& rows) { return WriteInTurn(piece, rows); }, &written);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 Slot& slot = SlotOf(piece);
                 slot.rows.swap(out);
                 slot.made = true;
                 slot.whole = whole;
+                slot.written = written;
             }
             out.clear();
             m_made.notify_one();
         }
+    }
+
+    // Rows of long values that a thread spills while it makes a piece are
+    // written once every piece before it has been, and before the rest of
+    // the piece, which the calling thread writes as it waits for it.
+    bool WriteInTurn(std::int64_t piece, std::string& rows) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_turn.wait(lock, [&] { return m_stopped || m_writtenWhole == piece; });
+            if (m_stopped) {
+                return false;
+            }
+        }
+        return WriteOut(rows);
     }
 
     // Writes the pieces in order as they are made, up to the first that the
@@ -145,17 +163,25 @@ public:
                 rows.swap(slot.rows);
                 slot.made = false;
                 whole = slot.whole;
+                written = slot.written;
                 ++m_written;
             }
             // One slot came free, so one thread may take a piece.
             m_free.notify_one();
-            written = WriteOut(rows);
+            written = written && WriteOut(rows);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_writtenWhole = piece + 1;
+            }
+            // The next piece's thread may spill.
+            m_turn.notify_all();
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopped = true;
         }
         m_free.notify_all();
+        m_turn.notify_all();
         return written;
     }
 
@@ -164,6 +190,7 @@ private:
         std::string rows;
         bool made = false;
         bool whole = false;
+        bool written = true;  // every spill of its rows was
     };
 
     Slot& SlotOf(std::int64_t piece) {
@@ -173,9 +200,10 @@ private:
     const std::int64_t m_first, m_end, m_perPiece, m_pieces;
     std::vector<Slot> m_slots;
     std::mutex m_mutex;
-    std::condition_variable m_free, m_made;
-    std::int64_t m_taken = 0;    // pieces a thread has taken
-    std::int64_t m_written = 0;  // pieces written
+    std::condition_variable m_free, m_made, m_turn;
+    std::int64_t m_taken = 0;         // pieces a thread has taken
+    std::int64_t m_written = 0;       // pieces taken to be written
+    std::int64_t m_writtenWhole = 0;  // pieces whose rows are all written
     bool m_stopped = false;
 };
 

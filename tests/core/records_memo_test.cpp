@@ -130,6 +130,38 @@ TEST(RecordsMemoTest, DBase3MemosEndWithinAMebibyte) {
     }
 }
 
+// Memo values longer than records writes in one piece are spilled as they
+// are made, on whichever thread makes their rows: the output is still every
+// row in file order.
+TEST(RecordsMemoTest, LongMemosOnEveryThreadAreWrittenInFileOrder) {
+    MemoFileBuilder memo(Form::DBase3);
+    const std::string longText = std::string(70000, 'a') + "\"quoted\"" + std::string(10, 'z');
+    const std::uint32_t longMemo = memo.memo(longText);
+    const std::uint32_t shortMemo = memo.memo("short");
+    TableBuilder table;
+    table.version(0x83).field("NAME", 'C', 200).field("NOTE", 'M', 10);
+    std::vector<std::string> expected;
+    // Records of 211 bytes: some 155 to a piece of the output, so 600 of them
+    // are made on several threads.
+    for (int i = 0; i < 600; ++i) {
+        const bool isLong = i % 25 == 3;
+        table.row({"r" + std::to_string(i), Pointer(isLong ? longMemo : shortMemo)});
+        expected.push_back(
+            "\"r" + std::to_string(i) + "\",\"" +
+            (isLong ? std::string(70000, 'a') + "\\\"quoted\\\"" + std::string(10, 'z') : "short") +
+            "\"");
+    }
+    TempFolder folder;
+    folder.write("t.dbt", memo.bytes());
+    const CliResult result = RunCli({"records", folder.write("t.dbf", table.bytes())});
+    EXPECT_EQ(result.status, 0);
+    const std::vector<std::string> values = Values(result);
+    ASSERT_EQ(values.size(), expected.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_TRUE(values[i] == expected[i]) << "record " << i;
+    }
+}
+
 // dBase IV and 7 blocks start FF FF 08 00 and a length that counts those 8
 // bytes; the block size is the memo header's.
 TEST(RecordsMemoTest, DBase4MemosAreAsLongAsTheirBlocksSay) {
