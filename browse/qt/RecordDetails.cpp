@@ -14,6 +14,10 @@ namespace tabulon::browse {
 
 namespace {
 
+// Of a memo, the pane shows this many bytes at the most: a memo of megabytes
+// would take the text layout minutes and gigabytes, on every move.
+constexpr std::size_t kShownMemoBytes = 64 << 10;
+
 QString Hex(std::string_view bytes) {
     return QString::fromLatin1(
                QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toHex(' '))
@@ -37,7 +41,11 @@ QString ValueHtml(const CellValue& value, const TextDecoder& decoder) {
         default:
             AppendValueText(text, value, decoder);
             return QString::fromStdString(text).toHtmlEscaped().replace(QLatin1Char('\n'),
-                                                                        QStringLiteral("<br>"));
+                                                                        QStringLiteral("<br>")) +
+                   (value.cut ? QStringLiteral("\u2026 <i>(the memo goes on: its first %1 KiB "
+                                               "are shown)</i>")
+                                    .arg(kShownMemoBytes >> 10)
+                              : QString());
     }
 }
 
@@ -77,7 +85,8 @@ void RecordDetails::Refresh() {
     QString html = QStringLiteral("<p><b>Record %1</b>%2</p><table cellpadding=\"2\">")
                        .arg(m_record)
                        .arg((*bytes)[0] == '*' ? QStringLiteral(" (deleted)") : QString());
-    const DecodeContext context = m_table.Decoding();
+    DecodeContext context = m_table.Decoding();
+    context.memoBytes = kShownMemoBytes;
     for (const Column& column : m_table.Columns()) {
         if (column.hidden) {
             continue;

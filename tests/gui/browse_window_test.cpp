@@ -33,6 +33,7 @@
 #include "CliRun.h"
 #include "Corpus.h"
 #include "DesktopTest.h"
+#include "MemoFileBuilder.h"
 #include "RecordDetails.h"
 #include "TableBuilder.h"
 #include "TablePath.h"
@@ -251,6 +252,34 @@ TEST_F(BrowseWindowTest, TheDetailPaneShowsTheCurrentRecordWithItsMemoWhole) {
     EXPECT_TRUE(window->Details().Form()->toPlainText().contains("31 30 30 30"));  // "1000"
     window->View().GoToRecord(1);
     EXPECT_TRUE(window->Details().Form()->toPlainText().contains("Record 1"));
+}
+
+// A long memo shows its start: 300 characters of its first line in its cell,
+// 64 KiB in the detail pane, each saying that it goes on.
+TEST_F(BrowseWindowTest, ALongMemoShowsItsStart) {
+    std::string text = "start";
+    while (text.size() < (200 << 10)) {
+        text += " word";
+    }
+    MemoFileBuilder memo(MemoFileBuilder::Form::FoxPro, 64);
+    const std::string digits = std::to_string(memo.memo(text));
+    folder.write("t.fpt", memo.bytes());
+    const std::string table =
+        folder.write("t.dbf", TableBuilder()
+                                  .version(0xF5)
+                                  .field("NOTE", 'M', 10)
+                                  .row({std::string(10 - digits.size(), ' ') + digits})
+                                  .bytes());
+    BrowseWindow* window = Frame().BrowseTable(QString::fromStdString(table));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Model().data(window->Model().index(0, 0)).toString(),
+              QString::fromStdString(text.substr(0, 300)) + QStringLiteral("\u2026"));
+    const QString pane = window->Details().Form()->toPlainText();
+    EXPECT_TRUE(pane.contains(QString::fromStdString(text.substr(0, 64 << 10)) +
+                              QStringLiteral("\u2026 (the memo goes on: its first 64 KiB are "
+                                             "shown)")))
+        << pane.right(200).toStdString();
+    EXPECT_FALSE(pane.contains(QString::fromStdString(text.substr(0, (64 << 10) + 1))));
 }
 
 TEST_F(BrowseWindowTest, DeletedRecordsAreMarkedStruckThroughAndCounted) {
