@@ -167,8 +167,7 @@ std::optional<RowFilter> RowFilter::Make(const Table& table, std::vector<Conditi
         const Column& column = *condition.column;
         const std::string name = filter.m_decoder->ToUtf8(column.name);
         const std::string_view value = TrimSpaces(condition.value);
-        if (!KindSuitsColumn(condition.kind, column) ||
-            (column.type == 'B' && table.Traits().letterB == LetterB::Memo)) {
+        if (!KindSuitsColumn(condition.kind, column) || IsMemoField(column, table.Format())) {
             return refuse(name + " holds neither numbers nor dates, which =, < and > compare.");
         }
         if (IsDateColumn(column)) {

@@ -19,6 +19,16 @@ DbfFieldDescriptor DbfFieldDescriptor::FromBytes(const unsigned char* bytes,
     return field;
 }
 
+std::vector<DbfFieldDescriptor> DescriptorsFromBytes(const unsigned char* bytes, std::size_t count,
+                                                     const DescriptorLayout& layout) {
+    std::vector<DbfFieldDescriptor> fields;
+    fields.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        fields.push_back(DbfFieldDescriptor::FromBytes(bytes + i * layout.descriptorSize, layout));
+    }
+    return fields;
+}
+
 std::string_view DbfFieldDescriptor::Name() const {
     const void* nul = std::memchr(name.data(), '\0', name.size());
     const std::size_t length =

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "DescriptorLayout.h"
 
@@ -26,5 +27,9 @@ struct DbfFieldDescriptor {
     // The display name of the type letter, compared case-sensitively.
     const char* TypeName() const;
 };
+
+// The first count descriptors of bytes, which hold them back to back.
+std::vector<DbfFieldDescriptor> DescriptorsFromBytes(const unsigned char* bytes, std::size_t count,
+                                                     const DescriptorLayout& layout);
 
 }  // namespace tabulon

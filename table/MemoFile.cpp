@@ -74,19 +74,24 @@ TableFile OpenInAnyCase(const std::string& folder, const std::string& name, std:
 
 }  // namespace
 
-std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, TableFormat format) {
+std::string MemoFile::NameBeside(const std::string& tablePath, const char* extension) {
     const std::size_t slash = tablePath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : tablePath.substr(0, slash + 1);
     std::string stem = slash == std::string::npos ? tablePath : tablePath.substr(slash + 1);
     const std::size_t dot = stem.rfind('.');
     if (dot != std::string::npos && dot > 0) {
         stem.resize(dot);
     }
+    return stem + extension;
+}
+
+std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, TableFormat format) {
+    const std::size_t slash = tablePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : tablePath.substr(0, slash + 1);
     const FormatTraits& traits = TraitsOf(format);
     const bool fptFirst = std::strcmp(traits.memoExtension, ".fpt") == 0;
     for (const char* extension : {traits.memoExtension, fptFirst ? ".dbt" : ".fpt"}) {
         std::string path;
-        TableFile file = OpenInAnyCase(folder, stem + extension, path);
+        TableFile file = OpenInAnyCase(folder, NameBeside(tablePath, extension), path);
         struct stat status;
         if (!file.IsOpen() || fstat(file.Descriptor(), &status) != 0) {
             continue;

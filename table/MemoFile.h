@@ -24,6 +24,10 @@ public:
         bool cut = false;      // bytes holds only the first bytes asked for
     };
 
+    // The memo file's name, without its folder: the table's, its extension
+    // replaced by extension.
+    static std::string NameBeside(const std::string& tablePath, const char* extension);
+
     // Same name as the table, extension .dbt or .fpt in any letter case (the
     // one the table's format writes tried first); none when there is none.
     static std::optional<MemoFile> OpenBeside(const std::string& tablePath, TableFormat format);

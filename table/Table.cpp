@@ -14,8 +14,6 @@ TableError ReadError(ReadEnd end, TableError atEndOfFile, TableError otherwise) 
     return end == ReadEnd::EndOfFile ? atEndOfFile : otherwise;
 }
 
-}  // namespace
-
 bool EndsLevel7FieldArea(int descriptor, std::int64_t headerLength) {
     unsigned char terminator = 0;
     return HasLevel7Length(headerLength) &&
@@ -23,14 +21,24 @@ bool EndsLevel7FieldArea(int descriptor, std::int64_t headerLength) {
            terminator == kFieldAreaTerminator;
 }
 
+}  // namespace
+
+TableFormat FormatOfHeader(int descriptor, std::uint8_t version, std::int64_t headerLength) {
+    return FormatOfVersion(version,
+                           version == 0x04 && EndsLevel7FieldArea(descriptor, headerLength));
+}
+
 FieldArea LocateFieldArea(int descriptor, const DbfHeader& header) {
     const long headerLength = header.headerLength;
-    if (header.VersionNumber() != 4 || !EndsLevel7FieldArea(descriptor, headerLength)) {
-        return FieldArea{&kClassicLayout, header.FieldCountFromHeaderLength()};
+    const DescriptorLayout* layout =
+        TraitsOf(FormatOfHeader(descriptor, static_cast<std::uint8_t>(header.VersionNumber()),
+                                headerLength))
+            .layout;
+    if (layout == &kClassicLayout) {
+        return FieldArea{layout, header.FieldCountFromHeaderLength()};
     }
-    return FieldArea{&kLevel7Layout,
-                     static_cast<std::uint32_t>((headerLength - 1 - kLevel7Layout.fieldsAt) /
-                                                kLevel7Layout.descriptorSize)};
+    return FieldArea{layout, static_cast<std::uint32_t>((headerLength - 1 - layout->fieldsAt) /
+                                                        layout->descriptorSize)};
 }
 
 Result<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(int descriptor,
@@ -49,13 +57,7 @@ Result<std::vector<DbfFieldDescriptor>> ReadFieldDescriptors(int descriptor,
         return ReadError(read.end, TableError::DescriptorsCutShort,
                          TableError::DescriptorsUnreadable);
     }
-    std::vector<DbfFieldDescriptor> fields;
-    fields.reserve(area.fieldCount);
-    for (std::size_t i = 0; i < area.fieldCount; ++i) {
-        fields.push_back(
-            DbfFieldDescriptor::FromBytes(bytes.data() + i * layout.descriptorSize, layout));
-    }
-    return fields;
+    return DescriptorsFromBytes(bytes.data(), area.fieldCount, layout);
 }
 
 std::optional<TableError> TableRecords::ReadHeader() {
@@ -65,8 +67,6 @@ std::optional<TableError> TableRecords::ReadHeader() {
         const ReadOutcome read = ReadAt(Descriptor(), bytes, sizeof bytes, 0);
         if (read.end == ReadEnd::Whole) {
             m_header = DbfHeader::FromBytes(bytes);
-            m_recordCount = std::max<std::int32_t>(m_header.recordCount, 0);
-            m_headerLength = m_header.headerLength;
         } else {
             m_headerError =
                 ReadError(read.end, TableError::HeaderCutShort, TableError::HeaderUnreadable);
@@ -111,18 +111,33 @@ ReadOutcome TableRecords::ReadRecords(std::int64_t first, std::size_t count, cha
     return read;
 }
 
-Result<ClassicTable> ClassicTable::OpenFile(const std::string& path) {
+std::optional<TableRecords> TableRecords::OpenFile(const std::string& path) {
     TableFile file = TableFile::Open(path.c_str());
     if (!file.IsOpen()) {
-        return TableError::NotOpened;
+        return std::nullopt;
     }
     struct stat status;
     const std::int64_t size = fstat(file.Descriptor(), &status) == 0 ? status.st_size : 0;
-    return ClassicTable(path, std::move(file), size);
+    return TableRecords(path, std::move(file), size);
+}
+
+Result<ClassicTable> ClassicTable::OpenFile(const std::string& path) {
+    std::optional<TableRecords> opened = TableRecords::OpenFile(path);
+    if (!opened) {
+        return TableError::NotOpened;
+    }
+    return ClassicTable(std::move(*opened));
 }
 
 std::optional<TableError> ClassicTable::ReadHeader() {
-    return TableRecords::ReadHeader();
+    std::optional<TableError> error = TableRecords::ReadHeader();
+    if (!error) {
+        // Signed, as the classic commands read them: a count with bit 31 set
+        // counts no records.
+        m_recordCount = std::max<std::int32_t>(m_header.recordCount, 0);
+        m_headerLength = m_header.headerLength;
+    }
+    return error;
 }
 
 std::optional<TableError> ClassicTable::CheckVersion() const {

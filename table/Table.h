@@ -59,14 +59,15 @@ std::vector<FieldSpan> LayFieldSpans(const std::vector<Field>& fields, std::size
     return spans;
 }
 
-// Whether the byte before headerLength is the 0x0D terminator of a dBase 7
-// field area, whose header length it has.
-bool EndsLevel7FieldArea(int descriptor, std::int64_t headerLength);
+// The format of a table of this version byte and header length: a version
+// byte 0x04 is dBase 7's where the header length is that of a dBase 7 field
+// area (68 + 48 n + 1) and the byte before it its 0x0D terminator.
+TableFormat FormatOfHeader(int descriptor, std::uint8_t version, std::int64_t headerLength);
 
-// A dBase 7 table has a 68-byte header and 48-byte descriptors: its header
-// length is 68 + 48 n + 1 with the terminator at 68 + 48 n. Every other table,
-// and one whose terminator cannot be read, has the classic layout, whose count
-// comes from the header length alone.
+// Where the classic view finds the descriptors: the layout of the format that
+// the low 7 bits of the version give, the count from the header length alone
+// (dBase 7's 48-byte descriptors after its 68-byte header, the others' 32-byte
+// ones after 32 bytes).
 FieldArea LocateFieldArea(int descriptor, const DbfHeader& header);
 
 // The descriptors of the field area, read in one piece.
@@ -128,8 +129,9 @@ public:
     bool CutShortWhileRead() const { return m_cutShort.IsSet(); }
 
 protected:
-    TableRecords(std::string path, TableFile file, std::int64_t fileSize)
-        : m_fileSize(fileSize), m_path(std::move(path)), m_file(std::move(file)) {}
+    // The file at path opened for reading; none when it cannot be. Its count
+    // and header length are each reading's own, so its header step sets them.
+    static std::optional<TableRecords> OpenFile(const std::string& path);
 
     // The header's 32 bytes, read once: asking again gives the first outcome.
     std::optional<TableError> ReadHeader();
@@ -140,6 +142,9 @@ protected:
     std::int64_t m_headerLength = 0;
 
 private:
+    TableRecords(std::string path, TableFile file, std::int64_t fileSize)
+        : m_fileSize(fileSize), m_path(std::move(path)), m_file(std::move(file)) {}
+
     // Set by any reader's thread; a table is moved only before it is read.
     class SharedFlag {
     public:
@@ -185,7 +190,7 @@ public:
     const std::vector<FieldSpan>& FieldSpans() const { return m_spans; }
 
 private:
-    using TableRecords::TableRecords;
+    explicit ClassicTable(TableRecords&& opened) : TableRecords(std::move(opened)) {}
 
     bool m_fieldsTried = false;
     std::optional<TableError> m_fieldsError;
@@ -213,7 +218,7 @@ public:
     DecodeContext Decoding() const;
 
 private:
-    explicit Table(ClassicTable&& opened) : TableRecords(std::move(opened)) {}
+    explicit Table(TableRecords&& opened) : TableRecords(std::move(opened)) {}
 
     TableFormat m_format = TableFormat::DBase3;
     std::vector<Column> m_columns;

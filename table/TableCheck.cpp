@@ -59,18 +59,6 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
-// The memo file the table's format writes beside it, for the message that
-// it is not there.
-std::string MemoFileName(const Table& table) {
-    const std::string& path = table.Path();
-    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) {
-        name.resize(dot);
-    }
-    return name + table.Traits().memoExtension;
-}
-
 // Where the records end and what the file holds of them.
 struct RecordArea {
     std::int64_t whole = 0;    // records the file holds whole
@@ -189,9 +177,10 @@ void CheckStructure(const Table& table, const RecordArea& area, std::vector<Find
 void CheckDeclarations(const Table& table, const TextDecoder& decoder,
                        std::vector<Finding>& findings) {
     if (table.Structure().hasMemoFields && !table.Memo()) {
-        findings.push_back(
-            {FindingKind::MemoMissing, "The table has memo fields, but its memo file " +
-                                           MemoFileName(table) + " is not beside it."});
+        findings.push_back({FindingKind::MemoMissing,
+                            "The table has memo fields, but its memo file " +
+                                MemoFile::NameBeside(table.Path(), table.Traits().memoExtension) +
+                                " is not beside it."});
     }
     const DbfHeader& header = table.Header();
     if (!IsCalendarDate(1900 + header.year, header.month, header.day)) {

@@ -74,7 +74,7 @@ inline bool HasLevel7Length(std::int64_t headerLength) {
 }
 
 // dBase 7 by its version byte 0x8C, or 0x04 with a dBase 7 field area (its
-// header length and terminator, as Level7FieldAreaEndsAt tells).
+// header length and terminator, as FormatOfHeader reads them).
 TableFormat FormatOfVersion(std::uint8_t version, bool level7FieldArea);
 
 inline const char* FormatName(TableFormat format) {

@@ -57,19 +57,19 @@ Result<Table> Table::Open(const std::string& path) {
     if (path.empty()) {
         return TableError::NoPath;
     }
-    Result<ClassicTable> opened = ClassicTable::OpenFile(path);
+    std::optional<TableRecords> opened = TableRecords::OpenFile(path);
     if (!opened) {
-        return opened.Error();
-    }
-    if (std::optional<TableError> error = opened->ReadHeader()) {
-        return *error;
+        return TableError::NotOpened;
     }
     Table table(std::move(*opened));
+    if (std::optional<TableError> error = table.ReadHeader()) {
+        return *error;
+    }
     const int descriptor = table.Descriptor();
     // The full reading takes the header's lengths and count as unsigned.
     const DbfHeader& header = table.m_header;
     const auto headerLength = static_cast<std::uint16_t>(header.headerLength);
-    table.m_format = FormatOfVersion(header.version, EndsLevel7FieldArea(descriptor, headerLength));
+    table.m_format = FormatOfHeader(descriptor, header.version, headerLength);
     if (table.m_format == TableFormat::DBase2) {
         return TableError::DBase2NotRead;
     }
@@ -87,6 +87,7 @@ Result<Table> Table::Open(const std::string& path) {
     std::vector<unsigned char> area(static_cast<std::size_t>(areaEnd - layout.fieldsAt));
     const std::size_t held =
         ReadAt(descriptor, area.data(), area.size(), layout.fieldsAt).bytesRead;
+    std::size_t fieldCount = 0;
     for (std::size_t at = 0; at < held; at += layout.descriptorSize) {
         if (area[at] == kTerminator) {
             table.m_structure.terminatorAt = layout.fieldsAt + static_cast<std::int64_t>(at);
@@ -95,8 +96,10 @@ Result<Table> Table::Open(const std::string& path) {
         if (at + layout.descriptorSize > held) {
             break;
         }
-        table.m_columns.push_back(
-            ColumnOf(DbfFieldDescriptor::FromBytes(area.data() + at, layout), traits));
+        ++fieldCount;
+    }
+    for (const DbfFieldDescriptor& field : DescriptorsFromBytes(area.data(), fieldCount, layout)) {
+        table.m_columns.push_back(ColumnOf(field, traits));
     }
 
     const std::vector<FieldSpan> spans = LayFieldSpans(

@@ -78,6 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
                                     Fields().withRecordCount(-5).withRecordLength(0x8001),
                                     {"3", "17/5/2024", "-5", "2", "-32767"},
                                     {}},
+                    // dBase 7 is told apart by the version's low 7 bits, and its
+                    // count is that of its 48-byte descriptors.
+                    InformationCase{"Level7ByItsStructure",
+                                    Fields().version(0x04).level7(),
+                                    {"4", "17/5/2024", "0", "2", "41"},
+                                    {}},
+                    InformationCase{"Version8CWarnsAndCountsAsClassic",
+                                    Fields().version(0x8C).level7(),
+                                    {"12", "17/5/2024", "0", "4", "41"},
+                                    {kVersionWarning}},
                     // Only the header is read, so cut descriptors do not matter here.
                     InformationCase{"DescriptorsCutShort",
                                     Fields().truncatedAt(40),
