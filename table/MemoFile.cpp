@@ -88,8 +88,7 @@ std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, Table
     const std::size_t slash = tablePath.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : tablePath.substr(0, slash + 1);
     const FormatTraits& traits = TraitsOf(format);
-    const bool fptFirst = std::strcmp(traits.memoExtension, ".fpt") == 0;
-    for (const char* extension : {traits.memoExtension, fptFirst ? ".dbt" : ".fpt"}) {
+    for (const char* extension : traits.memoExtensions) {
         std::string path;
         TableFile file = OpenInAnyCase(folder, NameBeside(tablePath, extension), path);
         struct stat status;

@@ -177,10 +177,11 @@ void CheckStructure(const Table& table, const RecordArea& area, std::vector<Find
 void CheckDeclarations(const Table& table, const TextDecoder& decoder,
                        std::vector<Finding>& findings) {
     if (table.Structure().hasMemoFields && !table.Memo()) {
-        findings.push_back({FindingKind::MemoMissing,
-                            "The table has memo fields, but its memo file " +
-                                MemoFile::NameBeside(table.Path(), table.Traits().memoExtension) +
-                                " is not beside it."});
+        findings.push_back(
+            {FindingKind::MemoMissing,
+             "The table has memo fields, but its memo file " +
+                 MemoFile::NameBeside(table.Path(), table.Traits().memoExtensions[0]) +
+                 " is not beside it."});
     }
     const DbfHeader& header = table.Header();
     if (!IsCalendarDate(1900 + header.year, header.month, header.day)) {

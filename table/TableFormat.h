@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,12 +26,20 @@ enum class TableFormat {
 // FoxPro.
 enum class LetterB { Memo, Double };
 
+// The extensions of the memo files a table may have beside it, in the order
+// they are tried.
+using MemoExtensions = std::array<const char*, 2>;
+inline constexpr MemoExtensions kDbtFirst{".dbt", ".fpt"};
+inline constexpr MemoExtensions kFptFirst{".fpt", ".dbt"};
+
 // Everything the readers need to know of a format, in one row per format, so
 // that no reader decides a format's ways on its own.
 struct FormatTraits {
     const char* name;  // "Visual FoxPro", "dBase III", for messages and findings
     const DescriptorLayout* layout;
-    const char* memoExtension;  // the memo file its program writes beside it
+    // The memo file beside it: its program's first, then the other one,
+    // which converters write for it.
+    MemoExtensions memoExtensions;
     // Its .dbt starts each block with dBase IV's FF FF 08 00 and a length;
     // the others write dBase III's, whose reading takes those blocks too.
     bool levelFourMemo;
@@ -50,15 +59,15 @@ struct FormatTraits {
 };
 
 inline constexpr FormatTraits kFormatTraits[] = {
-    {"dBase III", &kClassicLayout, ".dbt", false, LetterB::Memo, false, false, false, false},
-    {"dBase IV", &kClassicLayout, ".dbt", true, LetterB::Memo, false, false, false, false},
-    {"dBase 5", &kClassicLayout, ".dbt", true, LetterB::Memo, false, false, false, false},
-    {"dBase 7", &kLevel7Layout, ".dbt", true, LetterB::Memo, false, false, true, true},
-    {"FoxPro 2", &kClassicLayout, ".fpt", false, LetterB::Memo, false, false, false, false},
-    {"FoxBASE", &kClassicLayout, ".fpt", false, LetterB::Memo, false, false, false, false},
-    {"Visual FoxPro", &kClassicLayout, ".fpt", false, LetterB::Double, true, true, false, false},
-    {"dBase II", &kClassicLayout, ".dbt", false, LetterB::Memo, false, false, false, false},
-    {"unknown", &kClassicLayout, ".dbt", false, LetterB::Memo, false, false, false, false},
+    {"dBase III", &kClassicLayout, kDbtFirst, false, LetterB::Memo, false, false, false, false},
+    {"dBase IV", &kClassicLayout, kDbtFirst, true, LetterB::Memo, false, false, false, false},
+    {"dBase 5", &kClassicLayout, kDbtFirst, true, LetterB::Memo, false, false, false, false},
+    {"dBase 7", &kLevel7Layout, kDbtFirst, true, LetterB::Memo, false, false, true, true},
+    {"FoxPro 2", &kClassicLayout, kFptFirst, false, LetterB::Memo, false, false, false, false},
+    {"FoxBASE", &kClassicLayout, kFptFirst, false, LetterB::Memo, false, false, false, false},
+    {"Visual FoxPro", &kClassicLayout, kFptFirst, false, LetterB::Double, true, true, false, false},
+    {"dBase II", &kClassicLayout, kDbtFirst, false, LetterB::Memo, false, false, false, false},
+    {"unknown", &kClassicLayout, kDbtFirst, false, LetterB::Memo, false, false, false, false},
 };
 
 inline const FormatTraits& TraitsOf(TableFormat format) {
