@@ -8,7 +8,6 @@
 #include "RecordFilter.h"
 #include "RecordPieces.h"
 #include "RecordRows.h"
-#include "RecordScan.h"
 #include "RecordSort.h"
 #include "RowFilter.h"
 #include "StandardOutput.h"
@@ -197,22 +196,10 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
                 break;
             }
         }
-    } else if (query->filter) {
-        std::int64_t matched = 0;
-        RecordScanner scan(table);
-        while (const std::optional<Record> record = scan.Next()) {
-            if (!query->filter->Matches(record->bytes) || matched++ < first) {
-                continue;
-            }
-            if (matched > end || !print(*record)) {
-                break;
-            }
-        }
     } else {
-        const std::int64_t records = table.WholeRecordCount();
         output.WritePiece(out);
-        WriteRecordRows(output, table, columns, codePage, format, std::min(first, records),
-                        std::min(end, records));
+        WriteRecordRows(output, table, columns, codePage, format,
+                        query->filter ? &*query->filter : nullptr, first, end);
     }
     if (!output.WritePiece(out) || !output.Flush()) {
         reporter.ShowMessage(output.FailureMessage());

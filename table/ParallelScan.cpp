@@ -21,11 +21,15 @@ struct Slot {
 
 }  // namespace
 
-ParallelScan::ParallelScan(const Table& table, const ScanPlan& plan)
+ParallelScan::ParallelScan(const Table& table, const ScanPlan& plan, std::int64_t first,
+                           std::int64_t end)
     : m_table(table),
       m_recordLength(table.RecordLength()),
       m_recordsPerChunk(plan.RecordsPerChunk(m_recordLength)),
-      m_records(table.RecordCount()),
+      m_first(std::max<std::int64_t>(first, 0)),
+      m_records(std::max<std::int64_t>(
+          std::min<std::int64_t>(end, static_cast<std::int64_t>(table.RecordCount())) - m_first,
+          0)),
       m_chunks(m_recordLength == 0 ? std::min<std::int64_t>(m_records, 1)
                                    : (m_records + m_recordsPerChunk - 1) / m_recordsPerChunk),
       m_threads(static_cast<unsigned>(
@@ -53,9 +57,9 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
         if (!slot.bytes) {
             slot.bytes.reset(new char[slotBytes]);
         }
-        const std::int64_t first = number * m_recordsPerChunk;
-        const auto wanted =
-            static_cast<std::size_t>(std::min(m_recordsPerChunk, m_records - first));
+        const std::int64_t from = number * m_recordsPerChunk;
+        const auto wanted = static_cast<std::size_t>(std::min(m_recordsPerChunk, m_records - from));
+        const std::int64_t first = m_first + from;
         const ReadOutcome read = m_table.ReadRecords(first, wanted, slot.bytes.get());
         // A record length of 0 holds no record: its first chunk is empty and
         // ends the file.
@@ -77,7 +81,9 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
 
     // Chunk n is made in slot n % slotCount once the chunk that slot held
     // before has been taken; the calling thread takes the chunks in order as
-    // they are made, and while the next is not made yet it makes one itself.
+    // they are made, and makes the next itself when no thread has begun it.
+    // Making a later one would keep it from taking, and so the threads from
+    // their slots, while it works.
     // The lock orders each slot's making before its taking and its taking
     // before its next making. Waking a thread costs more than a small chunk's
     // work, so a thread is woken only when it waits for what changed: the
@@ -147,8 +153,8 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
         {
             std::unique_lock<std::mutex> held(lock);
             while (slots[slot].chunkNumber != number) {
-                if (const std::int64_t other = claim(); other >= 0) {
-                    makeClaimed(held, other);
+                if (nextChunk == number && claim() == number) {
+                    makeClaimed(held, number);
                 } else {
                     takerWaitsFor = number;
                     made.wait(held);

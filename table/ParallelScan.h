@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -25,16 +26,17 @@ struct RecordChunk {
     std::string_view Record(std::size_t i) const { return {bytes + i * length, length}; }
 };
 
-// Reads a table's records (the header's count, or those the file holds whole)
-// in chunks on the plan's threads, each chunk with one read into storage of its
-// own, and hands the chunks on in file order. The Query, the exports and the
-// browse filter share it: the work on a chunk runs on the threads, in parallel;
+// Reads a table's records from first up to (not including) end (the header's
+// count, or those the file holds whole, when it comes sooner) in chunks on the plan's threads, each
+// chunk with one read into storage of its own, and hands the chunks on in file order. The Query,
+// the exports and the browse filter share it: the work on a chunk runs on the threads, in parallel;
 // taking a chunk's result runs on the calling thread, in order, and decides
 // whether the scan goes on. A file that ends sooner than it did when opened
 // ends the chunks too, and the table's CutShortWhileRead then says so.
 class ParallelScan {
 public:
-    ParallelScan(const Table& table, const ScanPlan& plan);
+    ParallelScan(const Table& table, const ScanPlan& plan, std::int64_t first = 0,
+                 std::int64_t end = std::numeric_limits<std::int64_t>::max());
 
     // work(chunk, result) runs on a scan thread and fills result from the
     // chunk; take(chunk, result) runs on the calling thread, chunk by chunk in
@@ -59,7 +61,8 @@ private:
     const Table& m_table;
     std::size_t m_recordLength;
     std::int64_t m_recordsPerChunk;
-    std::int64_t m_records;
+    std::int64_t m_first;
+    std::int64_t m_records;  // from m_first on
     std::int64_t m_chunks;
     unsigned m_threads;
 };

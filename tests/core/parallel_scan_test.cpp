@@ -107,6 +107,58 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"FileEndsAloneOnOneThread", 50, 4, 1, 21}),
     [](const testing::TestParamInfo<ScanCase>& info) { return info.param.name; });
 
+// A range of records is cut into chunks from its first record, and ends at
+// its end, the header's count or the file's end, whichever comes first.
+TEST(ParallelScanRangeTest, ChunksStartAtTheRangesFirstRecordAndStopAtItsEnd) {
+    using Chunks = std::vector<std::pair<std::int64_t, std::size_t>>;
+    const std::size_t recordsAt = 32 + 32 + 1;
+    const std::string bytes = Records(20);
+    TempFolder folder;
+    const std::string whole = folder.write("whole.dbf", bytes);
+    const std::string shortened =
+        folder.write("short.dbf", bytes.substr(0, recordsAt + 13 * kRecordLength));
+    const struct Case {
+        const char* name;
+        const std::string& path;
+        std::int64_t first, end;
+        Chunks chunks;
+    } cases[] = {
+        {"inside the table", whole, 3, 12, {{3, 4}, {7, 4}, {11, 1}}},
+        {"past the header's count", whole, 14, 100, {{14, 4}, {18, 2}}},
+        {"past the file's end", shortened, 6, 20, {{6, 4}, {10, 3}}},
+        {"empty", whole, 5, 5, {}},
+        {"beyond every record", whole, 25, 30, {}},
+        {"before the first record", whole, -4, 3, {{0, 3}}},
+    };
+    for (const Case& c : cases) {
+        for (const unsigned threads : {1u, 3u}) {
+            SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+            Result<Table> table = LoadTable(c.path);
+            ASSERT_TRUE(table);
+            Chunks taken;
+            std::string seen;
+            ParallelScan(*table, {4 * kRecordLength, threads}, c.first, c.end)
+                .Run<std::string>(
+                    [](const RecordChunk& chunk, std::string& made) {
+                        made.assign(chunk.bytes, chunk.count * chunk.length);
+                    },
+                    [&](const RecordChunk& chunk, const std::string& made) {
+                        taken.emplace_back(chunk.first, chunk.count);
+                        seen += made;
+                        return true;
+                    });
+            EXPECT_EQ(taken, c.chunks);
+            const std::int64_t from = c.chunks.empty() ? 0 : c.chunks.front().first;
+            std::size_t records = 0;
+            for (const auto& chunk : c.chunks) {
+                records += chunk.second;
+            }
+            EXPECT_EQ(seen, bytes.substr(recordsAt + static_cast<std::size_t>(from) * kRecordLength,
+                                         records * kRecordLength));
+        }
+    }
+}
+
 TEST(ParallelScanStopTest, NoChunkIsTakenAfterTakeSaysStop) {
     TempFolder folder;
     Result<Table> table = LoadTable(folder.write("t.dbf", Records(500)));
