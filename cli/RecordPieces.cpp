@@ -1,6 +1,7 @@
 #include "RecordPieces.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -22,11 +23,13 @@ public:
           m_rows(format, m_decoder),
           m_values(columns.size()) {}
 
-    void Append(std::string& out, std::int64_t recordNumber, std::string_view record) {
+    // False when spill failed, the row then left unfinished.
+    bool Append(std::string& out, std::int64_t recordNumber, std::string_view record,
+                const writers::RecordRows::Spill& spill) {
         for (std::size_t j = 0; j < m_columns.size(); ++j) {
             DecodeField(*m_columns[j], record, m_context, m_values[j]);
         }
-        m_rows.AppendRow(out, recordNumber, record[0] == '*', m_values);
+        return m_rows.AppendRow(out, recordNumber, record[0] == '*', m_values, spill);
     }
 
 private:
@@ -38,12 +41,16 @@ private:
 };
 
 // One chunk's rows; under a filter, of its matches only, with where each row
-// starts, to cut the chunk where the rows asked for begin and end.
+// starts, to cut the chunk where the rows asked for begin and end. A long
+// value's row is written as it grows, once the chunks before it are: rows
+// holds the chunk's rows from its first spilled byte on, and the places in
+// starts count from the chunk's first row.
 struct ChunkRows {
     std::unique_ptr<RowMaker> maker;
     std::optional<browse::RowFilter> filter;
     std::string rows;
     std::vector<std::size_t> starts;
+    std::size_t spilled = 0;
 };
 
 }  // namespace
@@ -59,50 +66,64 @@ bool WriteRecordRows(StandardOutput& output, const Table& table,
     // Without a filter the rows asked for are those of the records scanned.
     const std::int64_t scanFirst = filter ? 0 : first;
     const std::int64_t scanEnd = filter ? whole : std::min(end, whole);
-    std::int64_t matched = 0;  // under a filter, the matches taken so far
-    bool written = true;
-    ParallelScan(table, ScanPlan::ForMakingRows(), scanFirst, scanEnd)
-        .Run<ChunkRows>(
-            [&](const RecordChunk& chunk, ChunkRows& made) {
-                if (!made.maker) {
-                    made.maker = std::make_unique<RowMaker>(table, columns, codePage, format);
-                    if (filter) {
-                        made.filter.emplace(*filter);
+    std::int64_t matched = 0;  // under a filter, the matches of the chunks taken
+    // Writes what of a chunk's rows in hand is asked for and lets go of them,
+    // in the chunk's turn: when it is taken, or before, as its rows spill.
+    const auto handOn = [&](ChunkRows& made) {
+        if (!filter) {
+            return output.WritePiece(made.rows);
+        }
+        // A row not made yet starts past every byte made.
+        const auto startOf = [&made](std::int64_t match) {
+            return match < static_cast<std::int64_t>(made.starts.size())
+                       ? made.starts[static_cast<std::size_t>(match)]
+                       : std::numeric_limits<std::size_t>::max();
+        };
+        const auto rows = static_cast<std::int64_t>(made.starts.size());
+        const std::size_t begin =
+            std::max(startOf(std::clamp<std::int64_t>(first - matched, 0, rows)), made.spilled);
+        const std::size_t stop = std::min(startOf(std::clamp<std::int64_t>(end - matched, 0, rows)),
+                                          made.spilled + made.rows.size());
+        if (begin < stop) {
+            output.Write(std::string_view(made.rows.data() + (begin - made.spilled), stop - begin));
+        }
+        made.spilled += made.rows.size();
+        made.rows.clear();
+        return !output.Failed();
+    };
+    ParallelScan scan(table, ScanPlan::ForMakingRows(), scanFirst, scanEnd);
+    scan.Run<ChunkRows>(
+        [&](const RecordChunk& chunk, ChunkRows& made) {
+            if (!made.maker) {
+                made.maker = std::make_unique<RowMaker>(table, columns, codePage, format);
+                if (filter) {
+                    made.filter.emplace(*filter);
+                }
+            }
+            made.rows.clear();
+            made.starts.clear();
+            made.spilled = 0;
+            const auto spill = [&](std::string&) { return scan.AwaitTurn(chunk) && handOn(made); };
+            for (std::size_t i = 0; i < chunk.count; ++i) {
+                const std::string_view record = chunk.Record(i);
+                if (made.filter) {
+                    if (!made.filter->Matches(record)) {
+                        continue;
                     }
+                    made.starts.push_back(made.spilled + made.rows.size());
                 }
-                made.rows.clear();
-                made.starts.clear();
-                for (std::size_t i = 0; i < chunk.count; ++i) {
-                    const std::string_view record = chunk.Record(i);
-                    if (made.filter) {
-                        if (!made.filter->Matches(record)) {
-                            continue;
-                        }
-                        made.starts.push_back(made.rows.size());
-                    }
-                    made.maker->Append(made.rows, chunk.first + static_cast<std::int64_t>(i),
-                                       record);
+                if (!made.maker->Append(made.rows, chunk.first + static_cast<std::int64_t>(i),
+                                        record, spill)) {
+                    return;
                 }
-            },
-            [&](const RecordChunk&, ChunkRows& made) {
-                if (!filter) {
-                    written = output.WritePiece(made.rows);
-                    return written;
-                }
-                const auto rows = static_cast<std::int64_t>(made.starts.size());
-                const std::int64_t from = std::clamp<std::int64_t>(first - matched, 0, rows);
-                const std::int64_t to = std::clamp<std::int64_t>(end - matched, 0, rows);
-                matched += rows;
-                if (from < to) {
-                    const std::size_t begin = made.starts[static_cast<std::size_t>(from)];
-                    const std::size_t stop =
-                        to < rows ? made.starts[static_cast<std::size_t>(to)] : made.rows.size();
-                    written =
-                        output.Write(std::string_view(made.rows.data() + begin, stop - begin));
-                }
-                return written && matched < end;
-            });
-    return written && output.Flush();
+            }
+        },
+        [&](const RecordChunk&, ChunkRows& made) {
+            const bool written = handOn(made);
+            matched += static_cast<std::int64_t>(made.starts.size());
+            return written && (!filter || matched < end);
+        });
+    return output.Flush();
 }
 
 }  // namespace tabulon

@@ -88,12 +88,15 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
     // before its next making. Waking a thread costs more than a small chunk's
     // work, so a thread is woken only when it waits for what changed: the
     // taker for the chunk just made, a maker for a slot freed.
-    std::mutex lock;
+    m_taken = 0;
+    m_ended = false;
+    std::mutex& lock = m_lock;
     std::condition_variable made, freed;
-    std::int64_t nextChunk = 0, taken = 0;
+    std::int64_t nextChunk = 0;
+    std::int64_t& taken = m_taken;
     std::int64_t takerWaitsFor = -1;
     unsigned makersWaiting = 0;
-    bool ended = false;
+    bool& ended = m_ended;
     // With the lock held: the next chunk to make, or -1 while none may be.
     const auto claim = [&]() -> std::int64_t {
         if (ended || nextChunk == m_chunks ||
@@ -132,6 +135,7 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
     struct Threads {
         std::mutex& lock;
         std::condition_variable& freed;
+        std::condition_variable& turn;
         bool& ended;
         std::vector<std::thread> running;
         ~Threads() {
@@ -140,11 +144,12 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
                 ended = true;
             }
             freed.notify_all();
+            turn.notify_all();
             for (std::thread& thread : running) {
                 thread.join();
             }
         }
-    } threads{lock, freed, ended, {}};
+    } threads{lock, freed, m_turn, ended, {}};
     for (unsigned i = 1; i < m_threads; ++i) {
         threads.running.emplace_back(makeChunks);
     }
@@ -163,12 +168,13 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
             }
         }
         const bool goOn = take(slot, slots[slot].chunk) && !slots[slot].chunk.fileEnded;
-        bool wake = false;
+        bool wake = false, turnAwaited = false;
         {
             std::lock_guard<std::mutex> held(lock);
             taken = number + 1;
             ended = !goOn;
             wake = makersWaiting > 0;
+            turnAwaited = m_turnsAwaited > 0;
         }
         if (!goOn) {
             return;
@@ -176,7 +182,23 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
         if (wake) {
             freed.notify_one();
         }
+        if (turnAwaited) {
+            m_turn.notify_all();
+        }
     }
+}
+
+bool ParallelScan::AwaitTurn(const RecordChunk& chunk) {
+    const std::int64_t number = (chunk.first - m_first) / m_recordsPerChunk;
+    if (m_threads == 1) {
+        // Every chunk before it was taken before it was made.
+        return true;
+    }
+    std::unique_lock<std::mutex> held(m_lock);
+    ++m_turnsAwaited;
+    m_turn.wait(held, [&] { return m_ended || m_taken == number; });
+    --m_turnsAwaited;
+    return !m_ended;
 }
 
 }  // namespace tabulon

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <condition_variable>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +47,10 @@ public:
     // last taken. Results are made once per slot and reused from chunk to chunk;
     // chunks and results are held for at most two chunks more than there are
     // threads. work must only read what the threads share.
+    //
+    // work may call AwaitTurn to do part of its chunk's taking early, in
+    // file order, before the chunk is done (write out what a long value made
+    // so far, say, so that the chunk's result need not hold it whole).
     template <typename Result, typename Work, typename Take>
     void Run(Work&& work, Take&& take) {
         std::vector<Result> results(SlotCount());
@@ -52,6 +58,12 @@ public:
             [&](std::size_t slot, const RecordChunk& chunk) { work(chunk, results[slot]); },
             [&](std::size_t slot, const RecordChunk& chunk) { return take(chunk, results[slot]); });
     }
+
+    // From work on chunk: waits until every chunk before it has been taken;
+    // false, at once, when the scan has ended, and work should then stop.
+    // The chunk's own taking follows only when work returns, so what work
+    // does from here on comes between the two in file order.
+    bool AwaitTurn(const RecordChunk& chunk);
 
 private:
     std::size_t SlotCount() const;
@@ -65,6 +77,14 @@ private:
     std::int64_t m_records;  // from m_first on
     std::int64_t m_chunks;
     unsigned m_threads;
+
+    // While the threads run: the lock that orders making and taking, and
+    // how far the taking has come.
+    std::mutex m_lock;
+    std::condition_variable m_turn;
+    std::int64_t m_taken = 0;  // chunks taken
+    bool m_ended = false;
+    unsigned m_turnsAwaited = 0;
 };
 
 }  // namespace tabulon
