@@ -17,27 +17,19 @@ class RowMaker {
 public:
     RowMaker(const Table& table, const std::vector<const Column*>& columns,
              const CodePageInfo& codePage, writers::RowFormat format)
-        : m_columns(columns),
-          m_context(table.Decoding()),
-          m_decoder(codePage),
-          m_rows(format, m_decoder),
-          m_values(columns.size()) {}
+        : m_values(table.Decoding(), columns), m_decoder(codePage), m_rows(format, m_decoder) {}
 
     // False when spill failed, the row then left unfinished.
     bool Append(std::string& out, std::int64_t recordNumber, std::string_view record,
                 const writers::RecordRows::Spill& spill) {
-        for (std::size_t j = 0; j < m_columns.size(); ++j) {
-            DecodeField(*m_columns[j], record, m_context, m_values[j]);
-        }
-        return m_rows.AppendRow(out, recordNumber, record[0] == '*', m_values, spill);
+        return m_rows.AppendRow(out, recordNumber, record[0] == '*', m_values.Decode(record),
+                                spill);
     }
 
 private:
-    const std::vector<const Column*>& m_columns;
-    const DecodeContext m_context;
+    writers::RecordValues m_values;
     const TextDecoder m_decoder;
     const writers::RecordRows m_rows;
-    std::vector<CellValue> m_values;
 };
 
 // One chunk's rows; under a filter, of its matches only, with where each row

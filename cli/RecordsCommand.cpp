@@ -147,9 +147,8 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
         return false;
     }
     const TextDecoder decoder(codePage);
-    const writers::RowFormat format = invocation.options.format == std::string("csv")
-                                          ? writers::RowFormat::Csv
-                                          : writers::RowFormat::JsonLines;
+    const writers::RowFormat format =
+        writers::NamedRowFormat(invocation.options.format.value_or("jsonl"))->format;
     const writers::RecordRows rows(format, decoder);
     std::vector<const Column*> columns;
     for (const Column& column : table.Columns()) {
@@ -167,14 +166,11 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
     const std::int64_t end = count > std::numeric_limits<std::int64_t>::max() - first
                                  ? std::numeric_limits<std::int64_t>::max()
                                  : first + count;
-    const DecodeContext context = table.Decoding();
-    std::vector<CellValue> values(columns.size());
+    writers::RecordValues values(table.Decoding(), columns);
     const auto write = [&output](std::string& piece) { return output.WritePiece(piece); };
     const auto print = [&](const Record& record) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            DecodeField(*columns[i], record.bytes, context, values[i]);
-        }
-        return rows.AppendRow(out, record.index, record.bytes[0] == '*', values, write) &&
+        return rows.AppendRow(out, record.index, record.bytes[0] == '*',
+                              values.Decode(record.bytes), write) &&
                (out.size() < kOutputPiece || output.WritePiece(out));
     };
 

@@ -182,7 +182,7 @@ TEST(CliRecordsQueryTest, CsvIsWhatTheBrowseWindowSaves) {
         columns.push_back(&column);
     }
     const std::string saved = folder.path() + "/saved.csv";
-    ASSERT_TRUE(writers::ExportRows(*table, columns, &sorted.records, writers::RowsFormat::Csv,
+    ASSERT_TRUE(writers::ExportRows(*table, columns, &sorted.records, writers::RowFormat::Csv,
                                     saved, codePage, always));
     EXPECT_EQ(result.out, ReadFileBytes(saved));
 }
