@@ -90,17 +90,14 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
     // taker for the chunk just made, a maker for a slot freed.
     m_taken = 0;
     m_ended = false;
-    std::mutex& lock = m_lock;
     std::condition_variable made, freed;
     std::int64_t nextChunk = 0;
-    std::int64_t& taken = m_taken;
     std::int64_t takerWaitsFor = -1;
     unsigned makersWaiting = 0;
-    bool& ended = m_ended;
     // With the lock held: the next chunk to make, or -1 while none may be.
     const auto claim = [&]() -> std::int64_t {
-        if (ended || nextChunk == m_chunks ||
-            nextChunk >= taken + static_cast<std::int64_t>(slotCount)) {
+        if (m_ended || nextChunk == m_chunks ||
+            nextChunk >= m_taken + static_cast<std::int64_t>(slotCount)) {
             return -1;
         }
         return nextChunk++;
@@ -118,11 +115,11 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
         }
     };
     const auto makeChunks = [&] {
-        std::unique_lock<std::mutex> held(lock);
+        std::unique_lock<std::mutex> held(m_lock);
         for (;;) {
             if (const std::int64_t number = claim(); number >= 0) {
                 makeClaimed(held, number);
-            } else if (ended || nextChunk == m_chunks) {
+            } else if (m_ended || nextChunk == m_chunks) {
                 return;
             } else {
                 ++makersWaiting;
@@ -149,14 +146,14 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
                 thread.join();
             }
         }
-    } threads{lock, freed, m_turn, ended, {}};
+    } threads{m_lock, freed, m_turn, m_ended, {}};
     for (unsigned i = 1; i < m_threads; ++i) {
         threads.running.emplace_back(makeChunks);
     }
     for (std::int64_t number = 0; number < m_chunks; ++number) {
         const std::size_t slot = static_cast<std::size_t>(number) % slotCount;
         {
-            std::unique_lock<std::mutex> held(lock);
+            std::unique_lock<std::mutex> held(m_lock);
             while (slots[slot].chunkNumber != number) {
                 if (nextChunk == number && claim() == number) {
                     makeClaimed(held, number);
@@ -170,9 +167,9 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
         const bool goOn = take(slot, slots[slot].chunk) && !slots[slot].chunk.fileEnded;
         bool wake = false, turnAwaited = false;
         {
-            std::lock_guard<std::mutex> held(lock);
-            taken = number + 1;
-            ended = !goOn;
+            std::lock_guard<std::mutex> held(m_lock);
+            m_taken = number + 1;
+            m_ended = !goOn;
             wake = makersWaiting > 0;
             turnAwaited = m_turnsAwaited > 0;
         }

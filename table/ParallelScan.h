@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -29,12 +29,15 @@ struct RecordChunk {
 };
 
 // Reads a table's records from first up to (not including) end (the header's
-// count, or those the file holds whole, when it comes sooner) in chunks on the plan's threads, each
-// chunk with one read into storage of its own, and hands the chunks on in file order. The Query,
-// the exports and the browse filter share it: the work on a chunk runs on the threads, in parallel;
-// taking a chunk's result runs on the calling thread, in order, and decides
-// whether the scan goes on. A file that ends sooner than it did when opened
-// ends the chunks too, and the table's CutShortWhileRead then says so.
+// count, or those the file holds whole, when it comes sooner) in chunks on the
+// plan's threads, each chunk with one read into storage of its own, and hands
+// the chunks on in file order. The Query, the exports, the check, records and
+// the browse filter share it: the work on a chunk runs on the threads, in
+// parallel; taking a chunk's result runs on the calling thread, in order, and
+// decides whether the scan goes on. A file that ends sooner than it did when
+// opened ends the chunks too, and the table's CutShortWhileRead then says so.
+// Each use says in its plan how large its chunks are and how many threads
+// work on them.
 class ParallelScan {
 public:
     ParallelScan(const Table& table, const ScanPlan& plan, std::int64_t first = 0,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "LoadTableLayout.h"
@@ -168,6 +169,47 @@ TEST(ParallelScanStopTest, NoChunkIsTakenAfterTakeSaysStop) {
         const Taken taken = Scan(*table, {3 * kRecordLength, threads}, 2);
         EXPECT_EQ(taken.chunks,
                   (std::vector<std::pair<std::int64_t, std::size_t>>{{0, 3}, {3, 3}}));
+    }
+}
+
+// What work does once its turn has come stands between the takings of the
+// chunk before and of its own, on whichever thread made it; once the taking
+// says stop, a turn awaited never comes.
+TEST(ParallelScanTurnTest, WorkInItsTurnComesBetweenTheTakingsAroundIt) {
+    TempFolder folder;
+    Result<Table> table = LoadTable(folder.write("t.dbf", Records(300)));
+    ASSERT_TRUE(table);
+    for (const std::size_t stopAt : {std::size_t{0}, std::size_t{40}}) {
+        for (const unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + ", stop at " +
+                         std::to_string(stopAt));
+            std::vector<std::string> events;
+            std::vector<std::string> expected;
+            ParallelScan scan(*table, {2 * kRecordLength, threads});
+            scan.Run<int>(
+                [&](const RecordChunk& chunk, int&) {
+                    // Every third chunk's work is slow: a later chunk's turn
+                    // given too soon would come before it.
+                    if (chunk.first % 6 == 0) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    }
+                    if (scan.AwaitTurn(chunk)) {
+                        events.push_back("turn " + std::to_string(chunk.first));
+                    }
+                },
+                [&](const RecordChunk& chunk, int&) {
+                    events.push_back("take " + std::to_string(chunk.first));
+                    return static_cast<std::size_t>(chunk.first) / 2 + 1 != stopAt;
+                });
+            for (std::int64_t first = 0; first < 300; first += 2) {
+                expected.push_back("turn " + std::to_string(first));
+                expected.push_back("take " + std::to_string(first));
+                if (static_cast<std::size_t>(first) / 2 + 1 == stopAt) {
+                    break;
+                }
+            }
+            EXPECT_EQ(events, expected);
+        }
     }
 }
 
