@@ -32,14 +32,18 @@ private:
     const writers::RecordRows m_rows;
 };
 
+// What a scan thread makes rows with.
+struct ThreadMaker {
+    std::unique_ptr<RowMaker> maker;
+    std::optional<browse::RowFilter> filter;
+};
+
 // One chunk's rows; under a filter, of its matches only, with where each row
 // starts, to cut the chunk where the rows asked for begin and end. A long
 // value's row is written as it grows, once the chunks before it are: rows
 // holds the chunk's rows from its first spilled byte on, and the places in
 // starts count from the chunk's first row.
 struct ChunkRows {
-    std::unique_ptr<RowMaker> maker;
-    std::optional<browse::RowFilter> filter;
     std::string rows;
     std::vector<std::size_t> starts;
     std::size_t spilled = 0;
@@ -84,12 +88,12 @@ bool WriteRecordRows(StandardOutput& output, const Table& table,
         return !output.Failed();
     };
     ParallelScan scan(table, ScanPlan::ForMakingRows(), scanFirst, scanEnd);
-    scan.Run<ChunkRows>(
-        [&](const RecordChunk& chunk, ChunkRows& made) {
-            if (!made.maker) {
-                made.maker = std::make_unique<RowMaker>(table, columns, codePage, format);
+    scan.RunKeeping<ChunkRows, ThreadMaker>(
+        [&](const RecordChunk& chunk, ChunkRows& made, ThreadMaker& thread) {
+            if (!thread.maker) {
+                thread.maker = std::make_unique<RowMaker>(table, columns, codePage, format);
                 if (filter) {
-                    made.filter.emplace(*filter);
+                    thread.filter.emplace(*filter);
                 }
             }
             made.rows.clear();
@@ -98,13 +102,13 @@ bool WriteRecordRows(StandardOutput& output, const Table& table,
             const auto spill = [&](std::string&) { return scan.AwaitTurn(chunk) && handOn(made); };
             for (std::size_t i = 0; i < chunk.count; ++i) {
                 const std::string_view record = chunk.Record(i);
-                if (made.filter) {
-                    if (!made.filter->Matches(record)) {
+                if (thread.filter) {
+                    if (!thread.filter->Matches(record)) {
                         continue;
                     }
                     made.starts.push_back(made.spilled + made.rows.size());
                 }
-                if (!made.maker->Append(made.rows, chunk.first + static_cast<std::int64_t>(i),
+                if (!thread.maker->Append(made.rows, chunk.first + static_cast<std::int64_t>(i),
                                         record, spill)) {
                     return;
                 }

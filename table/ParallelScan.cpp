@@ -43,7 +43,7 @@ std::size_t ParallelScan::SlotCount() const {
                                 std::min<std::int64_t>(m_chunks, std::int64_t{m_threads} + 2));
 }
 
-void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordChunk&)>& work,
+void ParallelScan::RunSlots(const std::function<void(unsigned, std::size_t, const RecordChunk&)>& work,
                             const std::function<bool(std::size_t, const RecordChunk&)>& take) {
     if (m_chunks == 0) {
         return;
@@ -71,7 +71,7 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
     if (m_threads == 1) {
         for (std::int64_t number = 0; number < m_chunks; ++number) {
             makeChunk(number, slots[0]);
-            work(0, slots[0].chunk);
+            work(0, 0, slots[0].chunk);
             if (!take(0, slots[0].chunk) || slots[0].chunk.fileEnded) {
                 return;
             }
@@ -103,22 +103,23 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
         return nextChunk++;
     };
     // Makes the chunk claimed with the lock let go meanwhile.
-    const auto makeClaimed = [&](std::unique_lock<std::mutex>& held, std::int64_t number) {
+    const auto makeClaimed = [&](std::unique_lock<std::mutex>& held, unsigned thread,
+                                 std::int64_t number) {
         const std::size_t slot = static_cast<std::size_t>(number) % slotCount;
         held.unlock();
         makeChunk(number, slots[slot]);
-        work(slot, slots[slot].chunk);
+        work(thread, slot, slots[slot].chunk);
         held.lock();
         slots[slot].chunkNumber = number;
         if (takerWaitsFor == number) {
             made.notify_one();
         }
     };
-    const auto makeChunks = [&] {
+    const auto makeChunks = [&](unsigned thread) {
         std::unique_lock<std::mutex> held(m_lock);
         for (;;) {
             if (const std::int64_t number = claim(); number >= 0) {
-                makeClaimed(held, number);
+                makeClaimed(held, thread, number);
             } else if (m_ended || nextChunk == m_chunks) {
                 return;
             } else {
@@ -148,7 +149,7 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
         }
     } threads{m_lock, freed, m_turn, m_ended, {}};
     for (unsigned i = 1; i < m_threads; ++i) {
-        threads.running.emplace_back(makeChunks);
+        threads.running.emplace_back(makeChunks, i);
     }
     for (std::int64_t number = 0; number < m_chunks; ++number) {
         const std::size_t slot = static_cast<std::size_t>(number) % slotCount;
@@ -156,7 +157,7 @@ void ParallelScan::RunSlots(const std::function<void(std::size_t, const RecordCh
             std::unique_lock<std::mutex> held(m_lock);
             while (slots[slot].chunkNumber != number) {
                 if (nextChunk == number && claim() == number) {
-                    makeClaimed(held, number);
+                    makeClaimed(held, 0, number);
                 } else {
                     takerWaitsFor = number;
                     made.wait(held);

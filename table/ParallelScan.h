@@ -57,9 +57,26 @@ public:
     template <typename Result, typename Work, typename Take>
     void Run(Work&& work, Take&& take) {
         std::vector<Result> results(SlotCount());
-        RunSlots(
-            [&](std::size_t slot, const RecordChunk& chunk) { work(chunk, results[slot]); },
-            [&](std::size_t slot, const RecordChunk& chunk) { return take(chunk, results[slot]); });
+        RunSlots([&](unsigned, std::size_t slot,
+                     const RecordChunk& chunk) { work(chunk, results[slot]); },
+                 [&](std::size_t slot, const RecordChunk& chunk) {
+                     return take(chunk, results[slot]);
+                 });
+    }
+
+    // As Run, with what a thread keeps from chunk to chunk for its work
+    // (decoders, say, whose storage then stays in its processor's cache, where
+    // a result goes from thread to thread): work(chunk, result, kept), Kept
+    // made once per thread.
+    template <typename Result, typename Kept, typename Work, typename Take>
+    void RunKeeping(Work&& work, Take&& take) {
+        std::vector<Result> results(SlotCount());
+        std::vector<Kept> kept(m_threads);
+        RunSlots([&](unsigned thread, std::size_t slot,
+                     const RecordChunk& chunk) { work(chunk, results[slot], kept[thread]); },
+                 [&](std::size_t slot, const RecordChunk& chunk) {
+                     return take(chunk, results[slot]);
+                 });
     }
 
     // From work on chunk: waits until every chunk before it has been taken;
@@ -70,7 +87,8 @@ public:
 
 private:
     std::size_t SlotCount() const;
-    void RunSlots(const std::function<void(std::size_t, const RecordChunk&)>& work,
+    // work(thread, slot, chunk), the calling thread numbered 0.
+    void RunSlots(const std::function<void(unsigned, std::size_t, const RecordChunk&)>& work,
                   const std::function<bool(std::size_t, const RecordChunk&)>& take);
 
     const Table& m_table;

@@ -31,7 +31,8 @@ ScanPlan ScanPlan::ForThisMachine() {
 }
 
 ScanPlan ScanPlan::ForMakingRows() {
-    return {kRowMakingChunkBytes, std::clamp(UsableProcessors(), 1u, kMostRowMakingThreads)};
+    const unsigned makers = std::clamp(UsableProcessors(), 1u, kMostRowMakingThreads);
+    return {kRowMakingChunkBytes, makers == 1 ? 1 : makers + 1};
 }
 
 std::int64_t ScanPlan::RecordsPerChunk(std::size_t recordLength) const {

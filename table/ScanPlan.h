@@ -28,7 +28,8 @@ struct ScanPlan {
     static ScanPlan ForThisMachine();
     // For work that makes rows several times longer than their records
     // (records' JSON lines and CSV): the processor is the limit, not the
-    // memory, so a thread for each processor up to sixteen; chunks of 32 KiB,
+    // memory, so a thread for each processor up to sixteen makes them, and
+    // the calling thread, busy writing them, comes on top; chunks of 32 KiB,
     // so that the rows made from the chunks in hand stay in the cache and a
     // few megabytes whatever the table's size.
     static ScanPlan ForMakingRows();

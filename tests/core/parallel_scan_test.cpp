@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -211,6 +212,32 @@ TEST(ParallelScanTurnTest, WorkInItsTurnComesBetweenTheTakingsAroundIt) {
             EXPECT_EQ(events, expected);
         }
     }
+}
+
+// What a thread keeps is that thread's alone, from chunk to chunk: a decoder
+// kept there is never used by two threads at once.
+TEST(ParallelScanKeepingTest, WhatAThreadKeepsIsUsedOnThatThreadOnly) {
+    TempFolder folder;
+    Result<Table> table = LoadTable(folder.write("t.dbf", Records(300)));
+    ASSERT_TRUE(table);
+    struct Kept {
+        std::thread::id thread;
+        int chunks = 0;
+    };
+    std::atomic<int> strangers{0}, chunks{0};
+    ParallelScan(*table, {2 * kRecordLength, 4})
+        .RunKeeping<int, Kept>(
+            [&](const RecordChunk&, int&, Kept& kept) {
+                if (kept.chunks++ == 0) {
+                    kept.thread = std::this_thread::get_id();
+                } else if (kept.thread != std::this_thread::get_id()) {
+                    ++strangers;
+                }
+                ++chunks;
+            },
+            [](const RecordChunk&, int&) { return true; });
+    EXPECT_EQ(chunks, 150);
+    EXPECT_EQ(strangers, 0);
 }
 
 // The one-record scan reads no record of them either.
