@@ -109,7 +109,7 @@ bool WriteRecordRows(StandardOutput& output, const Table& table,
                     made.starts.push_back(made.spilled + made.rows.size());
                 }
                 if (!thread.maker->Append(made.rows, chunk.first + static_cast<std::int64_t>(i),
-                                        record, spill)) {
+                                          record, spill)) {
                     return;
                 }
             }

@@ -43,8 +43,9 @@ std::size_t ParallelScan::SlotCount() const {
                                 std::min<std::int64_t>(m_chunks, std::int64_t{m_threads} + 2));
 }
 
-void ParallelScan::RunSlots(const std::function<void(unsigned, std::size_t, const RecordChunk&)>& work,
-                            const std::function<bool(std::size_t, const RecordChunk&)>& take) {
+void ParallelScan::RunSlots(
+    const std::function<void(unsigned, std::size_t, const RecordChunk&)>& work,
+    const std::function<bool(std::size_t, const RecordChunk&)>& take) {
     if (m_chunks == 0) {
         return;
     }

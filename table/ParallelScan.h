@@ -1,12 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ScanPlan.h"
@@ -56,12 +57,10 @@ public:
     // so far, say, so that the chunk's result need not hold it whole).
     template <typename Result, typename Work, typename Take>
     void Run(Work&& work, Take&& take) {
-        std::vector<Result> results(SlotCount());
-        RunSlots([&](unsigned, std::size_t slot,
-                     const RecordChunk& chunk) { work(chunk, results[slot]); },
-                 [&](std::size_t slot, const RecordChunk& chunk) {
-                     return take(chunk, results[slot]);
-                 });
+        struct Nothing {};
+        RunKeeping<Result, Nothing>(
+            [&](const RecordChunk& chunk, Result& result, Nothing&) { work(chunk, result); },
+            std::forward<Take>(take));
     }
 
     // As Run, with what a thread keeps from chunk to chunk for its work
@@ -72,11 +71,11 @@ public:
     void RunKeeping(Work&& work, Take&& take) {
         std::vector<Result> results(SlotCount());
         std::vector<Kept> kept(m_threads);
-        RunSlots([&](unsigned thread, std::size_t slot,
-                     const RecordChunk& chunk) { work(chunk, results[slot], kept[thread]); },
-                 [&](std::size_t slot, const RecordChunk& chunk) {
-                     return take(chunk, results[slot]);
-                 });
+        RunSlots(
+            [&](unsigned thread, std::size_t slot, const RecordChunk& chunk) {
+                work(chunk, results[slot], kept[thread]);
+            },
+            [&](std::size_t slot, const RecordChunk& chunk) { return take(chunk, results[slot]); });
     }
 
     // From work on chunk: waits until every chunk before it has been taken;
