@@ -1,251 +1,125 @@
 #include "RecordPieces.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <condition_variable>
+#include <limits>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <optional>
+
+#include "ParallelScan.h"
 
 namespace tabulon {
 
 namespace {
 
-// Records are read and made into rows a piece at a time: large enough that a
-// piece costs one read and little coordination, small enough that the pieces
-// in hand stay a few megabytes whatever the table's size.
-constexpr std::size_t kPieceBytes = 32 << 10;
-// The threads that make rows; past this the writing of the output is what
-// takes the time.
-constexpr unsigned kMostThreads = 16;
-
-// The cores this process may run on (taskset and containers narrow them),
-// which are what its threads share.
-unsigned CoresToRunOn() {
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
-        return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// What one thread needs to make rows: its own decoder (iconv keeps state),
-// its rows and their values, and the bytes of the records it reads.
+// What a scan slot needs to make rows: its own decoder and filter (both keep
+// state), its rows and their values.
 class RowMaker {
 public:
     RowMaker(const Table& table, const std::vector<const Column*>& columns,
              const CodePageInfo& codePage, writers::RowFormat format)
-        : m_table(table),
-          m_columns(columns),
-          m_context(table.Decoding()),
-          m_decoder(codePage),
-          m_rows(format, m_decoder),
-          m_values(columns.size()) {}
+        : m_values(table.Decoding(), columns), m_decoder(codePage), m_rows(format, m_decoder) {}
 
-    const writers::RecordRows& Rows() const { return m_rows; }
-
-    // The rows of records first up to (not including) end; false when the
-    // file ended (or failed to read) before end, after the rows of the
-    // records it held whole. spill, where given, writes out as long values
-    // make it grow, and written says whether every write succeeded.
-    bool Append(std::string& out, std::int64_t first, std::int64_t end,
-                const writers::RecordRows::Spill& spill = {}, bool* written = nullptr) {
-        const std::size_t length = m_table.RecordLength();
-        m_bytes.resize(static_cast<std::size_t>(end - first) * length);
-        const ReadOutcome read =
-            m_table.ReadRecords(first, static_cast<std::size_t>(end - first), m_bytes.data());
-        const std::size_t held = read.bytesRead / length;
-        for (std::size_t i = 0; i < held; ++i) {
-            const std::string_view record(m_bytes.data() + i * length, length);
-            for (std::size_t j = 0; j < m_columns.size(); ++j) {
-                DecodeField(*m_columns[j], record, m_context, m_values[j]);
-            }
-            if (!m_rows.AppendRow(out, first + static_cast<std::int64_t>(i), record[0] == '*',
-                                  m_values, spill)) {
-                *written = false;
-                return false;
-            }
-        }
-        return read.end == ReadEnd::Whole;
+    // False when spill failed, the row then left unfinished.
+    bool Append(std::string& out, std::int64_t recordNumber, std::string_view record,
+                const writers::RecordRows::Spill& spill) {
+        return m_rows.AppendRow(out, recordNumber, record[0] == '*', m_values.Decode(record),
+                                spill);
     }
 
 private:
-    const Table& m_table;
-    const std::vector<const Column*>& m_columns;
-    const DecodeContext m_context;
+    writers::RecordValues m_values;
     const TextDecoder m_decoder;
     const writers::RecordRows m_rows;
-    std::vector<CellValue> m_values;
-    std::vector<char> m_bytes;
 };
 
-// The pieces of records, made into rows on several threads and written in
-// file order by the calling one. A thread takes the next piece only while it
-// has a slot to put the rows in, one a thread and two more: enough that no
-// thread waits on a slow one, few enough that memory stays flat, as rows can
-// be several times longer than their records.
-class PieceRun {
-public:
-    PieceRun(StandardOutput& output, std::int64_t first, std::int64_t end, std::int64_t perPiece,
-             unsigned threads)
-        : m_output(output),
-          m_first(first),
-          m_end(end),
-          m_perPiece(perPiece),
-          m_pieces((end - first + perPiece - 1) / perPiece),
-          m_slots(threads + 2) {}
+// What a scan thread makes rows with.
+struct ThreadMaker {
+    std::unique_ptr<RowMaker> maker;
+    std::optional<browse::RowFilter> filter;
+};
 
-    // Makes pieces into rows until every piece is made or the run stops.
-    void Work(RowMaker& maker) {
-        std::string out;
-        for (;;) {
-            std::int64_t piece;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_free.wait(lock, [&] {
-                    return m_stopped || m_taken == m_pieces ||
-                           m_taken < m_written + static_cast<std::int64_t>(m_slots.size());
-                });
-                if (m_stopped || m_taken == m_pieces) {
-                    return;
-                }
-                piece = m_taken++;
-            }
-            const std::int64_t from = m_first + piece * m_perPiece;
-            bool written = true;
-            const bool whole = maker.Append(
-                out, from, std::min(m_end, from + m_perPiece),
-                [this, piece](std::string& rows) { return WriteInTurn(piece, rows); }, &written);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                Slot& slot = SlotOf(piece);
-                slot.rows.swap(out);
-                slot.made = true;
-                slot.whole = whole;
-                slot.written = written;
-            }
-            out.clear();
-            m_made.notify_one();
-        }
-    }
-
-    // Rows of long values that a thread spills while it makes a piece are
-    // written once every piece before it has been, and before the rest of
-    // the piece, which the calling thread writes as it waits for it.
-    bool WriteInTurn(std::int64_t piece, std::string& rows) {
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_turn.wait(lock, [&] { return m_stopped || m_writtenWhole == piece; });
-            if (m_stopped) {
-                return false;
-            }
-        }
-        return m_output.WritePiece(rows);
-    }
-
-    // Writes the pieces in order as they are made, up to the first that the
-    // file ended in; false when writing failed. The threads end with it.
-    bool WriteInOrder() {
-        std::string rows;
-        bool written = true;
-        bool whole = true;
-        for (std::int64_t piece = 0; piece < m_pieces && written && whole; ++piece) {
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                Slot& slot = SlotOf(piece);
-                m_made.wait(lock, [&] { return slot.made; });
-                rows.swap(slot.rows);
-                slot.made = false;
-                whole = slot.whole;
-                written = slot.written;
-                ++m_written;
-            }
-            // One slot came free, so one thread may take a piece.
-            m_free.notify_one();
-            written = written && m_output.WritePiece(rows);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_writtenWhole = piece + 1;
-            }
-            // The next piece's thread may spill.
-            m_turn.notify_all();
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopped = true;
-        }
-        m_free.notify_all();
-        m_turn.notify_all();
-        return written;
-    }
-
-private:
-    struct Slot {
-        std::string rows;
-        bool made = false;
-        bool whole = false;
-        bool written = true;  // every spill of its rows was
-    };
-
-    Slot& SlotOf(std::int64_t piece) {
-        return m_slots[static_cast<std::size_t>(piece) % m_slots.size()];
-    }
-
-    StandardOutput& m_output;
-    const std::int64_t m_first, m_end, m_perPiece, m_pieces;
-    std::vector<Slot> m_slots;
-    std::mutex m_mutex;
-    std::condition_variable m_free, m_made, m_turn;
-    std::int64_t m_taken = 0;         // pieces a thread has taken
-    std::int64_t m_written = 0;       // pieces taken to be written
-    std::int64_t m_writtenWhole = 0;  // pieces whose rows are all written
-    bool m_stopped = false;
+// One chunk's rows; under a filter, of its matches only, with where each row
+// starts, to cut the chunk where the rows asked for begin and end. A long
+// value's row is written as it grows, once the chunks before it are: rows
+// holds the chunk's rows from its first spilled byte on, and the places in
+// starts count from the chunk's first row.
+struct ChunkRows {
+    std::string rows;
+    std::vector<std::size_t> starts;
+    std::size_t spilled = 0;
 };
 
 }  // namespace
 
 bool WriteRecordRows(StandardOutput& output, const Table& table,
                      const std::vector<const Column*>& columns, const CodePageInfo& codePage,
-                     writers::RowFormat format, std::int64_t first, std::int64_t end) {
-    if (first >= end) {
+                     writers::RowFormat format, const browse::RowFilter* filter, std::int64_t first,
+                     std::int64_t end) {
+    const std::int64_t whole = table.WholeRecordCount();
+    if (first >= end || whole == 0) {
         return output.Flush();
     }
-    RowMaker maker(table, columns, codePage, format);
-    const std::int64_t perPiece =
-        std::max<std::int64_t>(1, static_cast<std::int64_t>(kPieceBytes / table.RecordLength()));
-    const std::int64_t pieces = (end - first + perPiece - 1) / perPiece;
-    const unsigned threads =
-        static_cast<unsigned>(std::min<std::int64_t>({CoresToRunOn(), kMostThreads, pieces}));
-    if (threads == 1) {
-        // One piece or one core: no thread to start.
-        std::string rows;
-        bool written = true;
-        const auto write = [&output](std::string& out) { return output.WritePiece(out); };
-        for (std::int64_t from = first; from < end; from += perPiece) {
-            const bool whole =
-                maker.Append(rows, from, std::min(end, from + perPiece), write, &written);
-            if (!written || !output.WritePiece(rows)) {
-                return false;
-            }
-            if (!whole) {
-                break;
-            }
+    // Without a filter the rows asked for are those of the records scanned.
+    const std::int64_t scanFirst = filter ? 0 : first;
+    const std::int64_t scanEnd = filter ? whole : std::min(end, whole);
+    std::int64_t matched = 0;  // under a filter, the matches of the chunks taken
+    // Writes what of a chunk's rows in hand is asked for and lets go of them,
+    // in the chunk's turn: when it is taken, or before, as its rows spill.
+    const auto handOn = [&](ChunkRows& made) {
+        if (!filter) {
+            return output.WritePiece(made.rows);
         }
-        return output.Flush();
-    }
-    PieceRun run(output, first, end, perPiece, threads);
-    std::vector<std::unique_ptr<RowMaker>> makers;
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < threads; ++i) {
-        makers.push_back(std::make_unique<RowMaker>(table, columns, codePage, format));
-        workers.emplace_back([&run, &maker = *makers.back()] { run.Work(maker); });
-    }
-    const bool written = run.WriteInOrder();
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    return written && output.Flush();
+        // A row not made yet starts past every byte made.
+        const auto startOf = [&made](std::int64_t match) {
+            return match < static_cast<std::int64_t>(made.starts.size())
+                       ? made.starts[static_cast<std::size_t>(match)]
+                       : std::numeric_limits<std::size_t>::max();
+        };
+        const auto rows = static_cast<std::int64_t>(made.starts.size());
+        const std::size_t begin =
+            std::max(startOf(std::clamp<std::int64_t>(first - matched, 0, rows)), made.spilled);
+        const std::size_t stop = std::min(startOf(std::clamp<std::int64_t>(end - matched, 0, rows)),
+                                          made.spilled + made.rows.size());
+        if (begin < stop) {
+            output.Write(std::string_view(made.rows.data() + (begin - made.spilled), stop - begin));
+        }
+        made.spilled += made.rows.size();
+        made.rows.clear();
+        return !output.Failed();
+    };
+    ParallelScan scan(table, ScanPlan::ForMakingRows(), scanFirst, scanEnd);
+    scan.RunKeeping<ChunkRows, ThreadMaker>(
+        [&](const RecordChunk& chunk, ChunkRows& made, ThreadMaker& thread) {
+            if (!thread.maker) {
+                thread.maker = std::make_unique<RowMaker>(table, columns, codePage, format);
+                if (filter) {
+                    thread.filter.emplace(*filter);
+                }
+            }
+            made.rows.clear();
+            made.starts.clear();
+            made.spilled = 0;
+            const auto spill = [&](std::string&) { return scan.AwaitTurn(chunk) && handOn(made); };
+            for (std::size_t i = 0; i < chunk.count; ++i) {
+                const std::string_view record = chunk.Record(i);
+                if (thread.filter) {
+                    if (!thread.filter->Matches(record)) {
+                        continue;
+                    }
+                    made.starts.push_back(made.spilled + made.rows.size());
+                }
+                if (!thread.maker->Append(made.rows, chunk.first + static_cast<std::int64_t>(i),
+                                          record, spill)) {
+                    return;
+                }
+            }
+        },
+        [&](const RecordChunk&, ChunkRows& made) {
+            const bool written = handOn(made);
+            matched += static_cast<std::int64_t>(made.starts.size());
+            return written && (!filter || matched < end);
+        });
+    return output.Flush();
 }
 
 }  // namespace tabulon

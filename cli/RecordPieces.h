@@ -6,17 +6,20 @@
 #include "CodePage.h"
 #include "Column.h"
 #include "RecordRows.h"
+#include "RowFilter.h"
 #include "StandardOutput.h"
 #include "Table.h"
 
 namespace tabulon {
 
-// Writes to standard output the rows of records first up to (not including)
-// end, in file order, made a piece of records at a time on the cores this
-// process may run on; the rows of the records the file holds whole, when it
-// ends sooner. False when writing failed.
+// Writes to standard output, in file order, the rows of records first up to
+// (not including) end, or, under a filter, of the matches first up to end
+// counted among the matches; the records the file holds whole, when it ends
+// sooner. The rows are made a chunk of records at a time on the cores this
+// process may run on. False when writing failed.
 bool WriteRecordRows(StandardOutput& output, const Table& table,
                      const std::vector<const Column*>& columns, const CodePageInfo& codePage,
-                     writers::RowFormat format, std::int64_t first, std::int64_t end);
+                     writers::RowFormat format, const browse::RowFilter* filter, std::int64_t first,
+                     std::int64_t end);
 
 }  // namespace tabulon

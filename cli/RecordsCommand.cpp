@@ -9,7 +9,6 @@
 #include "RecordFilter.h"
 #include "RecordPieces.h"
 #include "RecordRows.h"
-#include "RecordScan.h"
 #include "RecordSort.h"
 #include "RowFilter.h"
 #include "StandardOutput.h"
@@ -148,9 +147,8 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
         return false;
     }
     const TextDecoder decoder(codePage);
-    const writers::RowFormat format = invocation.options.format == std::string("csv")
-                                          ? writers::RowFormat::Csv
-                                          : writers::RowFormat::JsonLines;
+    const writers::RowFormat format =
+        writers::NamedRowFormat(invocation.options.format.value_or("jsonl"))->format;
     const writers::RecordRows rows(format, decoder);
     std::vector<const Column*> columns;
     for (const Column& column : table.Columns()) {
@@ -168,14 +166,11 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
     const std::int64_t end = count > std::numeric_limits<std::int64_t>::max() - first
                                  ? std::numeric_limits<std::int64_t>::max()
                                  : first + count;
-    const DecodeContext context = table.Decoding();
-    std::vector<CellValue> values(columns.size());
+    writers::RecordValues values(table.Decoding(), columns);
     const auto write = [&output](std::string& piece) { return output.WritePiece(piece); };
     const auto print = [&](const Record& record) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            DecodeField(*columns[i], record.bytes, context, values[i]);
-        }
-        return rows.AppendRow(out, record.index, record.bytes[0] == '*', values, write) &&
+        return rows.AppendRow(out, record.index, record.bytes[0] == '*',
+                              values.Decode(record.bytes), write) &&
                (out.size() < kOutputPiece || output.WritePiece(out));
     };
 
@@ -215,22 +210,10 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
                 break;
             }
         }
-    } else if (query->filter) {
-        std::int64_t matched = 0;
-        RecordScanner scan(table);
-        while (const std::optional<Record> record = scan.Next()) {
-            if (!query->filter->Matches(record->bytes) || matched++ < first) {
-                continue;
-            }
-            if (matched > end || !print(*record)) {
-                break;
-            }
-        }
     } else {
-        const std::int64_t records = table.WholeRecordCount();
         output.WritePiece(out);
-        WriteRecordRows(output, table, columns, codePage, format, std::min(first, records),
-                        std::min(end, records));
+        WriteRecordRows(output, table, columns, codePage, format,
+                        query->filter ? &*query->filter : nullptr, first, end);
     }
     if (!output.WritePiece(out) || !output.Flush()) {
         reporter.ShowMessage(output.FailureMessage());

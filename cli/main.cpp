@@ -14,6 +14,7 @@
 #include "CommandFailure.h"
 #include "GridPrinter.h"
 #include "OutputGuard.h"
+#include "RowFormats.h"
 #include "SortRows.h"
 #include "StderrReporter.h"
 
@@ -187,7 +188,7 @@ int main(int argc, char** argv) {
             }
             (from ? options.from : options.count) = number;
         } else if (OptionValue(argument, "--format", i, argc, argv, value)) {
-            if (!value || (*value != "jsonl" && *value != "csv")) {
+            if (!value || !tabulon::writers::NamedRowFormat(*value)) {
                 return UsageError("--format takes jsonl or csv");
             }
             options.format = value;

@@ -167,6 +167,13 @@ void RecordRows::AppendHeading(std::string& out, const std::vector<const Column*
     out += "]}\n";
 }
 
+const std::vector<CellValue>& RecordValues::Decode(std::string_view record) {
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        DecodeField(*m_columns[i], record, m_context, m_values[i]);
+    }
+    return m_values;
+}
+
 bool RecordRows::AppendRow(std::string& out, std::int64_t recordNumber, bool deleted,
                            const std::vector<CellValue>& values, const Spill& spill) const {
     const auto isLong = [&spill](const CellValue& value) {

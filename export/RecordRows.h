@@ -8,13 +8,13 @@
 #include "CellValue.h"
 #include "CodePage.h"
 #include "Column.h"
+#include "FieldType.h"
+#include "RowFormats.h"
 
 namespace tabulon::writers {
 
-// The forms in which typed records leave the program whole: JSON lines and
-// CSV. Both name the columns first, then give one row per record.
-enum class RowFormat { JsonLines, Csv };
-
+// The rows of the text forms, JSON lines and CSV: both name the columns
+// first, then give one row per record.
 // JSON lines: {"columns":[{"name":…,"type":…,"length":…,"decimals":…},…]},
 // then {"recno":N,"deleted":false,"values":[…]} per record, texts as
 // strings, numbers as numbers, nulls as null, binary values as
@@ -53,6 +53,21 @@ private:
     RowFormat m_format;
     const TextDecoder& m_decoder;
     mutable std::string m_text;
+};
+
+// A record's values in the columns' order, as every row writer takes them,
+// decoded into storage kept from record to record. One object per thread.
+class RecordValues {
+public:
+    RecordValues(const DecodeContext& context, const std::vector<const Column*>& columns)
+        : m_context(context), m_columns(columns), m_values(columns.size()) {}
+
+    const std::vector<CellValue>& Decode(std::string_view record);
+
+private:
+    const DecodeContext m_context;
+    const std::vector<const Column*>& m_columns;
+    std::vector<CellValue> m_values;
 };
 
 // text (UTF-8) as a JSON string, quotes included.

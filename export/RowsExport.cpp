@@ -16,7 +16,7 @@ namespace tabulon::writers {
 namespace {
 
 constexpr std::int64_t kProgressInterval = 1024;
-// CSV leaves in pieces of about this size: large enough that writing costs
+// Text leaves in pieces of about this size: large enough that writing costs
 // little, small enough that memory stays flat.
 constexpr std::size_t kOutputPiece = 1 << 20;
 
@@ -59,7 +59,7 @@ std::string CutTextsMessage(std::int64_t cut) {
 }  // namespace
 
 RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*>& columns,
-                             const browse::RecordList* records, RowsFormat format,
+                             const browse::RecordList* records, RowFormat format,
                              const std::string& path, const CodePageInfo& codePage,
                              const browse::JobProgress& progress) {
     using End = RowsExportOutcome::End;
@@ -72,35 +72,32 @@ RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*
                      "The rows cannot be saved onto the table or its memo or .cpg file.");
     }
     const TextDecoder decoder(codePage);
-    const DecodeContext context = table.Decoding();
     browse::ListedRecordReader reader(table, records);
     const std::int64_t total = reader.Count();
-    const RecordRows csv(RowFormat::Csv, decoder);
+    const RecordRows text(format, decoder);
     std::optional<RowsWorkbook> workbook;
     std::string out;
-    if (format == RowsFormat::Workbook) {
+    if (format == RowFormat::Workbook) {
         workbook.emplace(output, SheetNameForTable(table.Path()), columns, decoder);
         if (!workbook->IsOpen()) {
             return Ended(End::NotCreated, 0, "The file could not be created.");
         }
     } else {
-        csv.AppendHeading(out, columns);
+        text.AppendHeading(out, columns);
     }
 
-    std::vector<CellValue> values(columns.size());
+    RecordValues values(table.Decoding(), columns);
     std::int64_t rows = 0;
     bool written = true;
     while (const std::optional<Record> record = reader.Next()) {
         if (rows % kProgressInterval == 0 && !progress(rows, total)) {
             return Ended(End::Stopped, rows, "");
         }
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            DecodeField(*columns[i], record->bytes, context, values[i]);
-        }
+        const std::vector<CellValue>& decoded = values.Decode(record->bytes);
         if (workbook) {
-            written = workbook->AddRow(values);
+            written = workbook->AddRow(decoded);
         } else {
-            csv.AppendRow(out, record->index, record->bytes[0] == '*', values);
+            text.AppendRow(out, record->index, record->bytes[0] == '*', decoded);
             written = out.size() < kOutputPiece || WriteAll(output.Descriptor(), out);
         }
         if (!written) {

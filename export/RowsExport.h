@@ -7,15 +7,10 @@
 #include "CodePage.h"
 #include "Column.h"
 #include "RecordSort.h"
+#include "RowFormats.h"
 #include "Table.h"
 
 namespace tabulon::writers {
-
-// The files the browse window saves its rows in.
-enum class RowsFormat {
-    Csv,       // exactly what records --format csv writes for the same rows
-    Workbook,  // an .xlsx workbook of typed cells
-};
 
 // How saving rows ended, and what to tell the user of it.
 struct RowsExportOutcome {
@@ -31,13 +26,14 @@ struct RowsExportOutcome {
 
 // Writes the records listed (every whole record in file order when records
 // is null), in their order, each with the values of columns in their order,
-// texts decoded from codePage, into a file at path: CSV as records writes it,
-// or a workbook as RowsWorkbook writes it, named after the table. The file
+// texts decoded from codePage, into a file at path: a text form exactly as
+// records writes it, or a workbook as RowsWorkbook writes it, named after the
+// table. The file
 // replaces one at path only once it is complete: a failure or a stop leaves an
 // earlier file as it was. The progress hears how many rows are written of how
 // many, and has the last word before the file is put in place.
 RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*>& columns,
-                             const browse::RecordList* records, RowsFormat format,
+                             const browse::RecordList* records, RowFormat format,
                              const std::string& path, const CodePageInfo& codePage,
                              const browse::JobProgress& progress);
 

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 512 * 1024;
 constexpr unsigned kMostThreads = 8;
+constexpr std::size_t kRowMakingChunkBytes = 32 * 1024;
+constexpr unsigned kMostRowMakingThreads = 16;
 
 // The processors this process may run on (taskset and container limits
 // narrow them), not all the machine has.
@@ -26,6 +28,11 @@ unsigned UsableProcessors() {
 
 ScanPlan ScanPlan::ForThisMachine() {
     return {kChunkBytes, std::clamp(UsableProcessors(), 1u, kMostThreads)};
+}
+
+ScanPlan ScanPlan::ForMakingRows() {
+    const unsigned makers = std::clamp(UsableProcessors(), 1u, kMostRowMakingThreads);
+    return {kRowMakingChunkBytes, makers == 1 ? 1 : makers + 1};
 }
 
 std::int64_t ScanPlan::RecordsPerChunk(std::size_t recordLength) const {

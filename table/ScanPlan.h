@@ -26,6 +26,13 @@ struct ScanPlan {
     // measurable (the memory's speed and the one writer of an export are the
     // limits) and would hold more chunks.
     static ScanPlan ForThisMachine();
+    // For work that makes rows several times longer than their records
+    // (records' JSON lines and CSV): the processor is the limit, not the
+    // memory, so a thread for each processor up to sixteen makes them, and
+    // the calling thread, busy writing them, comes on top; chunks of 32 KiB,
+    // so that the rows made from the chunks in hand stay in the cache and a
+    // few megabytes whatever the table's size.
+    static ScanPlan ForMakingRows();
 
     std::int64_t RecordsPerChunk(std::size_t recordLength) const;
 };

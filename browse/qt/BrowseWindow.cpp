@@ -59,16 +59,6 @@ constexpr std::int64_t kLargestCopy = 1000000;
 const QString kTableFilter =
     QStringLiteral("dBase,FoxPro,xBase Files (*.dbf)|*.dbf|All Files (*)|*||");
 
-// The types Save Rows As writes, in its dialog's order.
-struct SavedType {
-    const char* filter;
-    std::string_view extension;
-    writers::RowsFormat format;
-};
-constexpr SavedType kSavedTypes[] = {
-    {"CSV Files (*.csv)|*.csv", ".csv", writers::RowsFormat::Csv},
-    {"Excel Files (*.xlsx)|*.xlsx", ".xlsx", writers::RowsFormat::Workbook},
-};
 // Where the width the user gives the detail pane is kept, for every table.
 const QString kDetailsWidthKey = QStringLiteral("Browse/DetailsWidth");
 
@@ -760,9 +750,13 @@ void BrowseWindow::OnSaveRows() {
     }
     QString filter;
     std::vector<std::string_view> extensions;
-    for (const SavedType& type : kSavedTypes) {
-        filter += QString::fromLatin1(type.filter) + QLatin1Char('|');
-        extensions.push_back(type.extension);
+    std::vector<writers::RowFormat> formats;
+    for (const writers::RowFormatEntry& type : writers::RowFormats()) {
+        if (type.saveFilter) {
+            filter += QString::fromLatin1(type.saveFilter) + QLatin1Char('|');
+            extensions.push_back(type.extension);
+            formats.push_back(type.format);
+        }
     }
     const std::optional<platform::SaveAnswer> answer =
         platform::ChooseFileToSave(this, filter + QLatin1Char('|'), QStringLiteral("Save Rows As"));
@@ -788,7 +782,7 @@ void BrowseWindow::OnSaveRows() {
                 m_cache->Columns()[static_cast<std::size_t>(header.logicalIndex(visual))]);
         }
     }
-    const writers::RowsFormat format = kSavedTypes[saved.type].format;
+    const writers::RowFormat format = formats[saved.type];
     writers::RowsExportOutcome outcome;
     {
         ExportProgressDialog progress(this);

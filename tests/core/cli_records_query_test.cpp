@@ -105,6 +105,51 @@ TEST(CliRecordsQueryTest, WhereSortAndNoDeletedChooseAndOrderTheRows) {
     }
 }
 
+// Enough records for many chunks on every core: the rows chosen among the
+// matches are cut from the chunks that hold them, in file order.
+TEST(CliRecordsQueryTest, FromAndCountChooseAmongTheMatchesOfEveryChunk) {
+    constexpr int kRecords = 30000;
+    TableBuilder builder;
+    builder.field("N", 'C', 6);
+    for (int i = 0; i < kRecords; ++i) {
+        builder.row({(i % 3 == 0 ? "x" : "y") + std::to_string(i)});
+    }
+    TempFolder folder;
+    const std::string table = folder.write("many.dbf", builder.bytes());
+    // The CSV rows of the matches first up to end, counted among the matches.
+    const auto expected = [](int first, int end) {
+        std::string out =
+            "\xEF\xBB\xBF"
+            "deleted,N\r\n";
+        for (int match = first; match < end && match * 3 < kRecords; ++match) {
+            out += ",x" + std::to_string(match * 3) + "\r\n";
+        }
+        return out;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<std::string> range;
+        int first, end;
+    } cases[] = {
+        {"every match", {}, 0, kRecords},
+        {"across chunks", {"--from", "1500", "--count", "5000"}, 1500, 6500},
+        {"the last matches", {"--from", "9990"}, 9990, kRecords},
+        {"past the matches", {"--from", "10000"}, 0, 0},
+        {"none asked", {"--count", "0"}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"records", "--format", "csv", "--where",
+                                              "N",       "starts",   "x"};
+        arguments.insert(arguments.end(), c.range.begin(), c.range.end());
+        arguments.push_back(table);
+        const CliResult result = RunCli(arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, expected(c.first, c.end));
+    }
+}
+
 // The browse window's Save of the same rows, in the same order, writes the
 // same bytes into its file.
 TEST(CliRecordsQueryTest, CsvIsWhatTheBrowseWindowSaves) {
@@ -137,7 +182,7 @@ TEST(CliRecordsQueryTest, CsvIsWhatTheBrowseWindowSaves) {
         columns.push_back(&column);
     }
     const std::string saved = folder.path() + "/saved.csv";
-    ASSERT_TRUE(writers::ExportRows(*table, columns, &sorted.records, writers::RowsFormat::Csv,
+    ASSERT_TRUE(writers::ExportRows(*table, columns, &sorted.records, writers::RowFormat::Csv,
                                     saved, codePage, always));
     EXPECT_EQ(result.out, ReadFileBytes(saved));
 }

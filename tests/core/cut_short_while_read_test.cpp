@@ -146,8 +146,8 @@ TEST(CutShortWhileReadTest, AnExportFailsAndKeepsTheEarlierFile) {
 }
 
 TEST(CutShortWhileReadTest, SavedRowsFailAndKeepTheEarlierFile) {
-    for (const writers::RowsFormat format :
-         {writers::RowsFormat::Csv, writers::RowsFormat::Workbook}) {
+    for (const writers::RowFormat format :
+         {writers::RowFormat::Csv, writers::RowFormat::Workbook}) {
         BuiltTable table(LongTable());
         const std::string out = table.Folder().write("out", "earlier");
         const writers::RowsExportOutcome outcome = writers::ExportRows(

@@ -82,8 +82,8 @@ TEST_F(OutputGuardTest, AnExportOntoTheTablesOwnFilesIsRefused) {
 TEST_F(OutputGuardTest, SavedRowsOntoTheTablesOwnFilesAreRefused) {
     const std::vector<const Column*> columns = {&table.ColumnNamed("NAME"),
                                                 &table.ColumnNamed("NOTE")};
-    for (const writers::RowsFormat format :
-         {writers::RowsFormat::Csv, writers::RowsFormat::Workbook}) {
+    for (const writers::RowFormat format :
+         {writers::RowFormat::Csv, writers::RowFormat::Workbook}) {
         for (const std::string& out : OwnFiles()) {
             SCOPED_TRACE(out);
             const writers::RowsExportOutcome outcome = writers::ExportRows(

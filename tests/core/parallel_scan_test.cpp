@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "LoadTableLayout.h"
@@ -107,6 +109,58 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"FileEndsAloneOnOneThread", 50, 4, 1, 21}),
     [](const testing::TestParamInfo<ScanCase>& info) { return info.param.name; });
 
+// A range of records is cut into chunks from its first record, and ends at
+// its end, the header's count or the file's end, whichever comes first.
+TEST(ParallelScanRangeTest, ChunksStartAtTheRangesFirstRecordAndStopAtItsEnd) {
+    using Chunks = std::vector<std::pair<std::int64_t, std::size_t>>;
+    const std::size_t recordsAt = 32 + 32 + 1;
+    const std::string bytes = Records(20);
+    TempFolder folder;
+    const std::string whole = folder.write("whole.dbf", bytes);
+    const std::string shortened =
+        folder.write("short.dbf", bytes.substr(0, recordsAt + 13 * kRecordLength));
+    const struct Case {
+        const char* name;
+        const std::string& path;
+        std::int64_t first, end;
+        Chunks chunks;
+    } cases[] = {
+        {"inside the table", whole, 3, 12, {{3, 4}, {7, 4}, {11, 1}}},
+        {"past the header's count", whole, 14, 100, {{14, 4}, {18, 2}}},
+        {"past the file's end", shortened, 6, 20, {{6, 4}, {10, 3}}},
+        {"empty", whole, 5, 5, {}},
+        {"beyond every record", whole, 25, 30, {}},
+        {"before the first record", whole, -4, 3, {{0, 3}}},
+    };
+    for (const Case& c : cases) {
+        for (const unsigned threads : {1u, 3u}) {
+            SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+            Result<ClassicTable> table = LoadTable(c.path);
+            ASSERT_TRUE(table);
+            Chunks taken;
+            std::string seen;
+            ParallelScan(*table, {4 * kRecordLength, threads}, c.first, c.end)
+                .Run<std::string>(
+                    [](const RecordChunk& chunk, std::string& made) {
+                        made.assign(chunk.bytes, chunk.count * chunk.length);
+                    },
+                    [&](const RecordChunk& chunk, const std::string& made) {
+                        taken.emplace_back(chunk.first, chunk.count);
+                        seen += made;
+                        return true;
+                    });
+            EXPECT_EQ(taken, c.chunks);
+            const std::int64_t from = c.chunks.empty() ? 0 : c.chunks.front().first;
+            std::size_t records = 0;
+            for (const auto& chunk : c.chunks) {
+                records += chunk.second;
+            }
+            EXPECT_EQ(seen, bytes.substr(recordsAt + static_cast<std::size_t>(from) * kRecordLength,
+                                         records * kRecordLength));
+        }
+    }
+}
+
 TEST(ParallelScanStopTest, NoChunkIsTakenAfterTakeSaysStop) {
     TempFolder folder;
     Result<ClassicTable> table = LoadTable(folder.write("t.dbf", Records(500)));
@@ -117,6 +171,73 @@ TEST(ParallelScanStopTest, NoChunkIsTakenAfterTakeSaysStop) {
         EXPECT_EQ(taken.chunks,
                   (std::vector<std::pair<std::int64_t, std::size_t>>{{0, 3}, {3, 3}}));
     }
+}
+
+// What work does once its turn has come stands between the takings of the
+// chunk before and of its own, on whichever thread made it; once the taking
+// says stop, a turn awaited never comes.
+TEST(ParallelScanTurnTest, WorkInItsTurnComesBetweenTheTakingsAroundIt) {
+    TempFolder folder;
+    Result<ClassicTable> table = LoadTable(folder.write("t.dbf", Records(300)));
+    ASSERT_TRUE(table);
+    for (const std::size_t stopAt : {std::size_t{0}, std::size_t{40}}) {
+        for (const unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + ", stop at " +
+                         std::to_string(stopAt));
+            std::vector<std::string> events;
+            std::vector<std::string> expected;
+            ParallelScan scan(*table, {2 * kRecordLength, threads});
+            scan.Run<int>(
+                [&](const RecordChunk& chunk, int&) {
+                    // Every third chunk's work is slow: a later chunk's turn
+                    // given too soon would come before it.
+                    if (chunk.first % 6 == 0) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    }
+                    if (scan.AwaitTurn(chunk)) {
+                        events.push_back("turn " + std::to_string(chunk.first));
+                    }
+                },
+                [&](const RecordChunk& chunk, int&) {
+                    events.push_back("take " + std::to_string(chunk.first));
+                    return static_cast<std::size_t>(chunk.first) / 2 + 1 != stopAt;
+                });
+            for (std::int64_t first = 0; first < 300; first += 2) {
+                expected.push_back("turn " + std::to_string(first));
+                expected.push_back("take " + std::to_string(first));
+                if (static_cast<std::size_t>(first) / 2 + 1 == stopAt) {
+                    break;
+                }
+            }
+            EXPECT_EQ(events, expected);
+        }
+    }
+}
+
+// What a thread keeps is that thread's alone, from chunk to chunk: a decoder
+// kept there is never used by two threads at once.
+TEST(ParallelScanKeepingTest, WhatAThreadKeepsIsUsedOnThatThreadOnly) {
+    TempFolder folder;
+    Result<ClassicTable> table = LoadTable(folder.write("t.dbf", Records(300)));
+    ASSERT_TRUE(table);
+    struct Kept {
+        std::thread::id thread;
+        int chunks = 0;
+    };
+    std::atomic<int> strangers{0}, chunks{0};
+    ParallelScan(*table, {2 * kRecordLength, 4})
+        .RunKeeping<int, Kept>(
+            [&](const RecordChunk&, int&, Kept& kept) {
+                if (kept.chunks++ == 0) {
+                    kept.thread = std::this_thread::get_id();
+                } else if (kept.thread != std::this_thread::get_id()) {
+                    ++strangers;
+                }
+                ++chunks;
+            },
+            [](const RecordChunk&, int&) { return true; });
+    EXPECT_EQ(chunks, 150);
+    EXPECT_EQ(strangers, 0);
 }
 
 // The one-record scan reads no record of them either.

@@ -130,19 +130,17 @@ TEST(RecordsMemoTest, DBase3MemosEndWithinAMebibyte) {
     }
 }
 
-// Memo values longer than records writes in one piece are spilled as they
-// are made, on whichever thread makes their rows: the output is still every
-// row in file order.
-TEST(RecordsMemoTest, LongMemosOnEveryThreadAreWrittenInFileOrder) {
+// A table of 600 records of 211 bytes, every 25th from the fourth with a
+// memo longer than records writes in one piece: some 155 records to a piece
+// of the output, so they are made on several threads. expected: the values
+// of each record's row.
+std::string WriteLongMemoTable(TempFolder& folder, std::vector<std::string>& expected) {
     MemoFileBuilder memo(Form::DBase3);
     const std::string longText = std::string(70000, 'a') + "\"quoted\"" + std::string(10, 'z');
     const std::uint32_t longMemo = memo.memo(longText);
     const std::uint32_t shortMemo = memo.memo("short");
     TableBuilder table;
     table.version(0x83).field("NAME", 'C', 200).field("NOTE", 'M', 10);
-    std::vector<std::string> expected;
-    // Records of 211 bytes: some 155 to a piece of the output, so 600 of them
-    // are made on several threads.
     for (int i = 0; i < 600; ++i) {
         const bool isLong = i % 25 == 3;
         table.row({"r" + std::to_string(i), Pointer(isLong ? longMemo : shortMemo)});
@@ -151,14 +149,60 @@ TEST(RecordsMemoTest, LongMemosOnEveryThreadAreWrittenInFileOrder) {
             (isLong ? std::string(70000, 'a') + "\\\"quoted\\\"" + std::string(10, 'z') : "short") +
             "\"");
     }
-    TempFolder folder;
     folder.write("t.dbt", memo.bytes());
-    const CliResult result = RunCli({"records", folder.write("t.dbf", table.bytes())});
+    return folder.write("t.dbf", table.bytes());
+}
+
+// Memo values longer than records writes in one piece are spilled as they
+// are made, on whichever thread makes their rows: the output is still every
+// row in file order.
+TEST(RecordsMemoTest, LongMemosOnEveryThreadAreWrittenInFileOrder) {
+    TempFolder folder;
+    std::vector<std::string> expected;
+    const CliResult result = RunCli({"records", WriteLongMemoTable(folder, expected)});
     EXPECT_EQ(result.status, 0);
     const std::vector<std::string> values = Values(result);
     ASSERT_EQ(values.size(), expected.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         ASSERT_TRUE(values[i] == expected[i]) << "record " << i;
+    }
+}
+
+// Under a filter, long values spill too, and only the matches asked for are
+// written, whether the row that holds one is cut from a piece or spilled.
+TEST(RecordsMemoTest, LongMemosOfTheMatchesAskedForAreWrittenInFileOrder) {
+    TempFolder folder;
+    std::vector<std::string> rows;
+    const std::string path = WriteLongMemoTable(folder, rows);
+    // The records whose names hold a 7: 114 of them, matches 15, 34, 53, 72,
+    // 91 and 110 with a long memo.
+    std::vector<std::string> matches;
+    for (int i = 0; i < 600; ++i) {
+        if (std::to_string(i).find('7') != std::string::npos) {
+            matches.push_back(rows[static_cast<std::size_t>(i)]);
+        }
+    }
+    const struct Case {
+        std::vector<std::string> range;
+        std::size_t from, to;
+    } cases[] = {
+        {{}, 0, matches.size()},
+        {{"--from", "16"}, 16, matches.size()},
+        {{"--from", "53", "--count", "1"}, 53, 54},
+        {{"--from", "35", "--count", "57"}, 35, 92},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        std::vector<std::string> arguments{"records", "--where", "NAME", "contains", "7"};
+        arguments.insert(arguments.end(), c.range.begin(), c.range.end());
+        arguments.push_back(path);
+        const CliResult result = RunCli(arguments);
+        EXPECT_EQ(result.status, 0);
+        const std::vector<std::string> values = Values(result);
+        ASSERT_EQ(values.size(), c.to - c.from);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            ASSERT_TRUE(values[i] == matches[c.from + i]) << "match " << c.from + i;
+        }
     }
 }
 

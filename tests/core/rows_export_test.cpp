@@ -75,7 +75,7 @@ TEST(RowsExportCsvTest, AnRfc4180ReaderReadsBackTheRowsAndColumnsInTheirOrder) {
     const std::string csv = table.Folder().path() + "/rows.csv";
     const browse::RecordList rows = {3, 0, 2};
     const RowsExportOutcome outcome =
-        ExportRows(*table, ColumnsNamed(table, {"AMOUNT", "NOTES", "NAME"}), &rows, RowsFormat::Csv,
+        ExportRows(*table, ColumnsNamed(table, {"AMOUNT", "NOTES", "NAME"}), &rows, RowFormat::Csv,
                    csv, Windows1252(), Always);
     ASSERT_TRUE(outcome) << outcome.message;
     EXPECT_EQ(outcome.rows, 3);
@@ -133,7 +133,7 @@ TEST(RowsExportWorkbookTest, CellsAreTypedFromTheValues) {
         columns.push_back(&column);
     }
     const RowsExportOutcome outcome =
-        ExportRows(*table, columns, nullptr, RowsFormat::Workbook, workbook, Windows1252(), Always);
+        ExportRows(*table, columns, nullptr, RowFormat::Workbook, workbook, Windows1252(), Always);
     ASSERT_TRUE(outcome) << outcome.message;
     EXPECT_EQ(outcome.rows, 3);
     EXPECT_EQ(outcome.cutTexts, 0);
@@ -204,7 +204,7 @@ TEST(RowsExportWorkbookTest, LongTextsAreCutToACellAndCountedBinaryAndUnreadable
                            memo.bytes());
     const std::string workbook = table.Folder().path() + "/rows.xlsx";
     const RowsExportOutcome outcome =
-        ExportRows(*table, ColumnsNamed(table, {"NOTES", "PICTURE"}), nullptr, RowsFormat::Workbook,
+        ExportRows(*table, ColumnsNamed(table, {"NOTES", "PICTURE"}), nullptr, RowFormat::Workbook,
                    workbook, *FindCodePage("UTF-8"), Always);
     ASSERT_TRUE(outcome) << outcome.message;
     EXPECT_EQ(outcome.cutTexts, 2);
@@ -226,7 +226,7 @@ TEST(RowsExportWorkbookTest, RowsPastASheetsRowsGoOnInTheNextSheet) {
     const browse::RecordList rows(1048576, 0);
     const std::string workbook = table.Folder().path() + "/rows.xlsx";
     const RowsExportOutcome outcome =
-        ExportRows(*table, ColumnsNamed(table, {"N"}), &rows, RowsFormat::Workbook, workbook,
+        ExportRows(*table, ColumnsNamed(table, {"N"}), &rows, RowFormat::Workbook, workbook,
                    Windows1252(), Always);
     ASSERT_TRUE(outcome) << outcome.message;
     EXPECT_EQ(outcome.rows, 1048576);
@@ -241,7 +241,7 @@ TEST(RowsExportWorkbookTest, RowsPastASheetsRowsGoOnInTheNextSheet) {
 
 const char kEarlier[] = "an earlier file";
 
-class RowsExportFailureTest : public testing::TestWithParam<RowsFormat> {
+class RowsExportFailureTest : public testing::TestWithParam<RowFormat> {
 protected:
     RowsExportFailureTest() : table(Rows()), earlier(table.Folder().write("out", kEarlier)) {}
 
@@ -345,9 +345,9 @@ TEST_P(RowsExportFailureTest, ACompleteFileReplacesTheEarlierOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, RowsExportFailureTest,
-                         testing::Values(RowsFormat::Csv, RowsFormat::Workbook),
-                         [](const testing::TestParamInfo<RowsFormat>& info) {
-                             return info.param == RowsFormat::Csv ? "Csv" : "Workbook";
+                         testing::Values(RowFormat::Csv, RowFormat::Workbook),
+                         [](const testing::TestParamInfo<RowFormat>& info) {
+                             return info.param == RowFormat::Csv ? "Csv" : "Workbook";
                          });
 
 }  // namespace
