@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 namespace tabulon {
 
@@ -266,13 +267,14 @@ TextDecoder::TextDecoder(const CodePageInfo& codePage) {
         iconv_close(handle);
         m_byteTable = std::move(table);
     } else {
-        m_iconv = handle;
+        m_iconvName = codePage.iconvName;
+        m_spare.store(handle);
     }
 }
 
 TextDecoder::~TextDecoder() {
-    if (m_iconv) {
-        iconv_close(static_cast<iconv_t>(m_iconv));
+    if (void* spare = m_spare.load()) {
+        iconv_close(static_cast<iconv_t>(spare));
     }
 }
 
@@ -283,8 +285,21 @@ std::string TextDecoder::ToUtf8(std::string_view bytes) const {
 }
 
 void TextDecoder::AppendUtf8(std::string_view bytes, std::string& out) const {
-    if (m_iconv) {
-        Convert(static_cast<iconv_t>(m_iconv), bytes, kReplacement, out);
+    if (m_byteTable.empty()) {
+        iconv_t handle = static_cast<iconv_t>(m_spare.exchange(nullptr, std::memory_order_acquire));
+        if (!handle) {
+            // The page opened once already, so only a lack of memory fails.
+            handle = Open("UTF-8", m_iconvName.c_str());
+            if (!IsOpen(handle)) {
+                throw std::bad_alloc();
+            }
+        }
+        Convert(handle, bytes, kReplacement, out);
+        void* none = nullptr;
+        if (!m_spare.compare_exchange_strong(none, handle, std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+            iconv_close(handle);
+        }
         return;
     }
     const std::size_t start = out.size();

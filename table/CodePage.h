@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,7 +42,9 @@ CodePage DetectCodePage(const std::string& tablePath, std::uint8_t languageDrive
 std::string DescribeCodePage(const CodePage& codePage);
 
 // Turns a table's bytes into UTF-8. Bytes that do not decode become U+FFFD;
-// nothing is dropped and the rest of the text is still decoded.
+// nothing is dropped and the rest of the text is still decoded. One decoder
+// may decode on any number of threads at once: each call converts with a
+// state of its own.
 class TextDecoder {
 public:
     explicit TextDecoder(const CodePageInfo& codePage);
@@ -55,13 +58,18 @@ public:
 
 private:
     // Single-byte code pages decode through a table of the 256 bytes, each at
-    // most three bytes of UTF-8; the others through iconv.
+    // most three bytes of UTF-8; the others (the table is empty) through iconv.
     struct Utf8Char {
         char bytes[3];
         unsigned char length;
     };
     std::vector<Utf8Char> m_byteTable;
-    void* m_iconv = nullptr;
+    // iconv keeps state while it converts, so a call takes the spare
+    // converter for itself, or opens one when another call holds it, and
+    // leaves its own as the spare after; a decoder used on one thread at a
+    // time opens a converter once.
+    std::string m_iconvName;
+    mutable std::atomic<void*> m_spare{nullptr};
 };
 
 // Turns UTF-8 text into a code page's bytes; none when a character has no
