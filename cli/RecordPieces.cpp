@@ -30,8 +30,8 @@ unsigned CoresToRunOn() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// What one thread needs to make rows: its own decoder (iconv keeps state),
-// its rows and their values, and the bytes of the records it reads.
+// What one thread needs to make rows: its rows and their values, and the
+// bytes of the records it reads.
 class RowMaker {
 public:
     RowMaker(const Table& table, const std::vector<const Column*>& columns,
