@@ -9,8 +9,9 @@ namespace tabulon::browse {
 
 // Reads every whole record in file order and hands the numbers of those the
 // filter keeps to found, a batch at a time as they are found (so a window can
-// show them at once), in file order. False when the progress stopped it.
-bool FilterRecords(const Table& table, const RowFilter& filter, const JobProgress& progress,
-                   const std::function<void(RecordList batch)>& found);
+// show them at once), in file order. Out of memory when found could not get
+// the memory to keep them.
+JobEnd FilterRecords(const Table& table, const RowFilter& filter, const JobProgress& progress,
+                     const std::function<void(RecordList batch)>& found);
 
 }  // namespace tabulon::browse

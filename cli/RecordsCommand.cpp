@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <new>
 
 #include "CommandFailure.h"
 #include "ListedRecordReader.h"
@@ -169,25 +170,42 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
                                  : first + count;
     const DecodeContext context = table.Decoding();
     std::vector<CellValue> values(columns.size());
+    const auto write = [&output](std::string& piece) { return output.WritePiece(piece); };
     const auto print = [&](const Record& record) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             DecodeField(*columns[i], record.bytes, context, values[i]);
         }
-        rows.AppendRow(out, record.index, record.bytes[0] == '*', values);
-        return out.size() < kOutputPiece || output.WritePiece(out);
+        return rows.AppendRow(out, record.index, record.bytes[0] == '*', values, write) &&
+               (out.size() < kOutputPiece || output.WritePiece(out));
     };
 
     if (query->sortColumn) {
         // The window's order: the matches sorted, then the rows asked for.
+        // Nothing is written before the order is there, so a sort short of
+        // memory leaves no output.
+        const auto outOfMemory = [&] {
+            reporter.ShowMessage(
+                CommandFailure(path, "not enough memory to sort the table's records"));
+            return false;
+        };
         browse::RecordList matches;
-        if (query->filter) {
+        if (query->filter &&
             browse::FilterRecords(table, *query->filter, Continue, [&](browse::RecordList batch) {
+                if (!browse::SortCanHold(static_cast<std::int64_t>(matches.size() + batch.size()),
+                                         true)) {
+                    throw std::bad_alloc();
+                }
                 matches.insert(matches.end(), batch.begin(), batch.end());
-            });
+            }) == browse::JobEnd::OutOfMemory) {
+            return outOfMemory();
         }
-        browse::RecordList sorted = *browse::SortRecords(
+        browse::SortedRecords order = browse::SortRecords(
             table, *query->sortColumn, query->ascending, query->filter ? &matches : nullptr,
             browse::TextCollation(), codePage, Continue);
+        if (!order) {
+            return outOfMemory();
+        }
+        browse::RecordList& sorted = order.records;
         const auto size = static_cast<std::int64_t>(sorted.size());
         sorted.erase(sorted.begin() + std::min(end, size), sorted.end());
         sorted.erase(sorted.begin(), sorted.begin() + std::min(first, size));

@@ -35,8 +35,10 @@ struct Finding {
     std::string text;
 };
 
-// Told how far the scan of the records is (records done of total) before
-// each record and at its end; returning false stops it.
+// Told how far the scan of the records is (records done of total) at its
+// start, after each part of the records it checks, and at its end; returning
+// false stops it. The parts of a table with memo fields are a few dozen
+// records, so a stop is heard soon even where memo values are slow to read.
 using CheckProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // Everything wrong with an open table, in the order of FindingKind: first what

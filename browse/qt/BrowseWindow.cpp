@@ -602,7 +602,7 @@ void BrowseWindow::StartSort() {
     const JobPost post = PostForNewJob();
     m_job.Start([table = m_table, column, order, records = std::move(records), codePage, post,
                  window = this](const std::atomic<bool>& stop) {
-        std::optional<RecordList> sorted = SortRecords(
+        SortedRecords sorted = SortRecords(
             *table, *column, order.ascending, records ? &*records : nullptr, TextCollation(),
             *codePage,
             [&stop, &post, window](std::int64_t done, std::int64_t total) {
@@ -613,8 +613,13 @@ void BrowseWindow::StartSort() {
             },
             &stop);
         if (sorted) {
-            post([window, result = std::move(*sorted)]() mutable {
+            post([window, result = std::move(sorted.records)]() mutable {
                 window->ShowSorted(std::move(result));
+            });
+        } else if (sorted.end == JobEnd::OutOfMemory) {
+            post([window] {
+                window->EndShortOfMemory(
+                    QStringLiteral("Not enough memory to sort the table's records"));
             });
         }
     });
@@ -676,7 +681,7 @@ void BrowseWindow::ApplyFilter() {
     const JobPost post = PostForNewJob();
     m_job.Start([table = m_table, filter = std::move(*filter), post,
                  window = this](const std::atomic<bool>& stop) {
-        const bool done = FilterRecords(
+        const JobEnd end = FilterRecords(
             *table, filter,
             [&stop, &post, window](std::int64_t done, std::int64_t total) {
                 post([window, done, total] {
@@ -687,8 +692,13 @@ void BrowseWindow::ApplyFilter() {
             [&post, window](RecordList batch) {
                 post([window, batch = std::move(batch)] { window->TakeMatches(batch); });
             });
-        if (done) {
+        if (end == JobEnd::Done) {
             post([window] { window->FinishFilter(); });
+        } else if (end == JobEnd::OutOfMemory) {
+            post([window] {
+                window->EndShortOfMemory(
+                    QStringLiteral("Not enough memory to keep the filter's matches"));
+            });
         }
     });
 }
@@ -718,6 +728,14 @@ void BrowseWindow::FinishFilter() {
         ShowUnsorted();
         m_view->RestartRows();
     }
+}
+
+// A sort or filter short of memory ends as a stop does, saying why; the
+// window goes on with what it showed.
+void BrowseWindow::EndShortOfMemory(const QString& why) {
+    StopJob();
+    m_jobPane->setText(why);
+    ShowRowCount();
 }
 
 // The view keeps what it shows: the rows before the sort or filter, or the

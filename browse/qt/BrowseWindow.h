@@ -114,6 +114,7 @@ private:
     void ShowUnsorted();
     void TakeMatches(const RecordList& batch);
     void FinishFilter();
+    void EndShortOfMemory(const QString& why);
     void StopJob();
     void ShowProgress(const QString& what, std::int64_t done, std::int64_t total);
     void ShowRowCount();
