@@ -55,6 +55,52 @@ bool Convert(iconv_t handle, std::string_view input, const char* replacement, st
     return true;
 }
 
+// iconv keeps state while it converts, so every thread converts with
+// converters of its own: one for each code page it decodes, opened the first
+// time and closed when the thread ends. A call does not return to the
+// converter before it is done, so each call has the state to itself.
+class ThreadConverters {
+public:
+    ThreadConverters() = default;
+    ThreadConverters(const ThreadConverters&) = delete;
+    ThreadConverters& operator=(const ThreadConverters&) = delete;
+    ~ThreadConverters() {
+        for (const Converter& converter : m_open) {
+            iconv_close(converter.handle);
+        }
+    }
+
+    iconv_t ToUtf8From(const std::string& iconvName) {
+        for (const Converter& converter : m_open) {
+            if (converter.from == iconvName) {
+                return converter.handle;
+            }
+        }
+        // The page opened once already, when its decoder was made, so only a
+        // lack of memory fails.
+        const iconv_t handle = Open("UTF-8", iconvName.c_str());
+        if (!IsOpen(handle)) {
+            throw std::bad_alloc();
+        }
+        try {
+            m_open.push_back({iconvName, handle});
+        } catch (...) {
+            iconv_close(handle);
+            throw;
+        }
+        return handle;
+    }
+
+private:
+    struct Converter {
+        std::string from;
+        iconv_t handle;
+    };
+    std::vector<Converter> m_open;
+};
+
+thread_local ThreadConverters t_converters;
+
 std::string Normalised(std::string_view text) {
     std::string name;
     for (char c : text) {
@@ -263,18 +309,11 @@ TextDecoder::TextDecoder(const CodePageInfo& codePage) {
             singleByte = false;
         }
     }
+    iconv_close(handle);
     if (singleByte) {
-        iconv_close(handle);
         m_byteTable = std::move(table);
     } else {
         m_iconvName = codePage.iconvName;
-        m_spare.store(handle);
-    }
-}
-
-TextDecoder::~TextDecoder() {
-    if (void* spare = m_spare.load()) {
-        iconv_close(static_cast<iconv_t>(spare));
     }
 }
 
@@ -286,20 +325,7 @@ std::string TextDecoder::ToUtf8(std::string_view bytes) const {
 
 void TextDecoder::AppendUtf8(std::string_view bytes, std::string& out) const {
     if (m_byteTable.empty()) {
-        iconv_t handle = static_cast<iconv_t>(m_spare.exchange(nullptr, std::memory_order_acquire));
-        if (!handle) {
-            // The page opened once already, so only a lack of memory fails.
-            handle = Open("UTF-8", m_iconvName.c_str());
-            if (!IsOpen(handle)) {
-                throw std::bad_alloc();
-            }
-        }
-        Convert(handle, bytes, kReplacement, out);
-        void* none = nullptr;
-        if (!m_spare.compare_exchange_strong(none, handle, std::memory_order_release,
-                                             std::memory_order_relaxed)) {
-            iconv_close(handle);
-        }
+        Convert(t_converters.ToUtf8From(m_iconvName), bytes, kReplacement, out);
         return;
     }
     const std::size_t start = out.size();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,15 +41,12 @@ CodePage DetectCodePage(const std::string& tablePath, std::uint8_t languageDrive
 std::string DescribeCodePage(const CodePage& codePage);
 
 // Turns a table's bytes into UTF-8. Bytes that do not decode become U+FFFD;
-// nothing is dropped and the rest of the text is still decoded. One decoder
-// may decode on any number of threads at once: each call converts with a
-// state of its own.
+// nothing is dropped and the rest of the text is still decoded. A decoder
+// holds no state between calls, so one may decode on any number of threads
+// at once.
 class TextDecoder {
 public:
     explicit TextDecoder(const CodePageInfo& codePage);
-    ~TextDecoder();
-    TextDecoder(const TextDecoder&) = delete;
-    TextDecoder& operator=(const TextDecoder&) = delete;
 
     std::string ToUtf8(std::string_view bytes) const;
     // The same, appended to out, for callers that decode many texts.
@@ -58,18 +54,14 @@ public:
 
 private:
     // Single-byte code pages decode through a table of the 256 bytes, each at
-    // most three bytes of UTF-8; the others (the table is empty) through iconv.
+    // most three bytes of UTF-8; the others (the table is empty) through the
+    // iconv converter of the calling thread.
     struct Utf8Char {
         char bytes[3];
         unsigned char length;
     };
     std::vector<Utf8Char> m_byteTable;
-    // iconv keeps state while it converts, so a call takes the spare
-    // converter for itself, or opens one when another call holds it, and
-    // leaves its own as the spare after; a decoder used on one thread at a
-    // time opens a converter once.
     std::string m_iconvName;
-    mutable std::atomic<void*> m_spare{nullptr};
 };
 
 // Turns UTF-8 text into a code page's bytes; none when a character has no
