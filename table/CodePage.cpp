@@ -70,7 +70,9 @@ public:
         }
     }
 
-    iconv_t ToUtf8From(const std::string& iconvName) {
+    // The names are those of KnownCodePages, which last while the program
+    // runs, so a page is told by where its name is kept.
+    iconv_t ToUtf8From(const char* iconvName) {
         for (const Converter& converter : m_open) {
             if (converter.from == iconvName) {
                 return converter.handle;
@@ -78,7 +80,7 @@ public:
         }
         // The page opened once already, when its decoder was made, so only a
         // lack of memory fails.
-        const iconv_t handle = Open("UTF-8", iconvName.c_str());
+        const iconv_t handle = Open("UTF-8", iconvName);
         if (!IsOpen(handle)) {
             throw std::bad_alloc();
         }
@@ -93,7 +95,7 @@ public:
 
 private:
     struct Converter {
-        std::string from;
+        const char* from;
         iconv_t handle;
     };
     std::vector<Converter> m_open;

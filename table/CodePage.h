@@ -8,7 +8,8 @@
 
 namespace tabulon {
 
-// A character set a table's texts may be stored in.
+// A character set a table's texts may be stored in. KnownCodePages holds
+// every one, and its names last while the program runs.
 struct CodePageInfo {
     const char* menuName;  // as the Encoding menu lists it: "Windows-1252", "CP850", "UTF-8"
     const char* label;     // as the status bar names it: "1252", "850", "UTF-8"
@@ -61,7 +62,7 @@ private:
         unsigned char length;
     };
     std::vector<Utf8Char> m_byteTable;
-    std::string m_iconvName;
+    const char* m_iconvName = nullptr;
 };
 
 // Turns UTF-8 text into a code page's bytes; none when a character has no
