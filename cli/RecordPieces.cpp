@@ -35,12 +35,11 @@ unsigned CoresToRunOn() {
 class RowMaker {
 public:
     RowMaker(const Table& table, const std::vector<const Column*>& columns,
-             const CodePageInfo& codePage, writers::RowFormat format)
+             const TextDecoder& decoder, writers::RowFormat format)
         : m_table(table),
           m_columns(columns),
           m_context(table.Decoding()),
-          m_decoder(codePage),
-          m_rows(format, m_decoder),
+          m_rows(format, decoder),
           m_values(columns.size()) {}
 
     const writers::RecordRows& Rows() const { return m_rows; }
@@ -74,7 +73,6 @@ private:
     const Table& m_table;
     const std::vector<const Column*>& m_columns;
     const DecodeContext m_context;
-    const TextDecoder m_decoder;
     const writers::RecordRows m_rows;
     std::vector<CellValue> m_values;
     std::vector<char> m_bytes;
@@ -211,7 +209,8 @@ bool WriteRecordRows(StandardOutput& output, const Table& table,
     if (first >= end) {
         return output.Flush();
     }
-    RowMaker maker(table, columns, codePage, format);
+    const TextDecoder decoder(codePage);
+    RowMaker maker(table, columns, decoder, format);
     const std::int64_t perPiece =
         std::max<std::int64_t>(1, static_cast<std::int64_t>(kPieceBytes / table.RecordLength()));
     const std::int64_t pieces = (end - first + perPiece - 1) / perPiece;
@@ -238,7 +237,7 @@ bool WriteRecordRows(StandardOutput& output, const Table& table,
     std::vector<std::unique_ptr<RowMaker>> makers;
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < threads; ++i) {
-        makers.push_back(std::make_unique<RowMaker>(table, columns, codePage, format));
+        makers.push_back(std::make_unique<RowMaker>(table, columns, decoder, format));
         workers.emplace_back([&run, &maker = *makers.back()] { run.Work(maker); });
     }
     const bool written = run.WriteInOrder();
