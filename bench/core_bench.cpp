@@ -1,8 +1,8 @@
 // Inner loops of the viewer: the load, the record scan, the cell split, the
 // text search, the sort of a full listing, the listings, the three writers,
-// the browse window's sort and filter of a whole table, and check's pass. The
-// Query and the text writers run on one thread and on as many as the
-// machine's plan gives.
+// the browse window's sort and filter of a whole table, check's pass, and the
+// decoding of short texts. The Query and the text writers run on one thread
+// and on as many as the machine's plan gives.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "BenchTable.h"
+#include "CodePage.h"
 #include "DisplayCommands.h"
 #include "ExportWriters.h"
 #include "GotoRecord.h"
@@ -248,6 +249,37 @@ void BM_CheckTable(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBrowseRecords);
 }
 BENCHMARK(BM_CheckTable)->Unit(benchmark::kMillisecond);
+
+// Field-long texts decoded one call each, as the writers and the filter do,
+// on one thread and on every core at once: a single-byte page decodes by its
+// table, UTF-8 and Shift_JIS through iconv.
+void BM_DecodeTexts(benchmark::State& state) {
+    static const char* const pages[] = {"Windows-1252", "UTF-8", "Shift_JIS"};
+    static const char* const texts[] = {
+        "Anders J\xF8rgensen  ", "M\xFC" "ller-L\xFC" "denscheid",        // single-byte
+        "Ren\xC3\xA9" "e Dupr\xC3\xA9 ", "\xD0\x9F\xD1\x80\xD0\xB8 \xE2\x82\xAC",  // UTF-8
+        "\x93\xFA\x96\x7B\x8C\xEA \xB1\xB2", "Tokyo \x93\x8C\x8B\x9E",          // Shift_JIS
+    };
+    const TextDecoder decoder(*FindCodePage(pages[state.range(0)]));
+    const std::string_view first = texts[2 * state.range(0)];
+    const std::string_view second = texts[2 * state.range(0) + 1];
+    constexpr int kTexts = 100000;
+    std::string out;
+    for (auto _ : state) {
+        for (int i = 0; i < kTexts; ++i) {
+            out.clear();
+            decoder.AppendUtf8(i % 2 ? second : first, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kTexts);
+}
+BENCHMARK(BM_DecodeTexts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTexts)
+    ->DenseRange(0, 2)
+    ->Threads(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tabulon::bench

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <new>
-#include <optional>
 
 #include "ParallelScan.h"
 
@@ -15,9 +14,8 @@ namespace {
 constexpr std::size_t kBatchSize = 4096;
 constexpr auto kBatchInterval = std::chrono::milliseconds(50);
 
-// The matches of one chunk, found by a filter of the scan thread's own.
+// The matches of one chunk.
 struct ChunkMatches {
-    std::optional<RowFilter> filter;
     RecordList records;
 };
 
@@ -46,12 +44,9 @@ JobEnd FilterRecords(const Table& table, const RowFilter& filter, const JobProgr
         ParallelScan scan(table, ScanPlan::ForThisMachine());
         scan.Run<ChunkMatches>(
             [&filter](const RecordChunk& chunk, ChunkMatches& result) {
-                if (!result.filter) {
-                    result.filter.emplace(filter);
-                }
                 result.records.clear();
                 for (std::size_t i = 0; i < chunk.count; ++i) {
-                    if (result.filter->Matches(chunk.Record(i))) {
+                    if (filter.Matches(chunk.Record(i))) {
                         result.records.push_back(static_cast<std::uint32_t>(chunk.first) +
                                                  static_cast<std::uint32_t>(i));
                     }

@@ -120,20 +120,9 @@ struct RowFilter::Prepared {
 
 RowFilter::RowFilter() = default;
 RowFilter::~RowFilter() = default;
-RowFilter::RowFilter(const RowFilter& other)
-    : m_table(other.m_table),
-      m_context(other.m_context),
-      m_conditions(other.m_conditions),
-      m_showDeleted(other.m_showDeleted),
-      m_codePage(other.m_codePage),
-      m_decoder(std::make_shared<const TextDecoder>(*other.m_codePage)) {}
+RowFilter::RowFilter(const RowFilter&) = default;
 RowFilter::RowFilter(RowFilter&&) noexcept = default;
-RowFilter& RowFilter::operator=(const RowFilter& other) {
-    if (this != &other) {
-        *this = RowFilter(other);
-    }
-    return *this;
-}
+RowFilter& RowFilter::operator=(const RowFilter&) = default;
 RowFilter& RowFilter::operator=(RowFilter&&) noexcept = default;
 
 std::optional<RowFilter> RowFilter::Make(const Table& table, std::vector<Condition> conditions,
@@ -143,7 +132,6 @@ std::optional<RowFilter> RowFilter::Make(const Table& table, std::vector<Conditi
     filter.m_table = &table;
     filter.m_context = table.Decoding();
     filter.m_showDeleted = showDeleted;
-    filter.m_codePage = &codePage;
     filter.m_decoder = std::make_shared<const TextDecoder>(codePage);
     const auto refuse = [why](std::string text) {
         if (why) {

@@ -56,9 +56,8 @@ public:
     bool Matches(std::string_view record) const;
 
     // Defined where the prepared conditions are known, so that filters can
-    // be kept, copied and moved everywhere. A copy decodes with a decoder of
-    // its own (a decoder keeps state between calls), so copies may match on
-    // threads of their own at once.
+    // be kept, copied and moved everywhere. A filter may match on several
+    // threads at once.
     ~RowFilter();
     RowFilter(const RowFilter&);
     RowFilter(RowFilter&&) noexcept;
@@ -72,7 +71,6 @@ private:
     DecodeContext m_context;
     std::vector<Prepared> m_conditions;
     bool m_showDeleted = true;
-    const CodePageInfo* m_codePage = nullptr;
     std::shared_ptr<const TextDecoder> m_decoder;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <optional>
 
 #include "ParallelScan.h"
 
@@ -11,13 +10,13 @@ namespace tabulon {
 
 namespace {
 
-// What a scan slot needs to make rows: its own decoder and filter (both keep
-// state), its rows and their values.
+// What a scan thread keeps to make rows: their values and the row writer's
+// storage, which stay in one processor's cache.
 class RowMaker {
 public:
     RowMaker(const Table& table, const std::vector<const Column*>& columns,
-             const CodePageInfo& codePage, writers::RowFormat format)
-        : m_values(table.Decoding(), columns), m_decoder(codePage), m_rows(format, m_decoder) {}
+             const TextDecoder& decoder, writers::RowFormat format)
+        : m_values(table.Decoding(), columns), m_rows(format, decoder) {}
 
     // False when spill failed, the row then left unfinished.
     bool Append(std::string& out, std::int64_t recordNumber, std::string_view record,
@@ -28,14 +27,12 @@ public:
 
 private:
     writers::RecordValues m_values;
-    const TextDecoder m_decoder;
     const writers::RecordRows m_rows;
 };
 
 // What a scan thread makes rows with.
 struct ThreadMaker {
     std::unique_ptr<RowMaker> maker;
-    std::optional<browse::RowFilter> filter;
 };
 
 // One chunk's rows; under a filter, of its matches only, with where each row
@@ -87,14 +84,12 @@ bool WriteRecordRows(StandardOutput& output, const Table& table,
         made.rows.clear();
         return !output.Failed();
     };
+    const TextDecoder decoder(codePage);
     ParallelScan scan(table, ScanPlan::ForMakingRows(), scanFirst, scanEnd);
     scan.RunKeeping<ChunkRows, ThreadMaker>(
         [&](const RecordChunk& chunk, ChunkRows& made, ThreadMaker& thread) {
             if (!thread.maker) {
-                thread.maker = std::make_unique<RowMaker>(table, columns, codePage, format);
-                if (filter) {
-                    thread.filter.emplace(*filter);
-                }
+                thread.maker = std::make_unique<RowMaker>(table, columns, decoder, format);
             }
             made.rows.clear();
             made.starts.clear();
@@ -102,8 +97,8 @@ bool WriteRecordRows(StandardOutput& output, const Table& table,
             const auto spill = [&](std::string&) { return scan.AwaitTurn(chunk) && handOn(made); };
             for (std::size_t i = 0; i < chunk.count; ++i) {
                 const std::string_view record = chunk.Record(i);
-                if (thread.filter) {
-                    if (!thread.filter->Matches(record)) {
+                if (filter) {
+                    if (!filter->Matches(record)) {
                         continue;
                     }
                     made.starts.push_back(made.spilled + made.rows.size());

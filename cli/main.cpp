@@ -12,7 +12,7 @@
 
 #include "CliCommand.h"
 #include "CommandFailure.h"
-#include "GridPrinter.h"
+#include "GridLines.h"
 #include "OutputGuard.h"
 #include "RowFormats.h"
 #include "SortRows.h"

@@ -19,13 +19,11 @@ ln -sfn "$work/seeds/table_scan" "$work/seeds/writers"
 cp "$here"/samples/*.dbf "$work/seeds/table_scan/"
 python3 "$here/tools/make-table.py" big "$work/seeds/table_scan/generated.dbf" 40
 memo_tables=()
-for corpus in "$here/../shared/corpus" /work/shared/corpus; do
-  if [[ -d $corpus ]]; then
-    find "$corpus" -iname '*.dbf' -size -200k -exec cp {} "$work/seeds/table_scan/" \;
-    mapfile -t memo_tables < <(find "$corpus" -iname '*.dbf' -size -200k)
-    break
-  fi
-done
+corpus=$here/../shared/corpus
+if [[ -d $corpus ]]; then
+  find "$corpus" -iname '*.dbf' -size -200k -exec cp {} "$work/seeds/table_scan/" \;
+  mapfile -t memo_tables < <(find "$corpus" -iname '*.dbf' -size -200k)
+fi
 # The full reading's seeds: the tables, and each table that has a memo file
 # with it appended after the mark that names its extension.
 mkdir -p "$work/seeds/table_read"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "TableFile.h"
 
@@ -53,6 +54,54 @@ bool Convert(iconv_t handle, std::string_view input, const char* replacement, st
     out.append(buffer, static_cast<std::size_t>(to - buffer));
     return true;
 }
+
+// iconv keeps state while it converts, so every thread converts with
+// converters of its own: one for each code page it decodes, opened the first
+// time and closed when the thread ends. A call does not return to the
+// converter before it is done, so each call has the state to itself.
+class ThreadConverters {
+public:
+    ThreadConverters() = default;
+    ThreadConverters(const ThreadConverters&) = delete;
+    ThreadConverters& operator=(const ThreadConverters&) = delete;
+    ~ThreadConverters() {
+        for (const Converter& converter : m_open) {
+            iconv_close(converter.handle);
+        }
+    }
+
+    // The names are those of KnownCodePages, which last while the program
+    // runs, so a page is told by where its name is kept.
+    iconv_t ToUtf8From(const char* iconvName) {
+        for (const Converter& converter : m_open) {
+            if (converter.from == iconvName) {
+                return converter.handle;
+            }
+        }
+        // The page opened once already, when its decoder was made, so only a
+        // lack of memory fails.
+        const iconv_t handle = Open("UTF-8", iconvName);
+        if (!IsOpen(handle)) {
+            throw std::bad_alloc();
+        }
+        try {
+            m_open.push_back({iconvName, handle});
+        } catch (...) {
+            iconv_close(handle);
+            throw;
+        }
+        return handle;
+    }
+
+private:
+    struct Converter {
+        const char* from;
+        iconv_t handle;
+    };
+    std::vector<Converter> m_open;
+};
+
+thread_local ThreadConverters t_converters;
 
 std::string Normalised(std::string_view text) {
     std::string name;
@@ -262,17 +311,11 @@ TextDecoder::TextDecoder(const CodePageInfo& codePage) {
             singleByte = false;
         }
     }
+    iconv_close(handle);
     if (singleByte) {
-        iconv_close(handle);
         m_byteTable = std::move(table);
     } else {
-        m_iconv = handle;
-    }
-}
-
-TextDecoder::~TextDecoder() {
-    if (m_iconv) {
-        iconv_close(static_cast<iconv_t>(m_iconv));
+        m_iconvName = codePage.iconvName;
     }
 }
 
@@ -283,8 +326,8 @@ std::string TextDecoder::ToUtf8(std::string_view bytes) const {
 }
 
 void TextDecoder::AppendUtf8(std::string_view bytes, std::string& out) const {
-    if (m_iconv) {
-        Convert(static_cast<iconv_t>(m_iconv), bytes, kReplacement, out);
+    if (m_byteTable.empty()) {
+        Convert(t_converters.ToUtf8From(m_iconvName), bytes, kReplacement, out);
         return;
     }
     const std::size_t start = out.size();

@@ -8,7 +8,8 @@
 
 namespace tabulon {
 
-// A character set a table's texts may be stored in.
+// A character set a table's texts may be stored in. KnownCodePages holds
+// every one, and its names last while the program runs.
 struct CodePageInfo {
     const char* menuName;  // as the Encoding menu lists it: "Windows-1252", "CP850", "UTF-8"
     const char* label;     // as the status bar names it: "1252", "850", "UTF-8"
@@ -41,13 +42,12 @@ CodePage DetectCodePage(const std::string& tablePath, std::uint8_t languageDrive
 std::string DescribeCodePage(const CodePage& codePage);
 
 // Turns a table's bytes into UTF-8. Bytes that do not decode become U+FFFD;
-// nothing is dropped and the rest of the text is still decoded.
+// nothing is dropped and the rest of the text is still decoded. A decoder
+// holds no state between calls, so one may decode on any number of threads
+// at once.
 class TextDecoder {
 public:
     explicit TextDecoder(const CodePageInfo& codePage);
-    ~TextDecoder();
-    TextDecoder(const TextDecoder&) = delete;
-    TextDecoder& operator=(const TextDecoder&) = delete;
 
     std::string ToUtf8(std::string_view bytes) const;
     // The same, appended to out, for callers that decode many texts.
@@ -55,13 +55,14 @@ public:
 
 private:
     // Single-byte code pages decode through a table of the 256 bytes, each at
-    // most three bytes of UTF-8; the others through iconv.
+    // most three bytes of UTF-8; the others (the table is empty) through the
+    // iconv converter of the calling thread.
     struct Utf8Char {
         char bytes[3];
         unsigned char length;
     };
     std::vector<Utf8Char> m_byteTable;
-    void* m_iconv = nullptr;
+    const char* m_iconvName = nullptr;
 };
 
 // Turns UTF-8 text into a code page's bytes; none when a character has no

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "CodePage.h"
 #include "TempFolder.h"
 
@@ -72,7 +76,7 @@ TEST(TextDecoderTest, DecodesEachCodePagesBytes) {
         {"CP866", "\x8F\xE0\xA8", "\xD0\x9F\xD1\x80\xD0\xB8"},         // При
         {"Windows-1251", "\xCF\xF0\xE8", "\xD0\x9F\xD1\x80\xD0\xB8"},  // При
         {"Windows-1252", "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},  // café €
-        {"Windows-1255", "\xE0\xE1", "\xD7\x90\xD7\x91"},           // אב
+        {"Windows-1255", "\xE0\xE1", "\xD7\x90\xD7\x91"},              // אב
         {"UTF-8", "\xC3\xA9", "\xC3\xA9"},
     };
     for (const auto& c : cases) {
@@ -91,6 +95,52 @@ TEST(TextDecoderTest, UndecodableBytesBecomeReplacementsAndNothingIsCut) {
     EXPECT_EQ(utf8.ToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
     TextDecoder sjis(*FindCodePage("Shift_JIS"));
     EXPECT_EQ(sjis.ToUtf8("x\x82\xA0y"), "x\xE3\x81\x82y");  // あ
+}
+
+// The pages that decode through iconv, with one decoder used by every core at
+// once: each text must come out as it does alone, however the calls interleave.
+TEST(TextDecoderTest, OneDecoderDecodesOnEveryCoreAtOnce) {
+    const struct {
+        const char* page;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"UTF-8",
+         {"caf\xC3\xA9", "a\xC3(z", "ab\xE2\x82", "\xD0\x9F\xD1\x80\xD0\xB8 \xE2\x82\xAC",
+          std::string(3000, 'x') + "\xE3\x81\x82", std::string(700, '\xC3')}},
+        {"Shift_JIS",
+         {"x\x82\xA0y", "\x93\xFA\x96\x7B", "\x82", "\xB1\xB2\xB3 \x81",
+          std::string(1500, '\x88') + "\x9F", "plain"}},
+    };
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        std::vector<std::string> alone;
+        {
+            const TextDecoder decoder(*FindCodePage(c.page));
+            for (const std::string& text : c.texts) {
+                alone.push_back(decoder.ToUtf8(text));
+            }
+        }
+        const TextDecoder shared(*FindCodePage(c.page));
+        std::vector<int> wrong(cores, 0);
+        std::vector<std::thread> threads;
+        for (unsigned core = 0; core < cores; ++core) {
+            threads.emplace_back([&, core] {
+                std::string out;
+                for (int round = 0; round < 400; ++round) {
+                    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+                        out.clear();
+                        shared.AppendUtf8(c.texts[(i + core) % c.texts.size()], out);
+                        wrong[core] += out != alone[(i + core) % c.texts.size()];
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        EXPECT_EQ(wrong, std::vector<int>(cores, 0));
+    }
 }
 
 TEST(TextEncoderTest, EncodesOnlyWhatTheCodePageHolds) {

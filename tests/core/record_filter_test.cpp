@@ -109,5 +109,42 @@ TEST(RecordFilterTest, MatchesThatCannotBeKeptEndItOutOfMemory) {
     EXPECT_EQ(JobEnd::Done, FilterRecords(*Numbers(), Filter({}, true), Always, [](RecordList) {}));
 }
 
+// One filter matches on every scan thread at once, so its decoder converts
+// on all of them together; Shift_JIS's and UTF-8's texts go through iconv.
+TEST(RecordFilterTest, MatchesTextsOfPagesDecodedThroughIconvOnEveryThread) {
+    const struct {
+        const char* page;
+        const char* word;  // in the page's bytes
+        const char* sought;  // in UTF-8
+    } cases[] = {
+        {"Shift_JIS", "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},  // 日本
+        {"UTF-8", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},              // été
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        TableBuilder builder;
+        builder.field("T", 'C', 20);
+        for (int i = 0; i < 100000; ++i) {
+            builder.row({std::string(i % 7 == 0 ? c.word : "plain") + std::to_string(i % 10)});
+        }
+        const BuiltTable table(builder.bytes());
+        const Column& text = table->Columns().front();
+        const RowFilter filter = *RowFilter::Make(
+            *table, {{&text, MatchKind::Contains, std::string(c.sought) + "3"}}, true,
+            *FindCodePage(c.page));
+        RecordList found;
+        EXPECT_EQ(JobEnd::Done, FilterRecords(*table, filter, Always, [&](RecordList batch) {
+                      found.insert(found.end(), batch.begin(), batch.end());
+                  }));
+        RecordList expected;
+        for (std::uint32_t i = 0; i < 100000; ++i) {
+            if (i % 7 == 0 && i % 10 == 3) {
+                expected.push_back(i);
+            }
+        }
+        EXPECT_EQ(found, expected);
+    }
+}
+
 }  // namespace
 }  // namespace tabulon::browse

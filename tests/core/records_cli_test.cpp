@@ -138,6 +138,36 @@ TEST(RecordsCliTest, ManyRecordsComeInFileOrder) {
               heading + rows(29000, kept));
 }
 
+// A table long enough to be made into rows on several threads, in pages
+// that decode through iconv: every thread decodes with the one decoder.
+TEST(RecordsCliTest, TextsOfPagesDecodedThroughIconvComeOutWholeFromEveryThread) {
+    const struct {
+        std::uint8_t driver;
+        std::string word, decoded;
+    } cases[] = {
+        {0x13, "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},  // 日本 in Shift_JIS
+        {0x00, "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},          // été, with a .cpg of UTF-8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decoded);
+        TableBuilder builder;
+        builder.languageDriver(c.driver).field("T", 'C', 12);
+        std::string expected = "\xEF\xBB\xBF" "deleted,T\r\n";
+        for (int i = 0; i < 30000; ++i) {
+            builder.row({c.word + std::to_string(i)});
+            expected += "," + c.decoded + std::to_string(i) + "\r\n";
+        }
+        TempFolder folder;
+        if (c.driver == 0x00) {
+            folder.write("t.cpg", "UTF-8");
+        }
+        const CliResult result =
+            RunCli({"records", "--format", "csv", folder.write("t.dbf", builder.bytes())});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_TRUE(result.out == expected) << result.out.substr(0, 200);
+    }
+}
+
 // Texts and field names are decoded from the table's code page: a .cpg file
 // beside it, else its language-driver byte, else Windows-1252; --encoding
 // chooses another.

@@ -1,4 +1,4 @@
-#include "GridPrinter.h"
+#include "GridLines.h"
 
 #include <string>
 
