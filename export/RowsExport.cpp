@@ -59,9 +59,9 @@ std::string CutTextsMessage(std::int64_t cut) {
 }  // namespace
 
 RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*>& columns,
-                             const browse::RecordList* records, RowsFormat format,
+                             const records::RecordList* records, RowsFormat format,
                              const std::string& path, const CodePageInfo& codePage,
-                             const browse::JobProgress& progress) {
+                             const Progress& progress) {
     using End = RowsExportOutcome::End;
     StagedFile output(path);
     if (!output.IsOpen()) {
@@ -73,7 +73,7 @@ RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*
     }
     const TextDecoder decoder(codePage);
     const DecodeContext context = table.Decoding();
-    browse::ListedRecordReader reader(table, records);
+    records::ListedRecordReader reader(table, records);
     const std::int64_t total = reader.Count();
     const RecordRows csv(RowFormat::Csv, decoder);
     std::optional<RowsWorkbook> workbook;

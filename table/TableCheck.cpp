@@ -250,7 +250,7 @@ struct ScanTallies {
 };
 
 // Reads every record the file holds of those the header counts, once.
-bool ScanRecords(const Table& table, std::int64_t total, const CheckProgress& progress,
+bool ScanRecords(const Table& table, std::int64_t total, const Progress& progress,
                  ScanTallies& tallies) {
     const std::vector<Column>& columns = table.Columns();
     const DecodeContext context = table.Decoding();
@@ -347,7 +347,7 @@ const char* FindingKindName(FindingKind kind) {
     return kKindNames[static_cast<int>(kind)];
 }
 
-std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progress,
+std::vector<Finding> CheckTable(const Table& table, const Progress& progress,
                                 std::int64_t* deletedRecords) {
     const TextDecoder decoder(*table.DetectCodePage().info);
     const RecordArea area = MeasureRecordArea(table);
@@ -367,7 +367,7 @@ std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progres
 }
 
 Result<std::vector<Finding>> CheckTableFile(const std::string& path,
-                                            const CheckProgress& progress) {
+                                            const Progress& progress) {
     Result<Table> opened = Table::Open(path);
     if (!opened) {
         if (opened.Error() == TableError::DBase2NotRead) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "Progress.h"
 #include "Result.h"
 #include "Table.h"
 
@@ -35,19 +35,16 @@ struct Finding {
     std::string text;
 };
 
-// Told how far the scan of the records is (records done of total) before
-// each record and at its end; returning false stops it.
-using CheckProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
-
 // Everything wrong with an open table, in the order of FindingKind: first what
 // its header and descriptors say, then what one pass over every record finds
 // (each record read once, every value decoded, memo pointers followed), with
-// memory that stays flat at any table size. Stopped through progress, it gives
+// memory that stays flat at any table size. The progress hears of the records
+// done of total before each record and at its end; stopped through it, it gives
 // the findings of the header and descriptors alone. Reads the table through
 // positioned reads only, so it may run on a worker thread while other readers
 // use the same table. The records marked deleted (*) are counted into
 // deletedRecords, where given, as they are read.
-std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progress = {},
+std::vector<Finding> CheckTable(const Table& table, const Progress& progress = {},
                                 std::int64_t* deletedRecords = nullptr);
 
 // The findings of the table at path: a dBase II table, which the full reading
@@ -55,7 +52,7 @@ std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progres
 // all, its error; one cut short while it was read, that error, as its findings
 // were made of part of it.
 Result<std::vector<Finding>> CheckTableFile(const std::string& path,
-                                            const CheckProgress& progress = {});
+                                            const Progress& progress = {});
 
 // One sentence for a findings bar: the first finding's text, with how many
 // more there are; empty when there is none.

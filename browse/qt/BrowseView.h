@@ -52,7 +52,7 @@ public:
     void RestartRows();
     void SelectAllRecords();
     // Widths from the headings and the cells of a sample of rows, capped.
-    void FitColumns(const std::vector<std::vector<DisplayCell>>& sample);
+    void FitColumns(const std::vector<std::vector<records::DisplayCell>>& sample);
 
 signals:
     void currentRecordChanged(std::int64_t record);

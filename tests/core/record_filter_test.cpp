@@ -5,7 +5,7 @@
 #include "RecordScan.h"
 #include "TableBuilder.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 using namespace test;
@@ -90,4 +90,4 @@ TEST(RecordFilterTest, AProgressThatSaysStopStopsTheFilter) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

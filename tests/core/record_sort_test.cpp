@@ -7,7 +7,7 @@
 #include "RecordSort.h"
 #include "TableBuilder.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 using namespace test;
@@ -263,4 +263,4 @@ TEST(RecordSortCancelTest, AStopFlagStopsTheSortWhenEverItIsSet) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

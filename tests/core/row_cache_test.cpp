@@ -11,7 +11,7 @@
 #include "TableBuilder.h"
 #include "TempFolder.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 using namespace test;
@@ -109,4 +109,4 @@ TEST(RowCacheTest, TheCacheGoesAtOnceWhilePagesAreRead) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

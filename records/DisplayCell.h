@@ -6,7 +6,7 @@
 #include "CodePage.h"
 #include "Column.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // A value as the browse window shows it in a cell: its text in UTF-8 and what
 // kind of value it was, which decides its alignment and colour.
@@ -24,4 +24,4 @@ struct DisplayCell {
 // as "(binary, N bytes)", nulls blank, unreadable values as their raw text.
 DisplayCell ToDisplayCell(const CellValue& value, const Column& column, const TextDecoder& decoder);
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -8,7 +8,7 @@
 #include "NumberKey.h"
 #include "RecordScan.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 namespace {
 
@@ -150,7 +150,7 @@ private:
 
 std::optional<RecordList> SortOrStop(const Table& table, const Column& column, bool ascending,
                                      const RecordList* records, const TextCollation& collation,
-                                     const CodePageInfo& codePage, const JobProgress& progress,
+                                     const CodePageInfo& codePage, const Progress& progress,
                                      StopCheck& stopCheck) {
     const std::int64_t total =
         records ? static_cast<std::int64_t>(records->size()) : table.WholeRecordCount();
@@ -229,7 +229,7 @@ std::optional<RecordList> SortOrStop(const Table& table, const Column& column, b
 
 std::optional<RecordList> SortRecords(const Table& table, const Column& column, bool ascending,
                                       const RecordList* records, const TextCollation& collation,
-                                      const CodePageInfo& codePage, const JobProgress& progress,
+                                      const CodePageInfo& codePage, const Progress& progress,
                                       const std::atomic<bool>* stop) {
     StopCheck stopCheck(stop);
     try {
@@ -240,4 +240,4 @@ std::optional<RecordList> SortRecords(const Table& table, const Column& column, 
     }
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -2,23 +2,16 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <vector>
 
 #include "CodePage.h"
 #include "Column.h"
+#include "Progress.h"
+#include "RecordList.h"
 #include "Table.h"
 #include "TextCollation.h"
 
-namespace tabulon::browse {
-
-// Record numbers in the order a window shows them: four bytes a record, as
-// the header counts records in 32 bits.
-using RecordList = std::vector<std::uint32_t>;
-
-// Told how far a background job has come; false stops it.
-using JobProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
+namespace tabulon::records {
 
 // The records (every whole record in file order when none are given) sorted
 // on the column's typed value: numbers numerically, dates and date-times in
@@ -33,7 +26,7 @@ using JobProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 // the keys are read and while they are ordered (none is then given too).
 std::optional<RecordList> SortRecords(const Table& table, const Column& column, bool ascending,
                                       const RecordList* records, const TextCollation& collation,
-                                      const CodePageInfo& codePage, const JobProgress& progress,
+                                      const CodePageInfo& codePage, const Progress& progress,
                                       const std::atomic<bool>* stop = nullptr);
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records
