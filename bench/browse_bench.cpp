@@ -4,7 +4,12 @@
 // over 1,000,000 records: a sort on a number and on a text column and a
 // filter that matches nothing, each timed with the longest the event loop
 // went without running while it worked, and how long the window takes to
-// close while a sort runs.
+// close while a sort runs. Last, a table of 200 records whose memo fields all
+// point to one memo of 64 MiB in a sparse memo file, in dBase III's form (no
+// end mark) and FoxPro's: the time to open it with its first screen read, and
+// the memory that took.
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "BenchTable.h"
 #include "BrowseModel.h"
@@ -137,6 +143,76 @@ void TimeSortsAndFilter() {
     }
 }
 
+// 200 records of a name and a memo pointer, all to block 1 of a sparse memo
+// file of 64 MiB: dBase III's, NULs without an end mark, or FoxPro's, one
+// memo that long.
+std::string WriteOneMemoTable(bool foxPro) {
+    const std::string stem = std::string("/tmp/tabulon-bench-one-memo-") + (foxPro ? "fpt" : "dbt");
+    std::FILE* table = std::fopen((stem + ".dbf").c_str(), "wb");
+    std::FILE* memo = std::fopen((stem + (foxPro ? ".fpt" : ".dbt")).c_str(), "wb");
+    if (!table || !memo) {
+        return stem + ".dbf";
+    }
+    constexpr int kMemoRecords = 200;
+    constexpr long kMemoBytes = 64 << 20;
+    const int headerLength = 32 + 2 * 32 + 1;
+    unsigned char header[32] = {static_cast<unsigned char>(foxPro ? 0xF5 : 0x83), 124, 11, 5,
+                                kMemoRecords};
+    header[8] = headerLength;
+    header[10] = 16;
+    header[29] = 0x03;
+    std::fwrite(header, 1, sizeof header, table);
+    for (const auto& [name, type, length] :
+         {std::tuple<const char*, char, int>{"NAME", 'C', 5}, {"NOTE", 'M', 10}}) {
+        unsigned char descriptor[32] = {};
+        std::snprintf(reinterpret_cast<char*>(descriptor), 11, "%s", name);
+        descriptor[11] = static_cast<unsigned char>(type);
+        descriptor[16] = static_cast<unsigned char>(length);
+        std::fwrite(descriptor, 1, sizeof descriptor, table);
+    }
+    std::fputc(0x0D, table);
+    for (int i = 0; i < kMemoRecords; ++i) {
+        std::fprintf(table, " r%04d%10d", i, foxPro ? 8 : 1);
+    }
+    std::fputc(0x1A, table);
+    std::fclose(table);
+    // FoxPro: 64-byte blocks, the memo at block 8 (byte 512), typed text.
+    unsigned char memoHeader[512] = {0, 0, 0, 9,
+                                     0, 0, 0, static_cast<unsigned char>(foxPro ? 64 : 0)};
+    const unsigned char foxHead[8] = {0, 0, 0, 1, (kMemoBytes >> 24) & 0xFF, 0, 0, 0};
+    std::fwrite(memoHeader, 1, 512, memo);
+    if (foxPro) {
+        std::fwrite(foxHead, 1, sizeof foxHead, memo);
+    }
+    std::fclose(memo);
+    truncate((stem + (foxPro ? ".fpt" : ".dbt")).c_str(), 520 + kMemoBytes);
+    return stem + ".dbf";
+}
+
+void TimeOneMemoTables() {
+    std::printf("Browse window over 200 records all pointing to one memo of 64 MiB\n");
+    for (const bool foxPro : {false, true}) {
+        const std::string path = WriteOneMemoTable(foxPro);
+        // The peak so far is forgotten, so that this table's is measured.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        QElapsedTimer timer;
+        timer.start();
+        tabulon::browse::BrowseWindow* window =
+            tabulon::browse::BrowseWindow::Open(path, nullptr);
+        if (!window) {
+            continue;
+        }
+        window->show();
+        QApplication::processEvents();
+        ReadScreen(window->Model());
+        const double openMs = timer.nsecsElapsed() / 1e6;
+        const double peak = MemoryMiB().second;
+        std::printf("  %-27s open, first screen %8.1f ms, peak %.1f MiB\n",
+                    foxPro ? "FoxPro, one memo" : "dBase III, no end mark", openMs, peak);
+        delete window;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,5 +259,6 @@ int main(int argc, char** argv) {
     delete window;
     std::remove(path.c_str());
     TimeSortsAndFilter();
+    TimeOneMemoTables();
     return 0;
 }

@@ -6,7 +6,7 @@
 # The workbooks (ours and ogr2ogr's) are made of a 200,000-record table. With
 # --large, a 4.5 GB sparse table follows (45,000,000 records, the last 30
 # written, the hole before them reading as zero bytes): the floor, Goto, the
-# Query and the CSV export over it, their results checked.
+# Query, the CSV export, records and check over it, their results checked.
 # Needs: the build in build/ (tools/build.sh), python3, /usr/bin/time, and for
 # the peers Debian's pgdbf, gdal-bin (ogr2ogr) and python3-dbfread; a missing
 # peer is skipped.
@@ -92,6 +92,7 @@ durable_copy htmlcopy t.htm
 row xlsx "'$cli' export xlsx '$sheet_table' '$work/out/t.xlsx'"
 row records "'$cli' records '$table' >/dev/null"
 row recordscsv "'$cli' records --format csv '$table' >/dev/null"
+row check "'$cli' check '$table' >/dev/null"
 # Every record passes the filter (births from 1950 on), so all of them are
 # filtered and written: what the browse window's Save writes, beside dbfread
 # writing the same rows with Python's csv module.
@@ -136,6 +137,7 @@ line "  dd conv=fsync of the HTML (durable copy)" htmlcopy
 line "tabulon-cli export xlsx ($sheet_records records)" xlsx
 line "tabulon-cli records" records
 line "tabulon-cli records --format csv" recordscsv
+line "tabulon-cli check" check "$(times_of check recordscsv "records --format csv")"
 line "tabulon-cli records --where, csv" where "$(times_of dbfwhere where "records --where")"
 line "pgdbf TABLE > FILE (SQL dump)" pgdbf "$(times_of pgdbf csv "tabulon's CSV")"
 line "ogr2ogr -f CSV" ogrcsv "$(times_of ogrcsv csv "tabulon's CSV")"
@@ -162,6 +164,8 @@ keep found
 row csv "'$cli' export csv '$table' '$work/out/t.csv'"
 keep t.csv
 durable_copy csvcopy t.csv
+row recordscsv "'$cli' records --format csv '$table' >/dev/null"
+row check "'$cli' check '$table' >/dev/null"
 
 # Oslo is every fifteenth record's city: among the written ones, and only
 # there, since the hole's records are empty.
@@ -183,3 +187,5 @@ line "tabulon-cli query (no match)" query
 line "tabulon-cli query Oslo (near the end)" found
 line "tabulon-cli export csv" csv "$(times_of csv csvcopy "its durable copy")"
 line "  dd conv=fsync of the CSV (durable copy)" csvcopy
+line "tabulon-cli records --format csv" recordscsv
+line "tabulon-cli check" check "$(times_of check recordscsv "records --format csv")"

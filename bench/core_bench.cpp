@@ -1,7 +1,8 @@
 // Inner loops of the viewer: the load, the record scan, the cell split, the
 // text search, the sort of a full listing, the listings, the three writers,
-// and the browse window's sort and filter of a whole table. The Query and the
-// text writers run on one thread and on as many as the machine's plan gives.
+// the browse window's sort and filter of a whole table, and check's pass. The
+// Query and the text writers run on one thread and on as many as the
+// machine's plan gives.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "RecordScan.h"
 #include "RecordSort.h"
 #include "SortRows.h"
+#include "TableCheck.h"
 #include "TextSearch.h"
 
 namespace tabulon::bench {
@@ -236,6 +238,16 @@ void BM_FilterWithoutMatch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBrowseRecords);
 }
 BENCHMARK(BM_FilterWithoutMatch)->Unit(benchmark::kMillisecond);
+
+// check's pass over a million records: every value but the texts decoded.
+void BM_CheckTable(benchmark::State& state) {
+    const Table& table = BrowseTable();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CheckTable(table));
+    }
+    state.SetItemsProcessed(state.iterations() * kBrowseRecords);
+}
+BENCHMARK(BM_CheckTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tabulon::bench

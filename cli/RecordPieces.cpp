@@ -47,8 +47,10 @@ public:
 
     // The rows of records first up to (not including) end; false when the
     // file ended (or failed to read) before end, after the rows of the
-    // records it held whole.
-    bool Append(std::string& out, std::int64_t first, std::int64_t end) {
+    // records it held whole. spill, where given, writes out as long values
+    // make it grow, and written says whether every write succeeded.
+    bool Append(std::string& out, std::int64_t first, std::int64_t end,
+                const writers::RecordRows::Spill& spill = {}, bool* written = nullptr) {
         const std::size_t length = m_table.RecordLength();
         m_bytes.resize(static_cast<std::size_t>(end - first) * length);
         const ReadOutcome read =
@@ -59,7 +61,11 @@ public:
             for (std::size_t j = 0; j < m_columns.size(); ++j) {
                 DecodeField(*m_columns[j], record, m_context, m_values[j]);
             }
-            m_rows.AppendRow(out, first + static_cast<std::int64_t>(i), record[0] == '*', m_values);
+            if (!m_rows.AppendRow(out, first + static_cast<std::int64_t>(i), record[0] == '*',
+                                  m_values, spill)) {
+                *written = false;
+                return false;
+            }
         }
         return read.end == ReadEnd::Whole;
     }
@@ -81,8 +87,10 @@ private:
 // be several times longer than their records.
 class PieceRun {
 public:
-    PieceRun(std::int64_t first, std::int64_t end, std::int64_t perPiece, unsigned threads)
-        : m_first(first),
+    PieceRun(StandardOutput& output, std::int64_t first, std::int64_t end, std::int64_t perPiece,
+             unsigned threads)
+        : m_output(output),
+          m_first(first),
           m_end(end),
           m_perPiece(perPiece),
           m_pieces((end - first + perPiece - 1) / perPiece),
@@ -105,22 +113,40 @@ public:
                 piece = m_taken++;
             }
             const std::int64_t from = m_first + piece * m_perPiece;
-            const bool whole = maker.Append(out, from, std::min(m_end, from + m_perPiece));
+            bool written = true;
+            const bool whole = maker.Append(
+                out, from, std::min(m_end, from + m_perPiece),
+                [this, piece](std::string& rows) { return WriteInTurn(piece, rows); }, &written);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 Slot& slot = SlotOf(piece);
                 slot.rows.swap(out);
                 slot.made = true;
                 slot.whole = whole;
+                slot.written = written;
             }
             out.clear();
             m_made.notify_one();
         }
     }
 
+    // Rows of long values that a thread spills while it makes a piece are
+    // written once every piece before it has been, and before the rest of
+    // the piece, which the calling thread writes as it waits for it.
+    bool WriteInTurn(std::int64_t piece, std::string& rows) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_turn.wait(lock, [&] { return m_stopped || m_writtenWhole == piece; });
+            if (m_stopped) {
+                return false;
+            }
+        }
+        return m_output.WritePiece(rows);
+    }
+
     // Writes the pieces in order as they are made, up to the first that the
     // file ended in; false when writing failed. The threads end with it.
-    bool WriteInOrder(StandardOutput& output) {
+    bool WriteInOrder() {
         std::string rows;
         bool written = true;
         bool whole = true;
@@ -132,17 +158,25 @@ public:
                 rows.swap(slot.rows);
                 slot.made = false;
                 whole = slot.whole;
+                written = slot.written;
                 ++m_written;
             }
             // One slot came free, so one thread may take a piece.
             m_free.notify_one();
-            written = output.WritePiece(rows);
+            written = written && m_output.WritePiece(rows);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_writtenWhole = piece + 1;
+            }
+            // The next piece's thread may spill.
+            m_turn.notify_all();
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopped = true;
         }
         m_free.notify_all();
+        m_turn.notify_all();
         return written;
     }
 
@@ -151,18 +185,21 @@ private:
         std::string rows;
         bool made = false;
         bool whole = false;
+        bool written = true;  // every spill of its rows was
     };
 
     Slot& SlotOf(std::int64_t piece) {
         return m_slots[static_cast<std::size_t>(piece) % m_slots.size()];
     }
 
+    StandardOutput& m_output;
     const std::int64_t m_first, m_end, m_perPiece, m_pieces;
     std::vector<Slot> m_slots;
     std::mutex m_mutex;
-    std::condition_variable m_free, m_made;
-    std::int64_t m_taken = 0;    // pieces a thread has taken
-    std::int64_t m_written = 0;  // pieces written
+    std::condition_variable m_free, m_made, m_turn;
+    std::int64_t m_taken = 0;         // pieces a thread has taken
+    std::int64_t m_written = 0;       // pieces taken to be written
+    std::int64_t m_writtenWhole = 0;  // pieces whose rows are all written
     bool m_stopped = false;
 };
 
@@ -183,9 +220,12 @@ bool WriteRecordRows(StandardOutput& output, const Table& table,
     if (threads == 1) {
         // One piece or one core: no thread to start.
         std::string rows;
+        bool written = true;
+        const auto write = [&output](std::string& out) { return output.WritePiece(out); };
         for (std::int64_t from = first; from < end; from += perPiece) {
-            const bool whole = maker.Append(rows, from, std::min(end, from + perPiece));
-            if (!output.WritePiece(rows)) {
+            const bool whole =
+                maker.Append(rows, from, std::min(end, from + perPiece), write, &written);
+            if (!written || !output.WritePiece(rows)) {
                 return false;
             }
             if (!whole) {
@@ -194,14 +234,14 @@ bool WriteRecordRows(StandardOutput& output, const Table& table,
         }
         return output.Flush();
     }
-    PieceRun run(first, end, perPiece, threads);
+    PieceRun run(output, first, end, perPiece, threads);
     std::vector<std::unique_ptr<RowMaker>> makers;
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < threads; ++i) {
         makers.push_back(std::make_unique<RowMaker>(table, columns, codePage, format));
         workers.emplace_back([&run, &maker = *makers.back()] { run.Work(maker); });
     }
-    const bool written = run.WriteInOrder(output);
+    const bool written = run.WriteInOrder();
     for (std::thread& worker : workers) {
         worker.join();
     }

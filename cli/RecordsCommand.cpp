@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <limits>
+#include <memory>
 
 #include "CommandFailure.h"
 #include "ListedRecordReader.h"
@@ -167,12 +167,13 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
                                  : first + count;
     const DecodeContext context = table.Decoding();
     std::vector<CellValue> values(columns.size());
+    const auto write = [&output](std::string& piece) { return output.WritePiece(piece); };
     const auto print = [&](const Record& record) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             DecodeField(*columns[i], record.bytes, context, values[i]);
         }
-        rows.AppendRow(out, record.index, record.bytes[0] == '*', values);
-        return out.size() < kOutputPiece || output.WritePiece(out);
+        return rows.AppendRow(out, record.index, record.bytes[0] == '*', values, write) &&
+               (out.size() < kOutputPiece || output.WritePiece(out));
     };
 
     if (query->sortColumn) {
@@ -190,9 +191,12 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
         if (!change.job) {
             change = std::move(sorting);
         }
+        // Nothing is written before the order is there, so a sort short of
+        // memory leaves no output.
         change = records::RunJobsHere(controller, std::move(change));
         if (change.show != records::RowsChange::Show::Sorted) {
-            reporter.ShowMessage("There is not enough memory to sort the records of " + path + ".");
+            reporter.ShowMessage(
+                CommandFailure(path, "not enough memory to sort the table's records"));
             return false;
         }
         records::RecordList& sorted = change.rows;

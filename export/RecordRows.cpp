@@ -20,12 +20,8 @@ bool NeedsQuotes(std::string_view text) {
     return false;
 }
 
-void AppendCsvItem(std::string& out, std::string_view text) {
-    if (!NeedsQuotes(text)) {
-        out += text;
-        return;
-    }
-    out += '"';
+// The text with its quotes doubled, for inside quotes.
+void AppendCsvQuoted(std::string& out, std::string_view text) {
     for (std::size_t start = 0;;) {
         const std::size_t quote = text.find('"', start);
         if (quote == std::string_view::npos) {
@@ -36,7 +32,39 @@ void AppendCsvItem(std::string& out, std::string_view text) {
         out += '"';
         start = quote + 1;
     }
+}
+
+void AppendCsvItem(std::string& out, std::string_view text) {
+    if (!NeedsQuotes(text)) {
+        out += text;
+        return;
+    }
     out += '"';
+    AppendCsvQuoted(out, text);
+    out += '"';
+}
+
+void AppendJsonEscaped(std::string& out, std::string_view text);
+
+// The length of the first piece of a long text, of about RecordRows::kLongText
+// bytes, that decodes on its own: it ends after a byte below 0x80, which is a
+// character of its own or the last byte of one in every code page (double-byte
+// ones have no lead byte there, UTF-8 no byte of a longer sequence).
+std::size_t PieceLength(std::string_view bytes) {
+    if (bytes.size() <= RecordRows::kLongText) {
+        return bytes.size();
+    }
+    for (std::size_t at = RecordRows::kLongText; at > RecordRows::kLongText / 2; --at) {
+        if (static_cast<unsigned char>(bytes[at - 1]) < 0x80) {
+            return at;
+        }
+    }
+    for (std::size_t at = RecordRows::kLongText; at < bytes.size(); ++at) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            return at + 1;
+        }
+    }
+    return bytes.size();
 }
 
 void AppendInteger(std::string& out, std::int64_t value) {
@@ -48,6 +76,13 @@ void AppendInteger(std::string& out, std::int64_t value) {
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
+    AppendJsonEscaped(out, text);
+    out += '"';
+}
+
+namespace {
+
+void AppendJsonEscaped(std::string& out, std::string_view text) {
     // Runs of characters that need no escape are copied whole.
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -71,7 +106,36 @@ void AppendJsonString(std::string& out, std::string_view text) {
         }
     }
     out.append(text.data() + start, text.size() - start);
-    out += '"';
+}
+
+}  // namespace
+
+bool RecordRows::AppendLongText(std::string& out, const CellValue& value,
+                                const Spill& spill) const {
+    const bool csv = m_format == RowFormat::Csv;
+    const bool unreadable = value.kind == CellValue::Kind::Unreadable;
+    // CR, LF, the comma and the quote are bytes of their own in every code
+    // page, so the bytes tell whether the text needs quotes.
+    const bool quoted = !csv || NeedsQuotes(value.text);
+    out += !csv && unreadable ? "{\"unreadable\":\"" : quoted ? "\"" : "";
+    for (std::string_view rest = value.text; !rest.empty();) {
+        const std::size_t length = PieceLength(rest);
+        m_text.clear();
+        m_decoder.AppendUtf8(rest.substr(0, length), m_text);
+        rest.remove_prefix(length);
+        if (!csv) {
+            AppendJsonEscaped(out, m_text);
+        } else if (quoted) {
+            AppendCsvQuoted(out, m_text);
+        } else {
+            out += m_text;
+        }
+        if (out.size() >= kLongText && !spill(out)) {
+            return false;
+        }
+    }
+    out += !csv && unreadable ? "\"}" : quoted ? "\"" : "";
+    return true;
 }
 
 void RecordRows::AppendHeading(std::string& out, const std::vector<const Column*>& columns) const {
@@ -103,18 +167,28 @@ void RecordRows::AppendHeading(std::string& out, const std::vector<const Column*
     out += "]}\n";
 }
 
-void RecordRows::AppendRow(std::string& out, std::int64_t recordNumber, bool deleted,
-                           const std::vector<CellValue>& values) const {
+bool RecordRows::AppendRow(std::string& out, std::int64_t recordNumber, bool deleted,
+                           const std::vector<CellValue>& values, const Spill& spill) const {
+    const auto isLong = [&spill](const CellValue& value) {
+        return spill && value.text.size() > kLongText &&
+               (value.kind == CellValue::Kind::Text || value.kind == CellValue::Kind::Unreadable);
+    };
     if (m_format == RowFormat::Csv) {
         out += deleted ? "*" : "";
         for (const CellValue& value : values) {
+            out += ',';
+            if (isLong(value)) {
+                if (!AppendLongText(out, value, spill)) {
+                    return false;
+                }
+                continue;
+            }
             m_text.clear();
             AppendValueText(m_text, value, m_decoder);
-            out += ',';
             AppendCsvItem(out, m_text);
         }
         out += "\r\n";
-        return;
+        return true;
     }
     out += "{\"recno\":";
     AppendInteger(out, recordNumber);
@@ -123,9 +197,16 @@ void RecordRows::AppendRow(std::string& out, std::int64_t recordNumber, bool del
         if (i) {
             out += ',';
         }
+        if (isLong(values[i])) {
+            if (!AppendLongText(out, values[i], spill)) {
+                return false;
+            }
+            continue;
+        }
         AppendJsonValue(out, values[i]);
     }
     out += "]}\n";
+    return true;
 }
 
 void RecordRows::AppendJsonValue(std::string& out, const CellValue& value) const {

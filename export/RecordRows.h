@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,25 @@ public:
     RecordRows(RowFormat format, const TextDecoder& decoder)
         : m_format(format), m_decoder(decoder) {}
 
+    // Takes what out holds and empties it; false when it could not be
+    // written.
+    using Spill = std::function<bool(std::string& out)>;
+
     void AppendHeading(std::string& out, const std::vector<const Column*>& columns) const;
-    void AppendRow(std::string& out, std::int64_t recordNumber, bool deleted,
-                   const std::vector<CellValue>& values) const;
+    // With spill, a text of more than kLongText bytes is decoded and escaped a
+    // piece at a time and out spilled as it grows, so that it never stands in
+    // memory whole in another form; false when a spill failed, the row then
+    // left unfinished.
+    bool AppendRow(std::string& out, std::int64_t recordNumber, bool deleted,
+                   const std::vector<CellValue>& values, const Spill& spill = {}) const;
+
+    static constexpr std::size_t kLongText = 64 << 10;
 
 private:
     void AppendJsonValue(std::string& out, const CellValue& value) const;
+    // A text or unreadable value's text, decoded and escaped, quotes
+    // included, a piece at a time.
+    bool AppendLongText(std::string& out, const CellValue& value, const Spill& spill) const;
 
     RowFormat m_format;
     const TextDecoder& m_decoder;

@@ -14,14 +14,38 @@ const char kCheckMark[] = "\u2713";
 const char kCross[] = "\u2717";
 const char kEllipsis[] = "\u2026";
 
-// The first line of a text; the rest is for the detail pane.
-std::string FirstLine(std::string text) {
-    const std::size_t end = text.find_first_of("\r\n");
-    if (end == std::string::npos) {
-        return text;
+// A cell shows this many characters of a memo's first line at the most: a
+// row is read for every cell on screen and kept in the row cache, and a memo
+// may be megabytes on one line.
+constexpr std::size_t kShownCharacters = 300;
+// A character is at most four bytes in any code page (in UTF-8).
+constexpr std::size_t kShownBytes = kMemoBytesShown - 1;
+static_assert(kShownBytes == 4 * kShownCharacters);
+
+// The first line of a memo text in UTF-8 (of its first bytes, when cut), cut
+// at kShownCharacters, with "…" when there is more; the rest is for the detail pane. Only the bytes
+// shown are decoded: CR and LF are bytes of their own in every code page, so the line is found in
+// the table's bytes.
+std::string FirstLine(std::string_view bytes, bool cut, const TextDecoder& decoder) {
+    const std::size_t end = bytes.find_first_of("\r\n");
+    bool more = end != std::string_view::npos
+                    ? cut || bytes.find_first_not_of("\r\n", end) != std::string_view::npos
+                    : cut;
+    std::string_view line = bytes.substr(0, end);
+    if (line.size() > kShownBytes) {
+        line = line.substr(0, kShownBytes);
+        more = true;
     }
-    const bool more = text.find_first_not_of("\r\n", end) != std::string::npos;
-    text.resize(end);
+    std::string text = decoder.ToUtf8(line);
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
+            characters++ == kShownCharacters) {
+            text.resize(i);
+            more = true;
+            break;
+        }
+    }
     if (more) {
         text += kEllipsis;
     }
@@ -91,9 +115,10 @@ DisplayCell ToDisplayCell(const CellValue& value, const Column& column,
             cell.text = "(binary, " + std::to_string(value.text.size()) + " bytes)";
             break;
         case CellValue::Kind::Text:
-            decoder.AppendUtf8(value.text, cell.text);
             if (column.type == 'M') {
-                cell.text = FirstLine(std::move(cell.text));
+                cell.text = FirstLine(value.text, value.cut, decoder);
+            } else {
+                decoder.AppendUtf8(value.text, cell.text);
             }
             break;
         case CellValue::Kind::Number:

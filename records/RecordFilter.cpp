@@ -1,6 +1,7 @@
 #include "RecordFilter.h"
 
 #include <chrono>
+#include <new>
 #include <optional>
 
 #include "ParallelScan.h"
@@ -24,8 +25,8 @@ struct ChunkMatches {
 
 // The chunks are matched on the machine's cores and their matches taken in
 // file order, so the batches keep it.
-bool FilterRecords(const Table& table, const RowFilter& filter, const Progress& progress,
-                   const std::function<void(RecordList batch)>& found) {
+JobEnd FilterRecords(const Table& table, const RowFilter& filter, const Progress& progress,
+                     const std::function<void(RecordList batch)>& found) {
     using Clock = std::chrono::steady_clock;
     const std::int64_t total = table.WholeRecordCount();
     RecordList batch;
@@ -39,40 +40,44 @@ bool FilterRecords(const Table& table, const RowFilter& filter, const Progress& 
     };
     bool stopped = !progress(0, total);
     if (stopped) {
-        return false;
+        return JobEnd::Stopped;
     }
-    ParallelScan scan(table, ScanPlan::ForThisMachine());
-    scan.Run<ChunkMatches>(
-        [&filter](const RecordChunk& chunk, ChunkMatches& result) {
-            if (!result.filter) {
-                result.filter.emplace(filter);
-            }
-            result.records.clear();
-            for (std::size_t i = 0; i < chunk.count; ++i) {
-                if (result.filter->Matches(chunk.Record(i))) {
-                    result.records.push_back(static_cast<std::uint32_t>(chunk.first) +
-                                             static_cast<std::uint32_t>(i));
+    try {
+        ParallelScan scan(table, ScanPlan::ForThisMachine());
+        scan.Run<ChunkMatches>(
+            [&filter](const RecordChunk& chunk, ChunkMatches& result) {
+                if (!result.filter) {
+                    result.filter.emplace(filter);
                 }
-            }
-        },
-        [&](const RecordChunk& chunk, const ChunkMatches& result) {
-            for (const std::uint32_t record : result.records) {
-                batch.push_back(record);
-                if (batch.size() == kBatchSize) {
+                result.records.clear();
+                for (std::size_t i = 0; i < chunk.count; ++i) {
+                    if (result.filter->Matches(chunk.Record(i))) {
+                        result.records.push_back(static_cast<std::uint32_t>(chunk.first) +
+                                                 static_cast<std::uint32_t>(i));
+                    }
+                }
+            },
+            [&](const RecordChunk& chunk, const ChunkMatches& result) {
+                for (const std::uint32_t record : result.records) {
+                    batch.push_back(record);
+                    if (batch.size() == kBatchSize) {
+                        handOver();
+                    }
+                }
+                if (Clock::now() - handedOver >= kBatchInterval) {
                     handOver();
                 }
-            }
-            if (Clock::now() - handedOver >= kBatchInterval) {
-                handOver();
-            }
-            stopped = !progress(chunk.first + static_cast<std::int64_t>(chunk.count), total);
-            return !stopped;
-        });
-    if (stopped) {
-        return false;
+                stopped = !progress(chunk.first + static_cast<std::int64_t>(chunk.count), total);
+                return !stopped;
+            });
+        if (stopped) {
+            return JobEnd::Stopped;
+        }
+        handOver();
+    } catch (const std::bad_alloc&) {
+        return JobEnd::OutOfMemory;
     }
-    handOver();
-    return true;
+    return JobEnd::Done;
 }
 
 }  // namespace tabulon::records

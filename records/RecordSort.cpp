@@ -1,6 +1,9 @@
 #include "RecordSort.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <new>
 #include <numeric>
 #include <string_view>
 
@@ -148,13 +151,16 @@ private:
     std::uint32_t m_comparisons = 0;
 };
 
-std::optional<RecordList> SortOrStop(const Table& table, const Column& column, bool ascending,
-                                     const RecordList* records, const TextCollation& collation,
-                                     const CodePageInfo& codePage, const Progress& progress,
-                                     StopCheck& stopCheck) {
+SortedRecords SortOrStop(const Table& table, const Column& column, bool ascending,
+                         const RecordList* records, const TextCollation& collation,
+                         const CodePageInfo& codePage, const Progress& progress,
+                         StopCheck& stopCheck) {
     const std::int64_t total =
         records ? static_cast<std::int64_t>(records->size()) : table.WholeRecordCount();
     const auto count = static_cast<std::uint32_t>(total);
+    if (!SortCanHold(total, records != nullptr)) {
+        return {JobEnd::OutOfMemory, {}};
+    }
 
     // The keys are read in file order, one pass over the table: a list in
     // another order is read in the order of its record numbers, scanOrder
@@ -187,7 +193,7 @@ std::optional<RecordList> SortOrStop(const Table& table, const Column& column, b
     CellValue value;
     for (std::uint32_t read = 0; read < count; ++read) {
         if ((read % kProgressInterval == 0 && !progress(read, total)) || stopCheck.IsSet()) {
-            return std::nullopt;
+            return {JobEnd::Stopped, {}};
         }
         const std::int64_t wanted = recordOf(read);
         while ((!record || record->index < wanted) && (record = scan.Next())) {
@@ -222,21 +228,41 @@ std::optional<RecordList> SortOrStop(const Table& table, const Column& column, b
     for (std::uint32_t& read : order) {
         read = recordOf(read);
     }
-    return order;
+    return {JobEnd::Done, std::move(order)};
 }
 
 }  // namespace
 
-std::optional<RecordList> SortRecords(const Table& table, const Column& column, bool ascending,
-                                      const RecordList* records, const TextCollation& collation,
-                                      const CodePageInfo& codePage, const Progress& progress,
-                                      const std::atomic<bool>* stop) {
+// What the sort holds of each record at the least, all at once: the end of
+// its key, a byte of key, its place in the order and, of a list, its place in
+// the list and in the scan. Past the memory the machine has, the sort would
+// fail only after reading the whole table, or push every other program out of
+// memory first.
+bool SortCanHold(std::int64_t records, bool listed) {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) {
+        return true;
+    }
+    const std::uint64_t perRecord = sizeof(std::uint64_t) + 1 + sizeof(std::uint32_t) +
+                                    (listed ? 2 * sizeof(std::uint32_t) : 0);
+    return std::uint64_t(records) <= std::uint64_t(pages) * std::uint64_t(pageSize) / perRecord;
+}
+
+// A sort that fails to get its memory fails alone: what it held is freed as
+// the failure leaves it.
+SortedRecords SortRecords(const Table& table, const Column& column, bool ascending,
+                          const RecordList* records, const TextCollation& collation,
+                          const CodePageInfo& codePage, const Progress& progress,
+                          const std::atomic<bool>* stop) {
     StopCheck stopCheck(stop);
     try {
         return SortOrStop(table, column, ascending, records, collation, codePage, progress,
                           stopCheck);
     } catch (const StopCheck::Stopped&) {
-        return std::nullopt;
+        return {JobEnd::Stopped, {}};
+    } catch (const std::bad_alloc&) {
+        return {JobEnd::OutOfMemory, {}};
     }
 }
 

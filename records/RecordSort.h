@@ -2,16 +2,23 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 
 #include "CodePage.h"
 #include "Column.h"
+#include "JobEnd.h"
 #include "Progress.h"
 #include "RecordList.h"
 #include "Table.h"
 #include "TextCollation.h"
 
 namespace tabulon::records {
+
+struct SortedRecords {
+    JobEnd end = JobEnd::Done;
+    RecordList records;  // once done
+
+    explicit operator bool() const { return end == JobEnd::Done; }
+};
 
 // The records (every whole record in file order when none are given) sorted
 // on the column's typed value: numbers numerically, dates and date-times in
@@ -21,12 +28,17 @@ namespace tabulon::records {
 // cells show it. In both directions nulls and blank texts come last and
 // unreadable values after them; ties keep their order (the sort is stable,
 // descending too). The keys are read in one pass over the table, telling the
-// progress how many of how many; none when the progress stopped it. A stop
-// flag, where given, ends the sort within milliseconds once it is set, while
-// the keys are read and while they are ordered (none is then given too).
-std::optional<RecordList> SortRecords(const Table& table, const Column& column, bool ascending,
-                                      const RecordList* records, const TextCollation& collation,
-                                      const CodePageInfo& codePage, const Progress& progress,
-                                      const std::atomic<bool>* stop = nullptr);
+// progress how many of how many; it ends as stopped when the progress says
+// so. A stop flag, where given, ends the sort within milliseconds once it is
+// set, while the keys are read and while they are ordered. A sort the
+// machine's memory cannot hold (see SortCanHold) is not begun.
+SortedRecords SortRecords(const Table& table, const Column& column, bool ascending,
+                          const RecordList* records, const TextCollation& collation,
+                          const CodePageInfo& codePage, const Progress& progress,
+                          const std::atomic<bool>* stop = nullptr);
+
+// Whether this machine's memory could hold a sort of that many records (of
+// a list of them, when listed) at all.
+bool SortCanHold(std::int64_t records, bool listed);
 
 }  // namespace tabulon::records

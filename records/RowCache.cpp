@@ -43,7 +43,8 @@ struct RowCache::Reader {
     Page ReadPage(std::int64_t first, const TextDecoder& decoder) const {
         Page page{first, {}};
         page.rows.reserve(kRowsPerPage);
-        const DecodeContext context = table->Decoding();
+        DecodeContext context = table->Decoding();
+        context.memoBytes = kMemoBytesShown;
         RecordScanner scan(*table, first, std::min(first + kRowsPerPage, rowCount));
         while (const std::optional<Record> record = scan.Next()) {
             BrowseRow& row = page.rows.emplace_back();

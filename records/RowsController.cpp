@@ -1,7 +1,5 @@
 #include "RowsController.h"
 
-#include <new>
-
 #include "RecordFilter.h"
 #include "RecordSort.h"
 #include "TextCollation.h"
@@ -13,26 +11,24 @@ void RowsJob::Run(const std::atomic<bool>& stop, RowsJobEvents& events) const {
         events.Progressed(done, total);
         return !stop.load();
     };
-    // A table of many records asks for keys and lists as large as it is:
-    // without the memory, the rows shown stay as they are.
-    try {
-        if (m_kind == Kind::Filter) {
-            if (FilterRecords(*m_table, *m_filter, progress,
-                              [&events](RecordList batch) { events.Matched(std::move(batch)); })) {
-                events.FilterDone();
-            }
-            return;
-        }
-        std::optional<RecordList> sorted =
-            SortRecords(*m_table, *m_column, m_ascending, m_records ? &*m_records : nullptr,
-                        TextCollation(), *m_codePage, progress, &stop);
-        if (sorted) {
-            events.Sorted(std::move(*sorted));
-        }
-    } catch (const std::bad_alloc&) {
-        if (!stop.load()) {
+    if (m_kind == Kind::Filter) {
+        const JobEnd end = FilterRecords(*m_table, *m_filter, progress, [&events](RecordList batch) {
+            events.Matched(std::move(batch));
+        });
+        if (end == JobEnd::Done) {
+            events.FilterDone();
+        } else if (end == JobEnd::OutOfMemory) {
             events.OutOfMemory();
         }
+        return;
+    }
+    SortedRecords sorted = SortRecords(*m_table, *m_column, m_ascending,
+                                       m_records ? &*m_records : nullptr, TextCollation(),
+                                       *m_codePage, progress, &stop);
+    if (sorted) {
+        events.Sorted(std::move(sorted.records));
+    } else if (sorted.end == JobEnd::OutOfMemory) {
+        events.OutOfMemory();
     }
 }
 
@@ -75,18 +71,22 @@ RowsChange RowsController::SortBy(std::optional<SortOrder> order) {
         m_coming->sort = order;
         return {};
     }
-    RowsState rows = m_coming ? std::move(*m_coming) : m_shown;
-    rows.sort = order;
-    RowsChange dropped;
-    DropJob(dropped);
-    if (!order) {
-        m_shown = std::move(rows);
-        dropped.show = RowsChange::Show::FileOrder;
-        dropped.fromFirst = true;
-        dropped.settled = true;
-        return dropped;
+    // The job running, a sort, is dropped; what it was to show is sorted anew.
+    if (!m_coming) {
+        m_coming = m_shown;
     }
-    m_coming = std::move(rows);
+    m_coming->sort = order;
+    ++m_generation;
+    if (!order) {
+        m_shown = std::move(*m_coming);
+        m_coming.reset();
+        RowsChange change;
+        change.stopJob = true;
+        change.show = RowsChange::Show::FileOrder;
+        change.fromFirst = true;
+        change.settled = true;
+        return change;
+    }
     RowsChange change = StartSort();
     change.stopJob = true;
     return change;
@@ -134,7 +134,12 @@ bool RowsController::Stop() {
     return true;
 }
 
+// Matches that a sort after the filter could not hold are not kept.
 RowsChange RowsController::Matched(RecordList batch) {
+    if (m_coming && m_coming->sort &&
+        !SortCanHold(static_cast<std::int64_t>(m_coming->matches->size() + batch.size()), true)) {
+        return ShortOfMemory(RowsJob::Kind::Sort);
+    }
     if (m_coming) {
         m_coming->matches->insert(m_coming->matches->end(), batch.begin(), batch.end());
         return {};
@@ -178,30 +183,42 @@ RowsChange RowsController::Sorted(RecordList sorted) {
 }
 
 RowsChange RowsController::OutOfMemory() {
+    return ShortOfMemory(m_filtering ? RowsJob::Kind::Filter : RowsJob::Kind::Sort);
+}
+
+RowsChange RowsController::ShortOfMemory(RowsJob::Kind job) {
     RowsChange change;
     DropJob(change);
     change.settled = true;
+    change.shortOfMemory = job;
     return change;
 }
 
 RowsChange RunJobsHere(RowsController& controller, RowsChange change) {
-    // Each job ends with one of the steps below, or with nothing when stopped.
+    // Each job ends with one of the steps below, or with nothing once a step
+    // has stopped it.
     struct Here : RowsJobEvents {
         explicit Here(RowsController& rows) : controller(rows) {}
         void Progressed(std::int64_t, std::int64_t) override {}
-        void Matched(RecordList batch) override { controller.Matched(std::move(batch)); }
-        void FilterDone() override { last = controller.FilterDone(); }
-        void Sorted(RecordList sorted) override { last = controller.Sorted(std::move(sorted)); }
-        void OutOfMemory() override { last = controller.OutOfMemory(); }
+        void Matched(RecordList batch) override { Take(controller.Matched(std::move(batch))); }
+        void FilterDone() override { Take(controller.FilterDone()); }
+        void Sorted(RecordList sorted) override { Take(controller.Sorted(std::move(sorted))); }
+        void OutOfMemory() override { Take(controller.OutOfMemory()); }
+        void Take(RowsChange change) {
+            if (change.stopJob) {
+                stop = true;
+            }
+            last = std::move(change);
+        }
 
         RowsController& controller;
+        std::atomic<bool> stop{false};
         RowsChange last;
     };
-    const std::atomic<bool> never{false};
     while (change.job) {
         const RowsJob job = std::move(*change.job);
         Here events(controller);
-        job.Run(never, events);
+        job.Run(events.stop, events);
         change = std::move(events.last);
     }
     return change;

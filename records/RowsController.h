@@ -89,6 +89,10 @@ struct RowsChange {
     std::optional<RowsJob> job;
     // No job is left running: nothing more is on its way.
     bool settled = false;
+    // The job ended for want of memory, the rows shown staying: a sort's
+    // (also a filter's whose matches the sort after it could not hold), or a
+    // filter's that could not keep its matches.
+    std::optional<RowsJob::Kind> shortOfMemory;
 };
 
 // Filters then sorts the rows of one table, holding what is shown and what
@@ -128,12 +132,13 @@ public:
     RowsChange Matched(RecordList batch);
     RowsChange FilterDone();
     RowsChange Sorted(RecordList sorted);
-    // As a stop: the rows shown stay.
+    // As a stop, the rows shown staying.
     RowsChange OutOfMemory();
 
 private:
     RowsChange StartSort();
     void DropJob(RowsChange& change);
+    RowsChange ShortOfMemory(RowsJob::Kind job);
 
     std::shared_ptr<const Table> m_table;
     std::vector<const Column*> m_columns;

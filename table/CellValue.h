@@ -29,6 +29,8 @@ struct CellValue {
     std::int64_t milliseconds = 0;  // of the day
     bool logical = false;
     const char* why = "";
+    // A memo read only as far as its reader asked: text holds its first bytes.
+    bool cut = false;
 };
 
 }  // namespace tabulon

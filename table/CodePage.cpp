@@ -7,8 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include "TableFile.h"
 
 namespace tabulon {
 
@@ -197,13 +198,12 @@ CodePage DetectCodePage(const std::string& tablePath, std::uint8_t languageDrive
                                  ? tablePath.substr(0, dot)
                                  : tablePath;
     for (const char* extension : {".cpg", ".CPG"}) {
-        std::ifstream cpg(stem + extension, std::ios::binary);
-        if (!cpg) {
+        const TableFile cpg = TableFile::OpenRegular((stem + extension).c_str());
+        if (!cpg.IsOpen()) {
             continue;
         }
         std::string text(kLargestCpgFile, '\0');
-        cpg.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(cpg.gcount()));
+        text.resize(ReadAt(cpg.Descriptor(), text.data(), text.size(), 0).bytesRead);
         if (const CodePageInfo* page = CodePageOfCpgText(text)) {
             return {page, CodePageSource::CpgFile};
         }

@@ -26,6 +26,7 @@ void Set(CellValue& value, CellValue::Kind kind, std::string_view text = {}) {
     value.milliseconds = 0;
     value.logical = false;
     value.why = "";
+    value.cut = false;
 }
 
 void SetNull(CellValue& value) {
@@ -184,14 +185,19 @@ void MemoOf(std::string_view bytes, const Column& column, const DecodeContext& c
     if (!context.memo) {
         return SetUnreadable(value, bytes, "the table's memo file is missing");
     }
-    MemoFile::Memo memo = context.memo->Read(*block);
+    // A binary value is shown by its length, so it is read whole.
+    const bool textField = !binary && (column.flags & 0x04) == 0;
+    MemoFile::Memo memo = context.memo->Read(*block, textField ? context.memoBytes : SIZE_MAX);
+    if (memo.cut && memo.kind == MemoFile::Memo::Kind::Binary) {
+        memo = context.memo->Read(*block);
+    }
     if (memo.kind == MemoFile::Memo::Kind::Unreadable) {
         return SetUnreadable(value, bytes, memo.why);
     }
-    const bool text =
-        !binary && memo.kind == MemoFile::Memo::Kind::Text && (column.flags & 0x04) == 0;
+    const bool text = textField && memo.kind == MemoFile::Memo::Kind::Text;
     Set(value, text ? CellValue::Kind::Text : CellValue::Kind::Binary);
     value.text = std::move(memo.bytes);
+    value.cut = memo.cut;
 }
 
 }  // namespace

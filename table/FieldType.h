@@ -27,6 +27,9 @@ struct DecodeContext {
     TableFormat format = TableFormat::DBase3;
     const Column* nullFlags = nullptr;
     const MemoFile* memo = nullptr;
+    // The bytes of a memo its reader needs, the first so many: a cell shows
+    // the start of a memo, a check needs none, only whether it can be read.
+    std::size_t memoBytes = SIZE_MAX;
 };
 
 // Sets all of value to what bytes hold, keeping the storage of its

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,14 @@ constexpr std::int64_t kHeaderBytes = 512;
 // No memo is read past this, so a damaged length cannot make the reader
 // allocate the machine's memory.
 constexpr std::uint64_t kLargestMemo = 64u << 20;
+// A dBase III memo runs to its first 0x1A, which dBase III and Clipper wrote
+// within 64 KiB. One without a mark in its first mebibyte is taken as
+// damaged, so that a memo file of blocks without marks (a sparse one, say)
+// costs each pointer into it a mebibyte of reading at most, not the file.
+constexpr std::size_t kLongestEndMarkedMemo = 1 << 20;
+// Most memos fit in a block, so the reading of one starts with a block and
+// doubles its reads up to this.
+constexpr std::size_t kLargestMemoRead = 256 << 10;
 constexpr char kEndMark = 0x1A;
 
 std::uint32_t BigEndian32(const unsigned char* p) {
@@ -40,24 +49,27 @@ bool SameLetters(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The file in folder named name in any letter case; an exact match first.
-std::string FindInAnyCase(const std::string& folder, const std::string& name) {
-    const std::string exact = folder + name;
-    struct stat status;
-    if (stat(exact.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        return exact;
+// The regular file in folder named name in any letter case, an exact match
+// first; path gets its name.
+TableFile OpenInAnyCase(const std::string& folder, const std::string& name, std::string& path) {
+    path = folder + name;
+    TableFile file = TableFile::OpenRegular(path.c_str());
+    if (file.IsOpen()) {
+        return file;
     }
-    std::string found;
     if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
         while (const dirent* entry = readdir(dir)) {
             if (SameLetters(entry->d_name, name)) {
-                found = folder + entry->d_name;
-                break;
+                path = folder + entry->d_name;
+                file = TableFile::OpenRegular(path.c_str());
+                if (file.IsOpen()) {
+                    break;
+                }
             }
         }
         closedir(dir);
     }
-    return found;
+    return file;
 }
 
 }  // namespace
@@ -74,11 +86,8 @@ std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, Table
                      format == TableFormat::VisualFoxPro;
     for (const char* extension : fox ? std::vector<const char*>{".fpt", ".dbt"}
                                      : std::vector<const char*>{".dbt", ".fpt"}) {
-        const std::string path = FindInAnyCase(folder, stem + extension);
-        if (path.empty()) {
-            continue;
-        }
-        TableFile file = TableFile::Open(path.c_str());
+        std::string path;
+        TableFile file = OpenInAnyCase(folder, stem + extension, path);
         struct stat status;
         if (!file.IsOpen() || fstat(file.Descriptor(), &status) != 0) {
             continue;
@@ -106,7 +115,7 @@ std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, Table
     return std::nullopt;
 }
 
-MemoFile::Memo MemoFile::Read(std::uint64_t block) const {
+MemoFile::Memo MemoFile::Read(std::uint64_t block, std::size_t most) const {
     const std::uint64_t at = block * m_blockSize;
     // Block 0 holds the header (in FoxPro, the blocks the 512-byte header
     // covers), so no memo lies there.
@@ -122,7 +131,7 @@ MemoFile::Memo MemoFile::Read(std::uint64_t block) const {
             return {Memo::Kind::Unreadable, {}, "the memo block is cut short"};
         }
         const std::uint32_t type = BigEndian32(head);
-        Memo memo = ReadCounted(offset + 8, BigEndian32(head + 4));
+        Memo memo = ReadCounted(offset + 8, BigEndian32(head + 4), most);
         if (memo.kind != Memo::Kind::Unreadable && type != 1) {
             memo.kind = Memo::Kind::Binary;
         }
@@ -136,42 +145,51 @@ MemoFile::Memo MemoFile::Read(std::uint64_t block) const {
         if (length < 8) {
             return {Memo::Kind::Unreadable, {}, "the memo block's length is damaged"};
         }
-        return ReadCounted(offset + 8, length - 8);
+        return ReadCounted(offset + 8, length - 8, most);
     }
     if (m_form == Form::DBase4) {
         return {Memo::Kind::Unreadable, {}, "the memo block is damaged"};
     }
-    return ReadToEndMark(offset);
+    return ReadToEndMark(offset, most);
 }
 
-MemoFile::Memo MemoFile::ReadCounted(std::int64_t at, std::uint64_t length) const {
+MemoFile::Memo MemoFile::ReadCounted(std::int64_t at, std::uint64_t length,
+                                     std::size_t most) const {
     if (length > kLargestMemo || at + static_cast<std::int64_t>(length) > m_size) {
         return {Memo::Kind::Unreadable, {}, "the memo's length runs past the memo file"};
     }
-    std::string bytes(length, '\0');
-    if (ReadAt(m_file.Descriptor(), bytes.data(), length, at).end != ReadEnd::Whole) {
+    std::string bytes(std::min<std::uint64_t>(length, most), '\0');
+    if (ReadAt(m_file.Descriptor(), bytes.data(), bytes.size(), at).end != ReadEnd::Whole) {
         return {Memo::Kind::Unreadable, {}, "the memo could not be read"};
     }
-    return {Memo::Kind::Text, std::move(bytes)};
+    const bool cut = bytes.size() < length;
+    return {Memo::Kind::Text, std::move(bytes), "", cut};
 }
 
-MemoFile::Memo MemoFile::ReadToEndMark(std::int64_t at) const {
+MemoFile::Memo MemoFile::ReadToEndMark(std::int64_t at, std::size_t most) const {
     std::string bytes;
-    char chunk[kDBase3BlockSize];
-    while (bytes.size() < kLargestMemo) {
-        const ReadOutcome read = ReadAt(m_file.Descriptor(), chunk, sizeof chunk, at);
-        const void* mark = std::memchr(chunk, kEndMark, read.bytesRead);
+    std::vector<char> piece(kDBase3BlockSize);
+    for (std::size_t done = 0; done < kLongestEndMarkedMemo;) {
+        piece.resize(std::min(piece.size(), kLongestEndMarkedMemo - done));
+        const ReadOutcome read = ReadAt(m_file.Descriptor(), piece.data(), piece.size(),
+                                        at + static_cast<std::int64_t>(done));
+        const void* mark = std::memchr(piece.data(), kEndMark, read.bytesRead);
+        const std::size_t text =
+            mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - piece.data())
+                 : read.bytesRead;
+        const std::size_t kept = std::min(text, most - std::min(most, bytes.size()));
+        bytes.append(piece.data(), kept);
         if (mark) {
-            bytes.append(chunk, static_cast<const char*>(mark) - chunk);
-            return {Memo::Kind::Text, std::move(bytes)};
+            const bool cut = done + text > bytes.size();
+            return {Memo::Kind::Text, std::move(bytes), "", cut};
         }
-        bytes.append(chunk, read.bytesRead);
         if (read.end != ReadEnd::Whole) {
             break;
         }
-        at += static_cast<std::int64_t>(read.bytesRead);
+        done += read.bytesRead;
+        piece.resize(std::min(2 * piece.size(), kLargestMemoRead));
     }
-    return {Memo::Kind::Unreadable, std::move(bytes), "the memo has no end mark"};
+    return {Memo::Kind::Unreadable, {}, "the memo has no end mark"};
 }
 
 }  // namespace tabulon

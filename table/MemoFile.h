@@ -21,13 +21,17 @@ public:
         Kind kind;
         std::string bytes;     // text in the table's code page, or binary bytes
         const char* why = "";  // for an unreadable memo
+        bool cut = false;      // bytes holds only the first bytes asked for
     };
 
     // Same name as the table, extension .dbt or .fpt in any letter case (the
     // one the table's format writes tried first); none when there is none.
     static std::optional<MemoFile> OpenBeside(const std::string& tablePath, TableFormat format);
 
-    Memo Read(std::uint64_t block) const;
+    // The memo at block, its bytes up to the most asked for: a memo is told
+    // readable or not whatever the most, the rest of it unread where it says
+    // its length.
+    Memo Read(std::uint64_t block, std::size_t most = SIZE_MAX) const;
 
     const std::string& Path() const { return m_path; }
     Form GetForm() const { return m_form; }
@@ -42,8 +46,8 @@ private:
           m_blockSize(blockSize),
           m_size(size) {}
 
-    Memo ReadToEndMark(std::int64_t at) const;
-    Memo ReadCounted(std::int64_t at, std::uint64_t length) const;
+    Memo ReadToEndMark(std::int64_t at, std::size_t most) const;
+    Memo ReadCounted(std::int64_t at, std::uint64_t length, std::size_t most) const;
 
     std::string m_path;
     TableFile m_file;

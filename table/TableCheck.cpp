@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "CalendarDate.h"
-#include "RecordScan.h"
+#include "ParallelScan.h"
 
 namespace tabulon {
 
@@ -17,6 +17,10 @@ constexpr unsigned char kEndMark = 0x1A;
 // The database-container path Visual FoxPro keeps after the terminator, which
 // some FoxPro writers also leave, as zeros.
 constexpr std::int64_t kContainerPathBytes = 263;
+// Memo values can be slow to read (a memo without its end mark is searched a
+// mebibyte far): a chunk of a memo table's records holds few enough that a
+// stop is heard within a tenth of a second.
+constexpr std::size_t kMemoRecordsPerChunk = 64;
 
 const char* const kKindNames[] = {
     "version",       "terminator", "header-length", "record-length", "record-count", "truncated",
@@ -240,61 +244,86 @@ struct Tally {
             firstRecord = record;
         }
     }
+
+    // later: what records after these found.
+    void Merge(const Tally& later) {
+        if (count == 0) {
+            *this = later;
+        } else {
+            count += later.count;
+        }
+    }
 };
 
 struct ScanTallies {
     Tally flags;
     std::int64_t deleted = 0;
-    std::vector<Tally> values;  // one per column
+    std::vector<Tally> values;  // one per checked column
     Tally memoBlocks;
+
+    void Merge(const ScanTallies& later) {
+        flags.Merge(later.flags);
+        deleted += later.deleted;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i].Merge(later.values[i]);
+        }
+        memoBlocks.Merge(later.memoBlocks);
+    }
 };
 
-// Reads every record the file holds of those the header counts, once.
-bool ScanRecords(const Table& table, std::int64_t total, const Progress& progress,
-                 ScanTallies& tallies) {
-    const std::vector<Column>& columns = table.Columns();
-    const DecodeContext context = table.Decoding();
-    std::vector<const Column*> checked;
+// The columns whose values can be unreadable. A character field's value is
+// whatever bytes it holds: none is unreadable, so they are not decoded.
+struct CheckedColumns {
+    std::vector<const Column*> columns;
     std::vector<bool> memo;
-    for (const Column& column : columns) {
-        // A character field's value is whatever bytes it holds: none is
-        // unreadable, so they are not decoded.
+};
+
+CheckedColumns ColumnsToCheck(const Table& table, TableFormat format) {
+    CheckedColumns checked;
+    for (const Column& column : table.Columns()) {
         if (!column.hidden && column.type != 'C') {
-            checked.push_back(&column);
-            memo.push_back(IsMemoField(column, context.format));
+            checked.columns.push_back(&column);
+            checked.memo.push_back(IsMemoField(column, format));
         }
     }
-    tallies.values.resize(checked.size());
-    std::vector<CellValue> values(checked.size());
-    std::int64_t done = 0;
-    RecordScanner scan(table);
-    while (const std::optional<Record> record = scan.Next()) {
-        // Before every record: one record whose memo is slow to read is
-        // already long to wait for a stop.
-        if (progress && !progress(done, total)) {
-            return false;
-        }
-        ++done;
-        const unsigned char flag = static_cast<unsigned char>(record->bytes[0]);
+    return checked;
+}
+
+// What one scan thread finds in a chunk of records, in storage it reuses.
+struct ChunkTallies {
+    ScanTallies tallies;
+    std::vector<CellValue> values;
+};
+
+void TallyChunk(const RecordChunk& chunk, const CheckedColumns& checked,
+                const DecodeContext& context, ChunkTallies& result) {
+    ScanTallies& tallies = result.tallies;
+    tallies = ScanTallies();
+    tallies.values.resize(checked.columns.size());
+    result.values.resize(checked.columns.size());
+    for (std::size_t r = 0; r < chunk.count; ++r) {
+        const std::string_view record = chunk.Record(r);
+        const std::int64_t index = chunk.first + static_cast<std::int64_t>(r);
+        const unsigned char flag = static_cast<unsigned char>(record[0]);
         tallies.deleted += flag == '*';
         if (flag != ' ' && flag != '*') {
             if (tallies.flags.count == 0) {
                 tallies.flags.byte = flag;
             }
-            tallies.flags.Add(record->index);
+            tallies.flags.Add(index);
         }
-        for (std::size_t i = 0; i < checked.size(); ++i) {
-            const Column& column = *checked[i];
-            CellValue& value = values[i];
-            DecodeField(column, record->bytes, context, value);
+        for (std::size_t i = 0; i < checked.columns.size(); ++i) {
+            const Column& column = *checked.columns[i];
+            CellValue& value = result.values[i];
+            DecodeField(column, record, context, value);
             if (value.kind != CellValue::Kind::Unreadable) {
                 continue;
             }
             Tally* tally = &tallies.values[i];
             // A memo pointer that is a block number points to a memo the memo
             // file lacks; without the file that is said once, not per value.
-            if (memo[i] && MemoBlockNumber(record->bytes.substr(column.offset, column.stored),
-                                           context.format)) {
+            if (checked.memo[i] &&
+                MemoBlockNumber(record.substr(column.offset, column.stored), context.format)) {
                 if (!context.memo) {
                     continue;
                 }
@@ -304,10 +333,42 @@ bool ScanRecords(const Table& table, std::int64_t total, const Progress& progres
                 tally->why = value.why;
                 tally->column = &column;
             }
-            tally->Add(record->index);
+            tally->Add(index);
         }
     }
-    return !progress || progress(done, total);
+}
+
+// Reads every record the file holds of those the header counts, once, on the
+// scan's threads; the chunks' tallies are merged in file order, so the first
+// of each kind is the first in the file.
+bool ScanRecords(const Table& table, std::int64_t total, const Progress& progress,
+                 ScanTallies& tallies) {
+    // Whether a memo can be read is all a check needs of it.
+    DecodeContext context = table.Decoding();
+    context.memoBytes = 0;
+    const CheckedColumns checked = ColumnsToCheck(table, context.format);
+    tallies.values.resize(checked.columns.size());
+    if (progress && !progress(0, total)) {
+        return false;
+    }
+    ScanPlan plan = ScanPlan::ForThisMachine();
+    if (table.Structure().hasMemoFields) {
+        plan.chunkBytes = std::min(plan.chunkBytes, table.RecordLength() * kMemoRecordsPerChunk);
+    }
+    std::int64_t done = 0;
+    bool stopped = false;
+    ParallelScan(table, plan)
+        .Run<ChunkTallies>(
+            [&](const RecordChunk& chunk, ChunkTallies& result) {
+                TallyChunk(chunk, checked, context, result);
+            },
+            [&](const RecordChunk& chunk, const ChunkTallies& result) {
+                tallies.Merge(result.tallies);
+                done += static_cast<std::int64_t>(chunk.count);
+                stopped = progress && !progress(done, total);
+                return !stopped;
+            });
+    return !stopped && (!progress || progress(done, total));
 }
 
 void ReportScan(const ScanTallies& tallies, const TextDecoder& decoder,

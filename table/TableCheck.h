@@ -39,8 +39,11 @@ struct Finding {
 // its header and descriptors say, then what one pass over every record finds
 // (each record read once, every value decoded, memo pointers followed), with
 // memory that stays flat at any table size. The progress hears of the records
-// done of total before each record and at its end; stopped through it, it gives
-// the findings of the header and descriptors alone. Reads the table through
+// done of total at the scan's start, after each part of the records it checks,
+// and at its end: the parts of a table with memo fields are a few dozen
+// records, so a stop is heard soon even where memo values are slow to read.
+// Stopped through it, it gives the findings of the header and descriptors
+// alone. Reads the table through
 // positioned reads only, so it may run on a worker thread while other readers
 // use the same table. The records marked deleted (*) are counted into
 // deletedRecords, where given, as they are read.

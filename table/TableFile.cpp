@@ -1,6 +1,7 @@
 #include "TableFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,21 @@ TableFile& TableFile::operator=(TableFile&& other) noexcept {
 
 TableFile TableFile::Open(const char* path) {
     return TableFile(open(path, O_RDONLY | O_CLOEXEC));
+}
+
+// Opened without blocking, as the open of a named pipe would wait for a
+// writer; the reads that follow block again as those of any file.
+TableFile TableFile::OpenRegular(const char* path) {
+    TableFile file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status;
+    if (!file.IsOpen() || fstat(file.m_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return TableFile();
+    }
+    const int flags = fcntl(file.m_descriptor, F_GETFL);
+    if (flags < 0 || fcntl(file.m_descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return TableFile();
+    }
+    return file;
 }
 
 ReadOutcome ReadAt(int descriptor, void* into, std::size_t size, std::int64_t offset) {

@@ -19,6 +19,10 @@ public:
 
     // Opened read-only; not open when that failed.
     static TableFile Open(const char* path);
+    // The same for a file found beside a table, which is opened only when it
+    // is a regular file: a named pipe or a device there would block the open
+    // or the reads for ever.
+    static TableFile OpenRegular(const char* path);
 
     bool IsOpen() const { return m_descriptor >= 0; }
     int Descriptor() const { return m_descriptor; }

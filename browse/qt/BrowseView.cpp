@@ -366,6 +366,8 @@ void BrowseView::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void BrowseView::keyboardSearch(const QString&) {}
+
 void BrowseView::mousePressEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     setFocus(Qt::MouseFocusReason);

@@ -53,6 +53,10 @@ public:
     void SelectAllRecords();
     // Widths from the headings and the cells of a sample of rows, capped.
     void FitColumns(const std::vector<std::vector<records::DisplayCell>>& sample);
+    // Qt's type-ahead search would move a current cell of its own among the
+    // screenful of rows the model holds, behind the view's back: the filter
+    // bar is the search over the whole table.
+    void keyboardSearch(const QString& search) override;
 
 signals:
     void currentRecordChanged(std::int64_t record);

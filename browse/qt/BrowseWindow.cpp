@@ -28,6 +28,7 @@
 #include <QValidator>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "BrowseModel.h"
 #include "ColumnSample.h"
@@ -589,8 +590,13 @@ void BrowseWindow::Apply(records::RowsChange change) {
         m_model->AppendRecords(change.rows);
         break;
     }
+    // A sort or filter short of memory ends as a stop does, saying why.
     if (change.job) {
         StartJob(std::move(*change.job));
+    } else if (change.shortOfMemory == records::RowsJob::Kind::Sort) {
+        m_jobPane->setText(QStringLiteral("Not enough memory to sort the table's records"));
+    } else if (change.shortOfMemory == records::RowsJob::Kind::Filter) {
+        m_jobPane->setText(QStringLiteral("Not enough memory to keep the filter's matches"));
     } else if (change.settled) {
         m_jobPane->clear();
     }
@@ -636,16 +642,11 @@ void BrowseWindow::StartJob(records::RowsJob job) {
             });
         }
         void OutOfMemory() override {
-            Post([what = m_what](BrowseWindow& window) {
-                window.Apply(window.m_rows->OutOfMemory());
-                window.m_jobPane->setText(
-                    QStringLiteral("%1 stopped: there is not enough memory").arg(what));
-            });
+            Post([](BrowseWindow& window) { window.Apply(window.m_rows->OutOfMemory()); });
         }
 
     private:
-        template <typename Act>
-        void Post(Act act) {
+        void Post(std::function<void(BrowseWindow&)> act) {
             m_mailbox->Post([window = m_window, generation = m_generation,
                              act = std::move(act)]() mutable {
                 if (generation == window->m_rows->Generation()) {

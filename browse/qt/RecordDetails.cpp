@@ -17,6 +17,10 @@ namespace tabulon::browse {
 
 namespace {
 
+// Of a memo, the pane shows this many bytes at the most: a memo of megabytes
+// would take the text layout minutes and gigabytes, on every move.
+constexpr std::size_t kShownMemoBytes = 64 << 10;
+
 // A value's room in the pane, in characters, however short or long its field.
 constexpr int kFewestValueChars = 12;
 constexpr int kMostValueChars = 24;
@@ -58,7 +62,11 @@ QString ValueHtml(const CellValue& value, const TextDecoder& decoder) {
         default:
             AppendValueText(text, value, decoder);
             return QString::fromStdString(text).toHtmlEscaped().replace(QLatin1Char('\n'),
-                                                                        QStringLiteral("<br>"));
+                                                                        QStringLiteral("<br>")) +
+                   (value.cut ? QStringLiteral("\u2026 <i>(the memo goes on: its first %1 KiB "
+                                               "are shown)</i>")
+                                    .arg(kShownMemoBytes >> 10)
+                              : QString());
     }
 }
 
@@ -126,7 +134,8 @@ void RecordDetails::Refresh() {
     QString html = QStringLiteral("<p><b>Record %1</b>%2</p><table cellpadding=\"2\">")
                        .arg(m_record)
                        .arg((*bytes)[0] == '*' ? QStringLiteral(" (deleted)") : QString());
-    const DecodeContext context = m_table->Decoding();
+    DecodeContext context = m_table->Decoding();
+    context.memoBytes = kShownMemoBytes;
     for (const Column& column : m_table->Columns()) {
         if (column.hidden) {
             continue;

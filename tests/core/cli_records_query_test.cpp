@@ -3,7 +3,9 @@
 #include "CliRun.h"
 #include "LocaleVariables.h"
 #include "RecordFilter.h"
+#include "RecordSort.h"
 #include "RowsExport.h"
+#include "SparseTable.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
 
@@ -125,18 +127,18 @@ TEST(CliRecordsQueryTest, CsvIsWhatTheBrowseWindowSaves) {
     records::FilterRecords(*table, *filter, always, [&](records::RecordList batch) {
         matches.insert(matches.end(), batch.begin(), batch.end());
     });
-    const std::optional<records::RecordList> sorted =
+    const records::SortedRecords sorted =
         records::SortRecords(*table, table->Columns()[0], false, &matches,
                             records::TextCollation("fr"), codePage, always);
     ASSERT_TRUE(sorted);
-    EXPECT_EQ(*sorted, (records::RecordList{0, 4, 1, 2}));
+    EXPECT_EQ(sorted.records, (records::RecordList{0, 4, 1, 2}));
     std::vector<const Column*> columns;
     for (const Column& column : table->Columns()) {
         columns.push_back(&column);
     }
     const std::string saved = folder.path() + "/saved.csv";
-    ASSERT_TRUE(writers::ExportRows(*table, columns, &*sorted, writers::RowsFormat::Csv, saved,
-                                    codePage, always));
+    ASSERT_TRUE(writers::ExportRows(*table, columns, &sorted.records, writers::RowsFormat::Csv,
+                                    saved, codePage, always));
     EXPECT_EQ(result.out, ReadFileBytes(saved));
 }
 
@@ -187,6 +189,30 @@ TEST(CliRecordsQueryTest, ATableThatDoesNotOpenIsAFailureNotAUsageError) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.find("Usage:"), std::string::npos);
+}
+
+// A sort the memory cannot hold is a failure said in one line, with no rows
+// written, not a crash; with a filter too, whose matches are all the records.
+TEST(CliRecordsQueryTest, ASortTheMemoryCannotHoldFailsWithItsReason) {
+    if (records::SortCanHold(kMostRecords, false)) {
+        GTEST_SKIP() << "this machine's memory could sort every record a header counts";
+    }
+    TempFolder folder;
+    const std::string path = WriteSparseTableOfMostRecords(folder);
+    ASSERT_FALSE(path.empty());
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--sort", "X"},
+          std::vector<std::string>{"--sort", "X:desc", "--format", "csv"}}) {
+        SCOPED_TRACE(options.size());
+        std::vector<std::string> arguments{"records"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(path);
+        const CliResult result = RunCli(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  "tabulon-cli: " + path + ": not enough memory to sort the table's records\n");
+    }
 }
 
 }  // namespace

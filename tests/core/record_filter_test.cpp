@@ -26,6 +26,10 @@ const BuiltTable& Numbers() {
     return table;
 }
 
+bool Always(std::int64_t, std::int64_t) {
+    return true;
+}
+
 RowFilter Filter(const std::vector<Condition>& conditions, bool showDeleted) {
     return *RowFilter::Make(*Numbers(), conditions, showDeleted, *FindCodePage("UTF-8"));
 }
@@ -46,16 +50,16 @@ TEST(RecordFilterTest, HandsOverTheMatchesInFileOrderInBatches) {
         std::vector<std::size_t> batchSizes;
         RecordList found;
         std::int64_t lastTotal = 0;
-        EXPECT_TRUE(FilterRecords(
-            *Numbers(), c.filter,
-            [&](std::int64_t, std::int64_t total) {
-                lastTotal = total;
-                return true;
-            },
-            [&](RecordList batch) {
-                batchSizes.push_back(batch.size());
-                found.insert(found.end(), batch.begin(), batch.end());
-            }));
+        EXPECT_EQ(JobEnd::Done, FilterRecords(
+                                    *Numbers(), c.filter,
+                                    [&](std::int64_t, std::int64_t total) {
+                                        lastTotal = total;
+                                        return true;
+                                    },
+                                    [&](RecordList batch) {
+                                        batchSizes.push_back(batch.size());
+                                        found.insert(found.end(), batch.begin(), batch.end());
+                                    }));
         EXPECT_EQ(lastTotal, 100000);
         EXPECT_EQ(found.size(), c.matches);
         EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
@@ -81,12 +85,28 @@ TEST(RecordFilterTest, AProgressThatSaysStopStopsTheFilter) {
         SCOPED_TRACE(stopAt);
         int calls = 0;
         std::size_t found = 0;
-        EXPECT_FALSE(FilterRecords(
-            *Numbers(), filter, [&](std::int64_t, std::int64_t) { return ++calls < stopAt; },
-            [&](RecordList batch) { found += batch.size(); }));
+        EXPECT_EQ(JobEnd::Stopped, FilterRecords(
+                                       *Numbers(), filter,
+                                       [&](std::int64_t, std::int64_t) { return ++calls < stopAt; },
+                                       [&](RecordList batch) { found += batch.size(); }));
         EXPECT_EQ(calls, stopAt);
         EXPECT_LT(found, 100000u);
     }
+}
+
+// Matches that cannot be kept end the filter as out of memory, its scan
+// threads with it, and the program goes on.
+TEST(RecordFilterTest, MatchesThatCannotBeKeptEndItOutOfMemory) {
+    std::size_t handedOver = 0;
+    EXPECT_EQ(JobEnd::OutOfMemory,
+              FilterRecords(*Numbers(), Filter({}, true), Always, [&](RecordList batch) {
+                  handedOver += batch.size();
+                  if (handedOver > 20000) {
+                      throw std::bad_alloc();
+                  }
+              }));
+    EXPECT_LT(handedOver, 100000u);
+    EXPECT_EQ(JobEnd::Done, FilterRecords(*Numbers(), Filter({}, true), Always, [](RecordList) {}));
 }
 
 }  // namespace

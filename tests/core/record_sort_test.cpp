@@ -5,6 +5,7 @@
 
 #include "BuiltTable.h"
 #include "RecordSort.h"
+#include "SparseTable.h"
 #include "TableBuilder.h"
 
 namespace tabulon::records {
@@ -46,9 +47,9 @@ TEST_P(RecordSortTest, SortsOnTheTypedValueNullsAndUnreadableLastStableBothWays)
     ASSERT_TRUE(table);
     const TextCollation collation("fr");
     const Column& column = table->Columns().front();
-    EXPECT_EQ(SortRecords(*table, column, true, nullptr, collation, Windows1252(), Always),
+    EXPECT_EQ(SortRecords(*table, column, true, nullptr, collation, Windows1252(), Always).records,
               c.ascending);
-    EXPECT_EQ(SortRecords(*table, column, false, nullptr, collation, Windows1252(), Always),
+    EXPECT_EQ(SortRecords(*table, column, false, nullptr, collation, Windows1252(), Always).records,
               c.descending);
 }
 
@@ -148,15 +149,16 @@ TEST(RecordSortListTest, SortsTheListedRecordsKeepingTheListsOrderForTies) {
     const TextCollation collation("en_US");
     const Column& column = table->Columns().front();
     const RecordList listed = {4, 5, 0, 1, 2};
-    EXPECT_EQ(SortRecords(*table, column, true, &listed, collation, Windows1252(), Always),
+    EXPECT_EQ(SortRecords(*table, column, true, &listed, collation, Windows1252(), Always).records,
               (RecordList{5, 1, 4, 0, 2}));
-    EXPECT_EQ(SortRecords(*table, column, false, &listed, collation, Windows1252(), Always),
+    EXPECT_EQ(SortRecords(*table, column, false, &listed, collation, Windows1252(), Always).records,
               (RecordList{4, 0, 2, 5, 1}));
     const RecordList inFileOrder = {1, 3, 4};
-    EXPECT_EQ(SortRecords(*table, column, true, &inFileOrder, collation, Windows1252(), Always),
-              (RecordList{3, 1, 4}));
+    EXPECT_EQ(
+        SortRecords(*table, column, true, &inFileOrder, collation, Windows1252(), Always).records,
+        (RecordList{3, 1, 4}));
     const RecordList none;
-    EXPECT_EQ(SortRecords(*table, column, true, &none, collation, Windows1252(), Always),
+    EXPECT_EQ(SortRecords(*table, column, true, &none, collation, Windows1252(), Always).records,
               RecordList());
 }
 
@@ -179,13 +181,16 @@ TEST(RecordSortListTest, MemoTextsByTheirTextBinaryMemosByTheirLength) {
     const BuiltTable table(builder.bytes(), memo.bytes());
     const TextCollation collation("fr");
     EXPECT_EQ(SortRecords(*table, table.ColumnNamed("NOTES"), true, nullptr, collation,
-                          Windows1252(), Always),
+                          Windows1252(), Always)
+                  .records,
               (RecordList{1, 5, 0, 2, 3, 4}));
     EXPECT_EQ(SortRecords(*table, table.ColumnNamed("PICTURE"), true, nullptr, collation,
-                          Windows1252(), Always),
+                          Windows1252(), Always)
+                  .records,
               (RecordList{1, 3, 0, 2, 5, 4}));
     EXPECT_EQ(SortRecords(*table, table.ColumnNamed("PICTURE"), false, nullptr, collation,
-                          Windows1252(), Always),
+                          Windows1252(), Always)
+                  .records,
               (RecordList{0, 3, 1, 2, 5, 4}));
 }
 
@@ -211,11 +216,11 @@ TEST(RecordSortCancelTest, AProgressThatSaysStopStopsTheSort) {
         EXPECT_EQ(calls.front(), std::make_pair(std::int64_t{0}, std::int64_t{kRecords}));
     }
     int calls = 0;
-    const std::optional<RecordList> sorted =
+    const SortedRecords sorted =
         SortRecords(*table, table->Columns().front(), true, nullptr, collation, Windows1252(),
                     [&](std::int64_t, std::int64_t) { return ++calls > 0; });
     ASSERT_TRUE(sorted);
-    EXPECT_EQ(sorted->size(), static_cast<std::size_t>(kRecords));
+    EXPECT_EQ(sorted.records.size(), static_cast<std::size_t>(kRecords));
     EXPECT_EQ(calls, 2);
 }
 
@@ -249,7 +254,7 @@ TEST(RecordSortCancelTest, AStopFlagStopsTheSortWhenEverItIsSet) {
         SCOPED_TRACE(test.name);
         std::atomic<bool> stop{false};
         int reports = 0;
-        const std::optional<RecordList> sorted = SortRecords(
+        const SortedRecords sorted = SortRecords(
             *table, table->Columns().front(), true, test.records, collation, Windows1252(),
             [&](std::int64_t, std::int64_t) {
                 if (++reports == test.setAtReport) {
@@ -258,8 +263,31 @@ TEST(RecordSortCancelTest, AStopFlagStopsTheSortWhenEverItIsSet) {
                 return true;
             },
             &stop);
-        EXPECT_EQ(sorted.has_value(), test.setAtReport == 0);
+        EXPECT_EQ(bool(sorted), test.setAtReport == 0);
     }
+}
+
+// A sort of more records than the machine's memory holds says so at once,
+// before it reads the table, and leaves nothing held.
+TEST(RecordSortMemoryTest, ASortTheMemoryCannotHoldEndsOutOfMemoryAtOnce) {
+    if (SortCanHold(kMostRecords, false)) {
+        GTEST_SKIP() << "this machine's memory could sort every record a header counts";
+    }
+    TempFolder folder;
+    const std::string path = WriteSparseTableOfMostRecords(folder);
+    ASSERT_FALSE(path.empty());
+    Result<Table> table = Table::Open(path);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->WholeRecordCount(), kMostRecords);
+    int progressCalls = 0;
+    const SortedRecords sorted =
+        SortRecords(*table, table->Columns().front(), true, nullptr, TextCollation("en_US"),
+                    Windows1252(), [&](std::int64_t, std::int64_t) { return ++progressCalls > 0; });
+    EXPECT_EQ(sorted.end, JobEnd::OutOfMemory);
+    EXPECT_FALSE(sorted);
+    EXPECT_TRUE(sorted.records.empty());
+    EXPECT_EQ(progressCalls, 0);
+    EXPECT_TRUE(SortCanHold(1000000, true));
 }
 
 }  // namespace

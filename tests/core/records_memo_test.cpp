@@ -111,6 +111,57 @@ TEST(RecordsMemoTest, DBase3MemoWithoutAnEndMarkIsUnreadable) {
               (std::vector<std::string>{"{\"unreadable\":\"         1\"}"}));
 }
 
+// A dBase III memo's end mark is looked for in its first mebibyte, so that a
+// memo file of blocks without marks costs each pointer that much at most.
+TEST(RecordsMemoTest, DBase3MemosEndWithinAMebibyte) {
+    const std::size_t kMebibyte = 1 << 20;
+    for (const std::size_t length : {kMebibyte - 1, kMebibyte}) {
+        SCOPED_TRACE(length);
+        const std::string memo = MemoFileBuilder(Form::DBase3).bytes() + std::string(length, 'x') +
+                                 "\x1A" + std::string(600, '\0');
+        TempFolder folder;
+        folder.write("t.dbt", memo);
+        const std::string path = folder.write(
+            "t.dbf", TableBuilder().version(0x83).field("NOTE", 'M', 10).row({Pointer(1)}).bytes());
+        EXPECT_EQ(
+            Values(RunCli({"records", path})),
+            (std::vector<std::string>{length < kMebibyte ? "\"" + std::string(length, 'x') + "\""
+                                                         : "{\"unreadable\":\"         1\"}"}));
+    }
+}
+
+// Memo values longer than records writes in one piece are spilled as they
+// are made, on whichever thread makes their rows: the output is still every
+// row in file order.
+TEST(RecordsMemoTest, LongMemosOnEveryThreadAreWrittenInFileOrder) {
+    MemoFileBuilder memo(Form::DBase3);
+    const std::string longText = std::string(70000, 'a') + "\"quoted\"" + std::string(10, 'z');
+    const std::uint32_t longMemo = memo.memo(longText);
+    const std::uint32_t shortMemo = memo.memo("short");
+    TableBuilder table;
+    table.version(0x83).field("NAME", 'C', 200).field("NOTE", 'M', 10);
+    std::vector<std::string> expected;
+    // Records of 211 bytes: some 155 to a piece of the output, so 600 of them
+    // are made on several threads.
+    for (int i = 0; i < 600; ++i) {
+        const bool isLong = i % 25 == 3;
+        table.row({"r" + std::to_string(i), Pointer(isLong ? longMemo : shortMemo)});
+        expected.push_back(
+            "\"r" + std::to_string(i) + "\",\"" +
+            (isLong ? std::string(70000, 'a') + "\\\"quoted\\\"" + std::string(10, 'z') : "short") +
+            "\"");
+    }
+    TempFolder folder;
+    folder.write("t.dbt", memo.bytes());
+    const CliResult result = RunCli({"records", folder.write("t.dbf", table.bytes())});
+    EXPECT_EQ(result.status, 0);
+    const std::vector<std::string> values = Values(result);
+    ASSERT_EQ(values.size(), expected.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_TRUE(values[i] == expected[i]) << "record " << i;
+    }
+}
+
 // dBase IV and 7 blocks start FF FF 08 00 and a length that counts those 8
 // bytes; the block size is the memo header's.
 TEST(RecordsMemoTest, DBase4MemosAreAsLongAsTheirBlocksSay) {

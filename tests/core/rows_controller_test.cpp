@@ -66,7 +66,7 @@ struct Told : RowsJobEvents {
     std::optional<RecordList> sorted;
 };
 
-Told Run(const RowsChange& change) {
+Told RunJob(const RowsChange& change) {
     EXPECT_TRUE(change.job.has_value());
     Told told;
     const std::atomic<bool> never{false};
@@ -121,7 +121,7 @@ TEST(RowsControllerTest, AFilterOverFileOrderShowsItsMatchesAsTheyCome) {
     EXPECT_TRUE(started.fromFirst);
     EXPECT_EQ(controller.Shown().matches, RecordList());
     EXPECT_TRUE(controller.Shown().partial);
-    Told told = Run(started);
+    Told told = RunJob(started);
     ASSERT_TRUE(told.filterDone);
 
     const RowsChange appended = controller.Matched(told.matches);
@@ -147,7 +147,7 @@ TEST(RowsControllerTest, AFilterAndASortTogetherShowOnlyTheSortedMatches) {
         SCOPED_TRACE(c.name);
         RowsController controller = Controller();
         if (c.sortFirst) {
-            Told sorted = Run(controller.SortBy(kDown));
+            Told sorted = RunJob(controller.SortBy(kDown));
             controller.Sorted(*sorted.sorted);
         }
         const RowsChange filtering = controller.Filter(Below("3"));
@@ -155,12 +155,12 @@ TEST(RowsControllerTest, AFilterAndASortTogetherShowOnlyTheSortedMatches) {
         EXPECT_EQ(asked.show, RowsChange::Show::Kept);
         EXPECT_FALSE(asked.job);
         EXPECT_EQ(controller.WantedSort(), kDown);
-        Told told = Run(filtering);
+        Told told = RunJob(filtering);
         EXPECT_EQ(controller.Matched(told.matches).show, RowsChange::Show::Kept);
         const RowsChange sorting = controller.FilterDone();
         EXPECT_EQ(sorting.show, RowsChange::Show::Kept);
         EXPECT_TRUE(controller.Busy());
-        Told sorted = Run(sorting);
+        Told sorted = RunJob(sorting);
         ASSERT_TRUE(sorted.sorted);
         EXPECT_EQ(*sorted.sorted, (RecordList{6, 3, 0}));
         const RowsChange shown = controller.Sorted(*sorted.sorted);
@@ -190,7 +190,7 @@ TEST(RowsControllerTest, AnEndedJobLeavesTheRowsShown) {
         RowsController controller = Controller();
         const RowsChange started = c.filter ? controller.Filter(Below("9")) : controller.SortBy(kUp);
         const std::uint64_t generation = controller.Generation();
-        Told told = Run(started);
+        Told told = RunJob(started);
         if (c.filter) {
             controller.Matched(RecordList(told.matches.begin(), told.matches.begin() + 2));
         }
@@ -198,6 +198,8 @@ TEST(RowsControllerTest, AnEndedJobLeavesTheRowsShown) {
             const RowsChange ended = controller.OutOfMemory();
             EXPECT_TRUE(ended.stopJob);
             EXPECT_TRUE(ended.settled);
+            EXPECT_EQ(ended.shortOfMemory,
+                      c.filter ? RowsJob::Kind::Filter : RowsJob::Kind::Sort);
         } else {
             EXPECT_TRUE(controller.Stop());
             EXPECT_FALSE(controller.Stop());
@@ -219,7 +221,7 @@ TEST(RowsControllerTest, AnEndedJobLeavesTheRowsShown) {
 TEST(RowsControllerTest, StepsThatNeedNoJobShowAtOnce) {
     RowsController controller = Controller();
     EXPECT_FALSE(controller.SortBy(std::nullopt).stopJob);
-    controller.Sorted(*Run(controller.SortBy(kUp)).sorted);
+    controller.Sorted(*RunJob(controller.SortBy(kUp)).sorted);
     const std::uint64_t generation = controller.Generation();
     EXPECT_FALSE(controller.SortBy(kUp).job);
     EXPECT_EQ(controller.Generation(), generation);
@@ -230,7 +232,7 @@ TEST(RowsControllerTest, StepsThatNeedNoJobShowAtOnce) {
     ASSERT_TRUE(all.job);
     EXPECT_EQ(all.job->What(), RowsJob::Kind::Sort);
     EXPECT_FALSE(controller.Shown().matches);
-    controller.Sorted(*Run(all).sorted);
+    controller.Sorted(*RunJob(all).sorted);
 
     const RowsChange unsorted = controller.SortBy(std::nullopt);
     EXPECT_EQ(unsorted.show, RowsChange::Show::FileOrder);

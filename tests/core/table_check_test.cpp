@@ -254,29 +254,67 @@ TEST(TableCheckTest, ProgressCountsTheRecordsAndStopsTheScan) {
     EXPECT_EQ(KindsOf(stopped), Kinds{kRecordCount});
 }
 
-// A stop is looked for before every record, not every few thousand: a
-// window closed while its survey reads slow memo values stops at once.
-TEST(TableCheckTest, AStopEndsTheScanBeforeTheNextRecord) {
-    TableBuilder builder = People();
-    for (int i = 0; i < 50; ++i) {
-        builder.deletedRow({"Zed", "1", "20000101", "T"});
+// The records are checked a part at a time on several threads; what they
+// find is counted over all the parts and named by its first record in the
+// file, however far into the table the parts lie and whichever ends first.
+TEST(TableCheckTest, FindingsCountEveryPartOfTheTableAndNameTheFirstRecord) {
+    constexpr int kRecords = 60000;  // over a megabyte of 19-byte records
+    const std::map<int, std::vector<std::string>> damaged = {
+        {27000, {"Kim", "4x"}},
+        {41000, {"Lou", " 1", "2024!!01"}},
+        {kRecords - 1, {"Max", "x"}},
+    };
+    TableBuilder builder = TableBuilder()
+                               .field("NAME", 'C', 6)
+                               .field("AGE", 'N', 3)
+                               .field("BORN", 'D', 8)
+                               .field("OK", 'L', 1);
+    for (int i = 0; i < kRecords; ++i) {
+        if (const auto found = damaged.find(i); found != damaged.end()) {
+            builder.row(found->second);
+        } else if (i == 33000 || i == 50000) {
+            builder.rawRecord("?Zed     120000101T");
+        } else if (i == 20000 || i == 45000) {
+            builder.deletedRow({"Zed", "1", "20000101", "T"});
+        } else {
+            builder.row({"Zed", "1", "20000101", "T"});
+        }
     }
     TempFolder folder;
     Result<Table> table = Table::Open(folder.write("t.dbf", builder.bytes()));
     ASSERT_TRUE(table);
-    // Ann, Bob (deleted), a blank record, then deleted ones.
-    struct Case {
-        int readBeforeTheStop;
-        std::int64_t deleted;
-    };
-    for (const Case test : {Case{1, 0}, Case{2, 1}, Case{7, 5}}) {
-        SCOPED_TRACE(test.readBeforeTheStop);
-        int reports = 0;
-        std::int64_t deleted = 0;
-        CheckTable(
-            *table, [&](std::int64_t, std::int64_t) { return ++reports <= test.readBeforeTheStop; },
-            &deleted);
-        EXPECT_EQ(deleted, test.deleted);
+    std::int64_t deleted = -1;
+    const std::vector<Finding> findings = CheckTable(*table, {}, &deleted);
+    ASSERT_EQ(KindsOf(findings), (Kinds{kDeletionFlag, kBadValue, kBadValue}));
+    EXPECT_EQ(findings[0].text,
+              "2 records have a deletion flag that is neither blank nor *, the first record "
+              "33,000 (0x3F).");
+    EXPECT_EQ(findings[1].text,
+              "2 values of field AGE cannot be read as type N, the first in record 27,000 (not a "
+              "number).");
+    EXPECT_EQ(findings[2].text,
+              "1 value of field BORN cannot be read as type D, in record 41,000 (not a date).");
+    EXPECT_EQ(deleted, 2);
+}
+
+// A window stops its survey by its progress: with memo values, which can be
+// slow to read, the progress hears of every few dozen records.
+TEST(TableCheckTest, AMemoTableIsReportedOnEveryFewRecords) {
+    TempFolder folder;
+    const std::string path =
+        folder.write("t.dbf", WithMemo(0x83, std::vector<std::string>(1000, "1")).bytes());
+    folder.write("t.dbt", Memos(MemoForm::DBase3, {"Kept."}));
+    Result<Table> table = Table::Open(path);
+    ASSERT_TRUE(table);
+    std::vector<std::int64_t> done;
+    CheckTable(*table, [&](std::int64_t records, std::int64_t) {
+        done.push_back(records);
+        return true;
+    });
+    ASSERT_FALSE(done.empty());
+    EXPECT_EQ(done.back(), 1000);
+    for (std::size_t i = 1; i < done.size(); ++i) {
+        EXPECT_LE(done[i] - done[i - 1], 64) << "report " << i;
     }
 }
 

@@ -93,6 +93,16 @@ TEST_F(BrowseKeyboardTest, TheWindowOpensOnTheRecordsAndTheFilterHandsTheKeyboar
     }
 }
 
+// A letter typed on the records is no search among the rows on screen that
+// would move Qt's current cell away from the record the window names.
+TEST_F(BrowseKeyboardTest, ALetterTypedOnTheRecordsLeavesTheCurrentRecordWhereItIs) {
+    QTest::keyClick(&window->View(), Qt::Key_Down);
+    ASSERT_EQ(window->View().CurrentRecord(), 1);
+    QTest::keyClicks(&window->View(), QStringLiteral("d"));
+    EXPECT_EQ(window->View().CurrentRecord(), 1);
+    EXPECT_EQ(window->View().currentIndex().row(), window->Model().RowOf(1));
+}
+
 // What the screen shows of the window at a point of one of its widgets.
 QColor ColourAt(BrowseWindow& window, const QWidget& widget, QPoint at) {
     QApplication::processEvents();

@@ -25,6 +25,8 @@
 #include "FilterBar.h"
 #include "QuestionBox.h"
 #include "RecordDetails.h"
+#include "RecordSort.h"
+#include "SparseTable.h"
 #include "TableBuilder.h"
 
 namespace tabulon::test {
@@ -290,6 +292,25 @@ TEST_F(BrowseSortFilterTest, AfterAStopTheViewTheCountAndTheSavedRowsAgree) {
         window->OnSaveRows();
         EXPECT_EQ(SavedRows(csv), test.shown.size());
     }
+}
+
+// A heading click on more records than the memory can sort says so in the
+// status bar, and the window goes on in file order.
+TEST_F(BrowseSortFilterTest, ASortTheMemoryCannotHoldIsSaidInTheStatusBar) {
+    if (records::SortCanHold(kMostRecords, false)) {
+        GTEST_SKIP() << "this machine's memory could sort every record a header counts";
+    }
+    const std::string path = WriteSparseTableOfMostRecords(folder);
+    ASSERT_FALSE(path.empty());
+    BrowseWindow* huge = Frame().BrowseTable(QString::fromStdString(path));
+    ASSERT_NE(huge, nullptr);
+    const QLabel* progress = huge->statusBar()->findChild<QLabel*>(QStringLiteral("jobPane"));
+    ASSERT_NE(progress, nullptr);
+    huge->OnHeadingClicked(0);
+    QTRY_COMPARE(progress->text(), QStringLiteral("Not enough memory to sort the table's records"));
+    EXPECT_FALSE(huge->View().horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(huge->Model().RecordOf(1), 1);
+    huge->close();
 }
 
 std::string FileText(const std::string& path) {

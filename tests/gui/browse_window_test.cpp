@@ -33,6 +33,7 @@
 #include "CliRun.h"
 #include "Corpus.h"
 #include "DesktopTest.h"
+#include "MemoFileBuilder.h"
 #include "RecordDetails.h"
 #include "TableBuilder.h"
 #include "TablePath.h"
@@ -172,12 +173,20 @@ QString ShownFormOf(const QJsonValue& value, char type) {
                 return text.left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
             }
             if (type == 'M') {
+                bool more = false;
                 const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
                 if (end >= 0) {
-                    const bool more =
-                        text.mid(end).contains(QRegularExpression(QStringLiteral("[^\r\n]")));
-                    text = text.left(end) + (more ? QStringLiteral("\u2026") : QString());
+                    more = text.mid(end).contains(QRegularExpression(QStringLiteral("[^\r\n]")));
+                    text = text.left(end);
                 }
+                // Of a long line, the cell shows the first 300 characters.
+                const QList<uint> characters = text.toUcs4();
+                if (characters.size() > 300) {
+                    text = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()),
+                                             300);
+                    more = true;
+                }
+                text += more ? QStringLiteral("\u2026") : QString();
             }
             return text;
         }
@@ -243,6 +252,34 @@ TEST_F(BrowseWindowTest, TheDetailPaneShowsTheCurrentRecordWithItsMemoWhole) {
     EXPECT_TRUE(window->Details().Form()->toPlainText().contains("31 30 30 30"));  // "1000"
     window->View().GoToRecord(1);
     EXPECT_TRUE(window->Details().Form()->toPlainText().contains("Record 1"));
+}
+
+// A long memo shows its start: 300 characters of its first line in its cell,
+// 64 KiB in the detail pane, each saying that it goes on.
+TEST_F(BrowseWindowTest, ALongMemoShowsItsStart) {
+    std::string text = "start";
+    while (text.size() < (200 << 10)) {
+        text += " word";
+    }
+    MemoFileBuilder memo(MemoFileBuilder::Form::FoxPro, 64);
+    const std::string digits = std::to_string(memo.memo(text));
+    folder.write("t.fpt", memo.bytes());
+    const std::string table =
+        folder.write("t.dbf", TableBuilder()
+                                  .version(0xF5)
+                                  .field("NOTE", 'M', 10)
+                                  .row({std::string(10 - digits.size(), ' ') + digits})
+                                  .bytes());
+    BrowseWindow* window = Frame().BrowseTable(QString::fromStdString(table));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Model().data(window->Model().index(0, 0)).toString(),
+              QString::fromStdString(text.substr(0, 300)) + QStringLiteral("\u2026"));
+    const QString pane = window->Details().Form()->toPlainText();
+    EXPECT_TRUE(pane.contains(QString::fromStdString(text.substr(0, 64 << 10)) +
+                              QStringLiteral("\u2026 (the memo goes on: its first 64 KiB are "
+                                             "shown)")))
+        << pane.right(200).toStdString();
+    EXPECT_FALSE(pane.contains(QString::fromStdString(text.substr(0, (64 << 10) + 1))));
 }
 
 TEST_F(BrowseWindowTest, DeletedRecordsAreMarkedStruckThroughAndCounted) {
