@@ -743,11 +743,7 @@ void BrowseWindow::OnSaveRows() {
         ExportProgressDialog progress(this);
         outcome = writers::ExportRows(
             *m_table, columns, m_model->Order(), format, saved.path, m_cache->ShownCodePage(),
-            [&progress](std::int64_t done, std::int64_t total) {
-                return progress.Continue(
-                    static_cast<std::int32_t>(std::min<std::int64_t>(done, INT32_MAX)),
-                    static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
-            });
+            progress.AsProgress());
     }
     if (outcome.end == writers::RowsExportOutcome::End::Stopped) {
         return;
