@@ -196,14 +196,31 @@ RowsChange RowsController::ShortOfMemory(RowsJob::Kind job) {
 
 RowsChange RunJobsHere(RowsController& controller, RowsChange change) {
     // Each job ends with one of the steps below, or with nothing once a step
-    // has stopped it.
+    // has dropped it; what it tells after that is not for the controller.
     struct Here : RowsJobEvents {
-        explicit Here(RowsController& rows) : controller(rows) {}
+        explicit Here(RowsController& rows) : controller(rows), generation(rows.Generation()) {}
         void Progressed(std::int64_t, std::int64_t) override {}
-        void Matched(RecordList batch) override { Take(controller.Matched(std::move(batch))); }
-        void FilterDone() override { Take(controller.FilterDone()); }
-        void Sorted(RecordList sorted) override { Take(controller.Sorted(std::move(sorted))); }
-        void OutOfMemory() override { Take(controller.OutOfMemory()); }
+        void Matched(RecordList batch) override {
+            if (Current()) {
+                Take(controller.Matched(std::move(batch)));
+            }
+        }
+        void FilterDone() override {
+            if (Current()) {
+                Take(controller.FilterDone());
+            }
+        }
+        void Sorted(RecordList sorted) override {
+            if (Current()) {
+                Take(controller.Sorted(std::move(sorted)));
+            }
+        }
+        void OutOfMemory() override {
+            if (Current()) {
+                Take(controller.OutOfMemory());
+            }
+        }
+        bool Current() const { return controller.Generation() == generation; }
         void Take(RowsChange change) {
             if (change.stopJob) {
                 stop = true;
@@ -212,6 +229,7 @@ RowsChange RunJobsHere(RowsController& controller, RowsChange change) {
         }
 
         RowsController& controller;
+        const std::uint64_t generation;
         std::atomic<bool> stop{false};
         RowsChange last;
     };
