@@ -6,6 +6,47 @@
 
 namespace tabulon::records {
 
+namespace {
+
+// Hands what a job run on this thread tells to the controller. Each job ends
+// with one of the steps, or with nothing once a step has dropped it; what it
+// tells after that is not for the controller.
+struct JobsHere : RowsJobEvents {
+    explicit JobsHere(RowsController& rows) : controller(rows), generation(rows.Generation()) {}
+
+    void Progressed(std::int64_t, std::int64_t) override {}
+    void Matched(RecordList batch) override {
+        Take([&] { return controller.Matched(std::move(batch)); });
+    }
+    void FilterDone() override {
+        Take([&] { return controller.FilterDone(); });
+    }
+    void Sorted(RecordList sorted) override {
+        Take([&] { return controller.Sorted(std::move(sorted)); });
+    }
+    void OutOfMemory() override {
+        Take([&] { return controller.OutOfMemory(); });
+    }
+
+    template <typename Step>
+    void Take(Step step) {
+        if (controller.Generation() != generation) {
+            return;
+        }
+        last = step();
+        if (last.stopJob) {
+            stop = true;
+        }
+    }
+
+    RowsController& controller;
+    const std::uint64_t generation;
+    std::atomic<bool> stop{false};
+    RowsChange last;
+};
+
+}  // namespace
+
 void RowsJob::Run(const std::atomic<bool>& stop, RowsJobEvents& events) const {
     const Progress progress = [&stop, &events](std::int64_t done, std::int64_t total) {
         events.Progressed(done, total);
@@ -195,47 +236,9 @@ RowsChange RowsController::ShortOfMemory(RowsJob::Kind job) {
 }
 
 RowsChange RunJobsHere(RowsController& controller, RowsChange change) {
-    // Each job ends with one of the steps below, or with nothing once a step
-    // has dropped it; what it tells after that is not for the controller.
-    struct Here : RowsJobEvents {
-        explicit Here(RowsController& rows) : controller(rows), generation(rows.Generation()) {}
-        void Progressed(std::int64_t, std::int64_t) override {}
-        void Matched(RecordList batch) override {
-            if (Current()) {
-                Take(controller.Matched(std::move(batch)));
-            }
-        }
-        void FilterDone() override {
-            if (Current()) {
-                Take(controller.FilterDone());
-            }
-        }
-        void Sorted(RecordList sorted) override {
-            if (Current()) {
-                Take(controller.Sorted(std::move(sorted)));
-            }
-        }
-        void OutOfMemory() override {
-            if (Current()) {
-                Take(controller.OutOfMemory());
-            }
-        }
-        bool Current() const { return controller.Generation() == generation; }
-        void Take(RowsChange change) {
-            if (change.stopJob) {
-                stop = true;
-            }
-            last = std::move(change);
-        }
-
-        RowsController& controller;
-        const std::uint64_t generation;
-        std::atomic<bool> stop{false};
-        RowsChange last;
-    };
     while (change.job) {
         const RowsJob job = std::move(*change.job);
-        Here events(controller);
+        JobsHere events(controller);
         job.Run(events.stop, events);
         change = std::move(events.last);
     }
