@@ -43,7 +43,6 @@
 #include "Profile.h"
 #include "QuestionBox.h"
 #include "RecordDetails.h"
-#include "RecordFilter.h"
 #include "RowFilter.h"
 #include "RowsExport.h"
 #include "SaveTarget.h"

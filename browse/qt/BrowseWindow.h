@@ -11,7 +11,6 @@
 #include "BrowseView.h"
 #include "CodePage.h"
 #include "FileIdentity.h"
-#include "RecordSort.h"
 #include "RowCache.h"
 #include "RowsController.h"
 #include "Table.h"
