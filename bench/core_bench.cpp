@@ -180,7 +180,7 @@ bool Continue(std::int64_t, std::int64_t) {
 void BM_SortWholeTable(benchmark::State& state) {
     const Table& table = BrowseTable();
     const Column& column = table.Columns()[static_cast<std::size_t>(state.range(0))];
-    const browse::TextCollation collation("en_US");
+    const records::TextCollation collation("en_US");
     for (auto _ : state) {
         benchmark::DoNotOptimize(SortRecords(table, column, true, nullptr, collation,
                                              *table.DetectCodePage().info, Continue));
@@ -197,7 +197,7 @@ void BM_StopWhileSorting(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const Table& table = BrowseTable();
     const Column& column = table.Columns()[1];
-    const browse::TextCollation collation("en_US");
+    const records::TextCollation collation("en_US");
     for (auto _ : state) {
         std::atomic<bool> stop{false};
         std::atomic<bool> keysRead{false};
@@ -227,13 +227,13 @@ BENCHMARK(BM_StopWhileSorting)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The filter bar's default: a text in any column, here in none of them.
 void BM_FilterWithoutMatch(benchmark::State& state) {
     const Table& table = BrowseTable();
-    const std::optional<browse::RowFilter> filter =
-        browse::RowFilter::Make(table, {{nullptr, browse::MatchKind::Contains, "no such text"}},
+    const std::optional<records::RowFilter> filter =
+        records::RowFilter::Make(table, {{nullptr, records::MatchKind::Contains, "no such text"}},
                                 true, *table.DetectCodePage().info);
     std::size_t found = 0;
     for (auto _ : state) {
         FilterRecords(table, *filter, Continue,
-                      [&found](browse::RecordList batch) { found += batch.size(); });
+                      [&found](records::RecordList batch) { found += batch.size(); });
     }
     benchmark::DoNotOptimize(found);
     state.SetItemsProcessed(state.iterations() * kBrowseRecords);

@@ -50,7 +50,7 @@ struct ChunkRows {
 
 bool WriteRecordRows(StandardOutput& output, const Table& table,
                      const std::vector<const Column*>& columns, const CodePageInfo& codePage,
-                     writers::RowFormat format, const browse::RowFilter* filter, std::int64_t first,
+                     writers::RowFormat format, const records::RowFilter* filter, std::int64_t first,
                      std::int64_t end) {
     const std::int64_t whole = table.WholeRecordCount();
     if (first >= end || whole == 0) {

@@ -19,7 +19,7 @@ namespace tabulon {
 // process may run on. False when writing failed.
 bool WriteRecordRows(StandardOutput& output, const Table& table,
                      const std::vector<const Column*>& columns, const CodePageInfo& codePage,
-                     writers::RowFormat format, const browse::RowFilter* filter, std::int64_t first,
+                     writers::RowFormat format, const records::RowFilter* filter, std::int64_t first,
                      std::int64_t end);
 
 }  // namespace tabulon

@@ -1,16 +1,16 @@
 #include "RecordsCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <new>
+#include <memory>
 
 #include "CommandFailure.h"
 #include "ListedRecordReader.h"
-#include "RecordFilter.h"
 #include "RecordPieces.h"
 #include "RecordRows.h"
-#include "RecordSort.h"
 #include "RowFilter.h"
+#include "RowsController.h"
 #include "StandardOutput.h"
 #include "Table.h"
 #include "TextFolding.h"
@@ -23,10 +23,6 @@ namespace {
 // little, small enough that memory stays flat.
 constexpr std::size_t kOutputPiece = 1 << 20;
 
-bool Continue(std::int64_t, std::int64_t) {
-    return true;
-}
-
 const CodePageInfo& CodePageOf(const Invocation& invocation, const Table& table) {
     return invocation.options.encoding ? *invocation.options.encoding
                                        : *table.DetectCodePage().info;
@@ -35,17 +31,17 @@ const CodePageInfo& CodePageOf(const Invocation& invocation, const Table& table)
 // What records was asked beyond the whole table, as the browse window asks
 // it: a filter, and a column to sort on.
 struct RecordQuery {
-    std::optional<browse::RowFilter> filter;
+    std::optional<records::RowFilter> filter;
     const Column* sortColumn = nullptr;
     bool ascending = true;
 };
 
 // The shown field whose name, decoded, is name in any letter case.
 const Column* FieldNamed(const Table& table, const TextDecoder& decoder, const std::string& name) {
-    const std::string wanted = browse::FoldForMatching(name, false);
+    const std::string wanted = records::FoldForMatching(name, false);
     for (const Column& column : table.Columns()) {
         if (!column.hidden &&
-            browse::FoldForMatching(decoder.ToUtf8(column.name), false) == wanted) {
+            records::FoldForMatching(decoder.ToUtf8(column.name), false) == wanted) {
             return &column;
         }
     }
@@ -68,7 +64,7 @@ std::optional<RecordQuery> ResolveQuery(const CliOptions& options, const Table& 
                                         const CodePageInfo& codePage, std::string& why) {
     const TextDecoder decoder(codePage);
     RecordQuery query;
-    std::vector<browse::Condition> conditions;
+    std::vector<records::Condition> conditions;
     for (const WhereOption& where : options.where) {
         const Column* column = FieldNamed(table, decoder, where.field);
         if (!column) {
@@ -79,7 +75,7 @@ std::optional<RecordQuery> ResolveQuery(const CliOptions& options, const Table& 
     }
     if (!conditions.empty() || options.noDeleted) {
         std::string refused;
-        query.filter = browse::RowFilter::Make(table, std::move(conditions), !options.noDeleted,
+        query.filter = records::RowFilter::Make(table, std::move(conditions), !options.noDeleted,
                                                codePage, &refused);
         if (!query.filter) {
             why = refused;
@@ -134,14 +130,15 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
             CommandFailure(path, TableFailureReason(opened.Error(), path, openErrno)));
         return false;
     }
-    const Table& table = *opened;
+    const auto shared = std::make_shared<const Table>(std::move(*opened));
+    const Table& table = *shared;
     if (table.Structure().hasMemoFields && !table.Memo()) {
         reporter.ShowMessage("The memo file of " + path +
                              " is missing: its memo values are shown as unreadable.");
     }
     const CodePageInfo& codePage = CodePageOf(invocation, table);
     std::string why;
-    const std::optional<RecordQuery> query = ResolveQuery(invocation.options, table, codePage, why);
+    std::optional<RecordQuery> query = ResolveQuery(invocation.options, table, codePage, why);
     if (!query) {
         reporter.ShowMessage(why);
         return false;
@@ -176,35 +173,32 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
 
     if (query->sortColumn) {
         // The window's order: the matches sorted, then the rows asked for.
+        records::RowsController controller(shared, columns, codePage);
+        records::RowsChange change;
+        if (query->filter) {
+            change = controller.Filter(std::move(query->filter));
+        }
+        const records::SortOrder order{
+            static_cast<std::size_t>(
+                std::find(columns.begin(), columns.end(), query->sortColumn) - columns.begin()),
+            query->ascending};
+        records::RowsChange sorting = controller.SortBy(order);
+        if (!change.job) {
+            change = std::move(sorting);
+        }
         // Nothing is written before the order is there, so a sort short of
         // memory leaves no output.
-        const auto outOfMemory = [&] {
+        change = records::RunJobsHere(controller, std::move(change));
+        if (change.show != records::RowsChange::Show::Sorted) {
             reporter.ShowMessage(
                 CommandFailure(path, "not enough memory to sort the table's records"));
             return false;
-        };
-        browse::RecordList matches;
-        if (query->filter &&
-            browse::FilterRecords(table, *query->filter, Continue, [&](browse::RecordList batch) {
-                if (!browse::SortCanHold(static_cast<std::int64_t>(matches.size() + batch.size()),
-                                         true)) {
-                    throw std::bad_alloc();
-                }
-                matches.insert(matches.end(), batch.begin(), batch.end());
-            }) == browse::JobEnd::OutOfMemory) {
-            return outOfMemory();
         }
-        browse::SortedRecords order = browse::SortRecords(
-            table, *query->sortColumn, query->ascending, query->filter ? &matches : nullptr,
-            browse::TextCollation(), codePage, Continue);
-        if (!order) {
-            return outOfMemory();
-        }
-        browse::RecordList& sorted = order.records;
+        records::RecordList& sorted = change.rows;
         const auto size = static_cast<std::int64_t>(sorted.size());
         sorted.erase(sorted.begin() + std::min(end, size), sorted.end());
         sorted.erase(sorted.begin(), sorted.begin() + std::min(first, size));
-        browse::ListedRecordReader reader(table, &sorted);
+        records::ListedRecordReader reader(table, &sorted);
         while (const std::optional<Record> record = reader.Next()) {
             if (!print(*record)) {
                 break;

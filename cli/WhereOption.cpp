@@ -2,8 +2,8 @@
 
 namespace tabulon {
 
-std::optional<browse::MatchKind> ParseWhereOperator(std::string_view op) {
-    using browse::MatchKind;
+std::optional<records::MatchKind> ParseWhereOperator(std::string_view op) {
+    using records::MatchKind;
     const struct {
         std::string_view name;
         MatchKind kind;

@@ -12,11 +12,11 @@ namespace tabulon {
 // operator asks, as the browse window's filter bar matches them.
 struct WhereOption {
     std::string field;  // a field name, in any letter case
-    browse::MatchKind kind = browse::MatchKind::Contains;
+    records::MatchKind kind = records::MatchKind::Contains;
     std::string value;  // UTF-8 text, a decimal number or a date as YYYY-MM-DD
 };
 
 // The kind an operator names: contains, equals, starts, =, < or >.
-std::optional<browse::MatchKind> ParseWhereOperator(std::string_view op);
+std::optional<records::MatchKind> ParseWhereOperator(std::string_view op);
 
 }  // namespace tabulon

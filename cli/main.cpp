@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
             if (i + 3 >= argc) {
                 return UsageError("--where needs FIELD OP VALUE");
             }
-            const std::optional<tabulon::browse::MatchKind> kind =
+            const std::optional<tabulon::records::MatchKind> kind =
                 tabulon::ParseWhereOperator(argv[i + 2]);
             if (!kind) {
                 return UsageError(std::string("--where takes OP contains, equals, starts, =, < or "

@@ -43,8 +43,8 @@ ExportTable OpenExportTable(TableSource source, const StagedFile& output,
 }
 
 ExportOutcome FinishExport(bool written, StagedFile& output, const OutputMessages& messages,
-                           Reporter& reporter, ExportProgress* progress, std::int32_t recordCount) {
-    if (written && progress && !progress->Continue(recordCount, recordCount)) {
+                           Reporter& reporter, const Progress& progress, std::int32_t recordCount) {
+    if (written && progress && !progress(recordCount, recordCount)) {
         return {ExportOutcome::End::Stopped};
     }
     if (!written || !output.Commit()) {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "ExportProgress.h"
 #include "ExportWriters.h"
+#include "Progress.h"
 #include "RecordScan.h"
 #include "Reporter.h"
 #include "RowSelection.h"
@@ -83,13 +83,13 @@ constexpr std::int32_t kProgressInterval = 256;
 // or not, and may stop the scan.
 template <typename Consume>
 ScanEnd ScanSelectedRecords(const ClassicTable& table, const RowSelection& rows,
-                            ExportProgress* progress, Consume&& consume) {
+                            const Progress& progress, Consume&& consume) {
     RecordScanner scan(table);
     CellSlots cells;
     const std::int32_t recordCount = table.Header().recordCount;
     std::int32_t written = 0;
     for (std::int32_t i = 0; i < recordCount && !rows.IsFull(written); ++i) {
-        if (progress && i % kProgressInterval == 0 && !progress->Continue(i, recordCount)) {
+        if (progress && i % kProgressInterval == 0 && !progress(i, recordCount)) {
             return ScanEnd::Stopped;
         }
         const std::optional<Record> record = scan.Next();

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "CodePage.h"
-#include "ExportProgress.h"
+#include "Progress.h"
 #include "Reporter.h"
 #include "RowSelection.h"
 #include "ScanPlan.h"
@@ -15,21 +16,25 @@ namespace tabulon::writers {
 // write, and the code page to read the table's texts in where the format
 // needs characters (the spreadsheet; the web page and CSV keep the bytes).
 // No code page means the table's own, as detected. A progress, where given,
-// hears from the export as it runs and may stop it. The web page and CSV are
+// hears from the export as it runs (records read of the header's count) and
+// may stop it, so a long export can show how far it is and be stopped
+// without the writers knowing any window: a stopped export puts nothing in
+// place, leaves an earlier file as it was and shows no message, as the user
+// asked for it. The web page and CSV are
 // formatted in chunks of the table on the plan's threads.
 struct ExportOptions {
     ExportOptions(RowSelection rowsToWrite = RowSelection::AllRows(),
                   const CodePageInfo* chosenCodePage = nullptr,
-                  ExportProgress* exportProgress = nullptr,
+                  Progress exportProgress = {},
                   const ScanPlan& scanPlan = ScanPlan::ForThisMachine())
         : rows(std::move(rowsToWrite)),
           codePage(chosenCodePage),
-          progress(exportProgress),
+          progress(std::move(exportProgress)),
           plan(scanPlan) {}
 
     RowSelection rows;
     const CodePageInfo* codePage;
-    ExportProgress* progress;
+    Progress progress;
     ScanPlan plan;
 };
 

@@ -43,7 +43,7 @@ ScanEnd WriteTextInChunks(const ClassicTable& table, const ExportOptions& option
     std::int64_t nextReport = 0;
     const auto reportBefore = [&](std::int64_t reached) {
         for (; nextReport < reached && nextReport < recordCount; nextReport += kProgressInterval) {
-            if (!options.progress->Continue(static_cast<std::int32_t>(nextReport), recordCount)) {
+            if (!options.progress(nextReport, recordCount)) {
                 return false;
             }
         }

@@ -59,9 +59,9 @@ std::string CutTextsMessage(std::int64_t cut) {
 }  // namespace
 
 RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*>& columns,
-                             const browse::RecordList* records, RowFormat format,
+                             const records::RecordList* records, RowFormat format,
                              const std::string& path, const CodePageInfo& codePage,
-                             const browse::JobProgress& progress) {
+                             const Progress& progress) {
     using End = RowsExportOutcome::End;
     StagedFile output(path);
     if (!output.IsOpen()) {
@@ -72,7 +72,7 @@ RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*
                      "The rows cannot be saved onto the table or its memo or .cpg file.");
     }
     const TextDecoder decoder(codePage);
-    browse::ListedRecordReader reader(table, records);
+    records::ListedRecordReader reader(table, records);
     const std::int64_t total = reader.Count();
     const RecordRows text(format, decoder);
     std::optional<RowsWorkbook> workbook;

@@ -6,7 +6,8 @@
 
 #include "CodePage.h"
 #include "Column.h"
-#include "RecordSort.h"
+#include "Progress.h"
+#include "RecordList.h"
 #include "RowFormats.h"
 #include "Table.h"
 
@@ -33,8 +34,8 @@ struct RowsExportOutcome {
 // earlier file as it was. The progress hears how many rows are written of how
 // many, and has the last word before the file is put in place.
 RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*>& columns,
-                             const browse::RecordList* records, RowFormat format,
+                             const records::RecordList* records, RowFormat format,
                              const std::string& path, const CodePageInfo& codePage,
-                             const browse::JobProgress& progress);
+                             const Progress& progress);
 
 }  // namespace tabulon::writers

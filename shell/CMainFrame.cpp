@@ -401,8 +401,8 @@ void CMainFrame::OnBrowse() {
         ShowRecentTables();
         return;
     }
-    const std::optional<tabulon::browse::FileIdentity> identity =
-        tabulon::browse::IdentityOfPath(g_strTablePath);
+    const std::optional<tabulon::records::FileIdentity> identity =
+        tabulon::records::IdentityOfPath(g_strTablePath);
     const auto chosen = identity ? m_tableCodePages.find(*identity) : m_tableCodePages.end();
     BrowseWindow* window = BrowseWindow::Open(
         g_strTablePath, chosen != m_tableCodePages.end() ? chosen->second : nullptr);
@@ -448,8 +448,8 @@ tabulon::browse::BrowseWindow* CMainFrame::BrowseTable(const QString& path) {
 }
 
 tabulon::browse::BrowseWindow* CMainFrame::BrowseWindowOf(const std::string& tablePath) const {
-    const std::optional<tabulon::browse::FileIdentity> identity =
-        tabulon::browse::IdentityOfPath(tablePath);
+    const std::optional<tabulon::records::FileIdentity> identity =
+        tabulon::records::IdentityOfPath(tablePath);
     for (tabulon::browse::BrowseWindow* window : BrowseWindows()) {
         // A window whose file has gone since is still found by its path.
         if ((identity && window->Identity() == identity) || window->TablePath() == tablePath) {

@@ -123,5 +123,5 @@ private:
     QList<QPointer<tabulon::browse::BrowseWindow>> m_browseWindows;
     RecentTables m_recentTables;
     // What each table's browse window was last shown in, for the session.
-    std::map<tabulon::browse::FileIdentity, const tabulon::CodePageInfo*> m_tableCodePages;
+    std::map<tabulon::records::FileIdentity, const tabulon::CodePageInfo*> m_tableCodePages;
 };

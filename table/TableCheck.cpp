@@ -328,7 +328,7 @@ void TallyChunk(const RecordChunk& chunk, const CheckedColumns& checked,
 // Reads every record the file holds of those the header counts, once, on the
 // scan's threads; the chunks' tallies are merged in file order, so the first
 // of each kind is the first in the file.
-bool ScanRecords(const Table& table, std::int64_t total, const CheckProgress& progress,
+bool ScanRecords(const Table& table, std::int64_t total, const Progress& progress,
                  ScanTallies& tallies) {
     // Whether a memo can be read is all a check needs of it.
     DecodeContext context = table.Decoding();
@@ -395,7 +395,7 @@ const char* FindingKindName(FindingKind kind) {
     return kKindNames[static_cast<int>(kind)];
 }
 
-std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progress,
+std::vector<Finding> CheckTable(const Table& table, const Progress& progress,
                                 std::int64_t* deletedRecords) {
     const TextDecoder decoder(*table.DetectCodePage().info);
     const RecordArea area = MeasureRecordArea(table);
@@ -415,7 +415,7 @@ std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progres
 }
 
 Result<std::vector<Finding>> CheckTableFile(const std::string& path,
-                                            const CheckProgress& progress) {
+                                            const Progress& progress) {
     Result<Table> opened = Table::Open(path);
     if (!opened) {
         if (opened.Error() == TableError::DBase2NotRead) {

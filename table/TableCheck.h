@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "Progress.h"
 #include "Result.h"
 #include "Table.h"
 
@@ -35,21 +35,19 @@ struct Finding {
     std::string text;
 };
 
-// Told how far the scan of the records is (records done of total) at its
-// start, after each part of the records it checks, and at its end; returning
-// false stops it. The parts of a table with memo fields are a few dozen
-// records, so a stop is heard soon even where memo values are slow to read.
-using CheckProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
-
 // Everything wrong with an open table, in the order of FindingKind: first what
 // its header and descriptors say, then what one pass over every record finds
 // (each record read once, every value decoded, memo pointers followed), with
-// memory that stays flat at any table size. Stopped through progress, it gives
-// the findings of the header and descriptors alone. Reads the table through
+// memory that stays flat at any table size. The progress hears of the records
+// done of total at the scan's start, after each part of the records it checks,
+// and at its end: the parts of a table with memo fields are a few dozen
+// records, so a stop is heard soon even where memo values are slow to read.
+// Stopped through it, it gives the findings of the header and descriptors
+// alone. Reads the table through
 // positioned reads only, so it may run on a worker thread while other readers
 // use the same table. The records marked deleted (*) are counted into
 // deletedRecords, where given, as they are read.
-std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progress = {},
+std::vector<Finding> CheckTable(const Table& table, const Progress& progress = {},
                                 std::int64_t* deletedRecords = nullptr);
 
 // The findings of the table at path: a dBase II table, which the full reading
@@ -57,7 +55,7 @@ std::vector<Finding> CheckTable(const Table& table, const CheckProgress& progres
 // all, its error; one cut short while it was read, that error, as its findings
 // were made of part of it.
 Result<std::vector<Finding>> CheckTableFile(const std::string& path,
-                                            const CheckProgress& progress = {});
+                                            const Progress& progress = {});
 
 // One sentence for a findings bar: the first finding's text, with how many
 // more there are; empty when there is none.

@@ -47,14 +47,14 @@ QString DescribeColumn(const Column& column, const TextDecoder& decoder) {
     return text + QLatin1Char(')');
 }
 
-BrowseModel::BrowseModel(RowCache& cache, QObject* parent)
-    : QAbstractTableModel(parent), m_cache(cache) {
-    m_cache.OnPageRead(
+BrowseModel::BrowseModel(std::shared_ptr<records::RowCache> cache, QObject* parent)
+    : QAbstractTableModel(parent), m_cache(std::move(cache)) {
+    m_cache->OnPageRead(
         [this] { QMetaObject::invokeMethod(this, &BrowseModel::RowsRead, Qt::QueuedConnection); });
 }
 
 BrowseModel::~BrowseModel() {
-    m_cache.OnPageRead(nullptr);
+    m_cache->OnPageRead(nullptr);
 }
 
 void BrowseModel::ShowRowsOf(std::int64_t top, int rows) {
@@ -63,7 +63,7 @@ void BrowseModel::ShowRowsOf(std::int64_t top, int rows) {
     for (int row = 0; row < rows; ++row) {
         records.push_back(RecordOf(top + row));
     }
-    m_cache.ShowRows(records, kRowsWait);
+    m_cache->ShowRows(records, kRowsWait);
 }
 
 // Rows whose pages were being read are there now.
@@ -75,7 +75,7 @@ void BrowseModel::RowsRead() {
 }
 
 std::int64_t BrowseModel::PositionCount() const {
-    return m_order ? static_cast<std::int64_t>(m_order->size()) : m_cache.RowCount();
+    return m_order ? static_cast<std::int64_t>(m_order->size()) : m_cache->RowCount();
 }
 
 std::int64_t BrowseModel::RecordOf(std::int64_t position) const {
@@ -104,7 +104,7 @@ int BrowseModel::RowOf(std::int64_t position) const {
     return row >= 0 && row < m_rows ? static_cast<int>(row) : -1;
 }
 
-void BrowseModel::ShowRecords(RecordList order) {
+void BrowseModel::ShowRecords(records::RecordList order) {
     ReplaceOrder(std::move(order));
 }
 
@@ -114,7 +114,7 @@ void BrowseModel::ShowAllRecords() {
 
 // Every row may now show another record: the views hear of it before any
 // row is read in the new order.
-void BrowseModel::ReplaceOrder(std::optional<RecordList> order) {
+void BrowseModel::ReplaceOrder(std::optional<records::RecordList> order) {
     beginResetModel();
     m_order = std::move(order);
     m_top = 0;
@@ -125,7 +125,7 @@ void BrowseModel::ReplaceOrder(std::optional<RecordList> order) {
 }
 
 // The rows shown stay where they are; those the window lacked are added.
-void BrowseModel::AppendRecords(const RecordList& records) {
+void BrowseModel::AppendRecords(const records::RecordList& records) {
     if (!m_order) {
         ShowRecords(records);
         return;
@@ -172,7 +172,7 @@ void BrowseModel::ShowWindow(std::int64_t top, int rows) {
 
 void BrowseModel::UseCodePage(const CodePageInfo& codePage) {
     beginResetModel();
-    m_cache.UseCodePage(codePage);
+    m_cache->UseCodePage(codePage);
     ShowRowsOf(m_top, m_rows);
     endResetModel();
     emit positionsChanged();
@@ -183,21 +183,21 @@ int BrowseModel::rowCount(const QModelIndex& parent) const {
 }
 
 int BrowseModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_cache.Columns().size());
+    return parent.isValid() ? 0 : static_cast<int>(m_cache->Columns().size());
 }
 
 QVariant BrowseModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows) {
         return {};
     }
-    const BrowseRow* row = m_cache.Row(RecordOf(PositionAt(index.row())));
+    const records::BrowseRow* row = m_cache->Row(RecordOf(PositionAt(index.row())));
     if (!row) {
         return Placeholder(role);
     }
     if (index.column() >= static_cast<int>(row->cells.size())) {
         return {};
     }
-    const DisplayCell& cell = row->cells[static_cast<std::size_t>(index.column())];
+    const records::DisplayCell& cell = row->cells[static_cast<std::size_t>(index.column())];
     switch (role) {
         case Qt::DisplayRole: return QString::fromStdString(cell.text);
         case Qt::TextAlignmentRole:
@@ -226,11 +226,11 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
 
 QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal) {
-        const std::vector<const Column*>& columns = m_cache.Columns();
+        const std::vector<const Column*>& columns = m_cache->Columns();
         if (section < 0 || section >= static_cast<int>(columns.size())) {
             return {};
         }
-        const TextDecoder& decoder = m_cache.Decoder();
+        const TextDecoder& decoder = m_cache->Decoder();
         if (role == Qt::DisplayRole) {
             return QString::fromStdString(decoder.ToUtf8(columns[section]->name));
         }
@@ -243,7 +243,7 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
         return {};
     }
     const std::int64_t record = RecordOf(PositionAt(section));
-    const BrowseRow* row = m_cache.Row(record);
+    const records::BrowseRow* row = m_cache->Row(record);
     const bool deleted = row && row->deleted;
     switch (role) {
         case Qt::DisplayRole: return (deleted ? kDeletedMark : QString()) + QString::number(record);

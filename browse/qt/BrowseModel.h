@@ -2,9 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
-#include "RecordSort.h"
+#include "RecordList.h"
 #include "RowCache.h"
 
 namespace tabulon::browse {
@@ -21,18 +22,19 @@ class BrowseModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit BrowseModel(RowCache& cache, QObject* parent = nullptr);
+    // The model shares the cache, which lasts as long as the model does.
+    explicit BrowseModel(std::shared_ptr<records::RowCache> cache, QObject* parent = nullptr);
     ~BrowseModel() override;
 
     // The rows shown, and the records the table has.
     std::int64_t PositionCount() const;
-    std::int64_t RecordCount() const { return m_cache.RowCount(); }
+    std::int64_t RecordCount() const { return m_cache->RowCount(); }
     // The record at a position, -1 past the rows shown.
     std::int64_t RecordOf(std::int64_t position) const;
     // The position of a record among the rows shown; none when it is not one.
     std::optional<std::int64_t> PositionOf(std::int64_t record) const;
     // The list shown, none when every record is, in file order.
-    const RecordList* Order() const { return m_order ? &*m_order : nullptr; }
+    const records::RecordList* Order() const { return m_order ? &*m_order : nullptr; }
 
     std::int64_t Top() const { return m_top; }
     // The position shown in a row of the window, and the reverse (-1 when off it).
@@ -43,9 +45,9 @@ public:
     void ShowWindow(std::int64_t top, int rows);
     // Shows the records of a list, or all of them in file order, from the
     // top, as a reset of the model; AppendRecords adds to the list shown.
-    void ShowRecords(RecordList order);
+    void ShowRecords(records::RecordList order);
     void ShowAllRecords();
-    void AppendRecords(const RecordList& records);
+    void AppendRecords(const records::RecordList& records);
 
     // Texts are shown in another code page from now on.
     void UseCodePage(const CodePageInfo& codePage);
@@ -62,13 +64,13 @@ signals:
     void positionsChanged();
 
 private:
-    void ReplaceOrder(std::optional<RecordList> order);
+    void ReplaceOrder(std::optional<records::RecordList> order);
     // The rows from top on are those on screen: the cache reads them first.
     void ShowRowsOf(std::int64_t top, int rows);
     void RowsRead();
 
-    RowCache& m_cache;
-    std::optional<RecordList> m_order;
+    std::shared_ptr<records::RowCache> m_cache;
+    std::optional<records::RecordList> m_order;
     std::int64_t m_top = 0;
     int m_rows = 0;
     int m_wantedRows = 0;

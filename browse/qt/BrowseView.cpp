@@ -260,14 +260,14 @@ void BrowseView::SelectAllRecords() {
 
 // Measuring a text costs its shaping: of a column's sampled texts only the
 // longest few are measured, which in any font are about the widest.
-void BrowseView::FitColumns(const std::vector<std::vector<DisplayCell>>& sample) {
+void BrowseView::FitColumns(const std::vector<std::vector<records::DisplayCell>>& sample) {
     const QFontMetrics cells = fontMetrics();
     const QFontMetrics headings = horizontalHeader()->fontMetrics();
     std::vector<std::pair<std::size_t, const std::string*>> texts;
     for (int column = 0; column < m_model.columnCount(); ++column) {
         const auto at = static_cast<std::size_t>(column);
         texts.clear();
-        for (const std::vector<DisplayCell>& row : sample) {
+        for (const std::vector<records::DisplayCell>& row : sample) {
             if (at < row.size()) {
                 texts.emplace_back(CharacterCount(row[at].text), &row[at].text);
             }

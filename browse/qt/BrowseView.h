@@ -52,7 +52,7 @@ public:
     void RestartRows();
     void SelectAllRecords();
     // Widths from the headings and the cells of a sample of rows, capped.
-    void FitColumns(const std::vector<std::vector<DisplayCell>>& sample);
+    void FitColumns(const std::vector<std::vector<records::DisplayCell>>& sample);
     // Qt's type-ahead search would move a current cell of its own among the
     // screenful of rows the model holds, behind the view's back: the filter
     // bar is the search over the whole table.

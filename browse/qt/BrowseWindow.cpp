@@ -28,6 +28,7 @@
 #include <QValidator>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "BrowseModel.h"
 #include "ColumnSample.h"
@@ -42,7 +43,6 @@
 #include "Profile.h"
 #include "QuestionBox.h"
 #include "RecordDetails.h"
-#include "RecordFilter.h"
 #include "RowFilter.h"
 #include "RowsExport.h"
 #include "SaveTarget.h"
@@ -126,6 +126,18 @@ private:
 
 }  // namespace
 
+// The table a window reads, the rows it keeps of it and their order.
+struct BrowsedTable {
+    BrowsedTable(Table opened, const CodePageInfo& codePage)
+        : table(std::make_shared<const Table>(std::move(opened))),
+          cache(table, codePage),
+          rows(table, cache.Columns(), codePage) {}
+
+    std::shared_ptr<const Table> table;
+    records::RowCache cache;
+    records::RowsController rows;
+};
+
 QString BrowseTitle(const std::string& path) {
     return QStringLiteral("Browse - ") + QFileInfo(QFile::decodeName(path.c_str())).fileName();
 }
@@ -153,19 +165,23 @@ BrowseWindow* BrowseWindow::Open(const std::string& path, const CodePageInfo* ch
 BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* chosenCodePage)
     : QMainWindow(nullptr, Qt::Window),
       m_path(std::move(path)),
-      m_table(std::make_shared<const Table>(std::move(table))),
-      m_identity(IdentityOfOpenFile(m_table->Descriptor())),
-      m_tableCodePage(m_table->DetectCodePage()),
+      m_identity(records::IdentityOfOpenFile(table.Descriptor())),
+      m_tableCodePage(table.DetectCodePage()),
       m_chosenCodePage(chosenCodePage) {
+    m_browsed = std::make_shared<BrowsedTable>(std::move(table), *ShownCodePage().info);
+    m_table = m_browsed->table.get();
+    m_cache = &m_browsed->cache;
+    m_rows = &m_browsed->rows;
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("browseWindow"));
     setWindowTitle(BrowseTitle(m_path));
     setAccessibleName(BrowseTitle(m_path));
     setAcceptDrops(true);
 
-    m_cache = std::make_unique<RowCache>(m_table, *ShownCodePage().info);
-    m_model = new BrowseModel(*m_cache, this);
+    m_model = new BrowseModel(std::shared_ptr<records::RowCache>(m_browsed, m_cache));
     m_view = new BrowseView(*m_model);
+    // The model goes with the view that shows it.
+    m_model->setParent(m_view);
 
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
@@ -186,7 +202,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     column->addLayout(row, 1);
     setCentralWidget(central);
 
-    m_details = new RecordDetails(*m_table);
+    m_details = new RecordDetails(m_browsed->table);
     m_detailsDock = new QDockWidget(QStringLiteral("Record Details"), this);
     m_detailsDock->setObjectName(QStringLiteral("recordDetailsDock"));
     m_detailsDock->setAccessibleName(QStringLiteral("Record details"));
@@ -212,22 +228,15 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
                 Qt::Horizontal);
     m_detailsDock->installEventFilter(this);
     m_view->FitColumns(
-        SampleRows(*m_table, m_cache->Columns(), m_cache->RowCount(), m_cache->Decoder()));
+        records::SampleRows(*m_table, m_cache->Columns(), m_cache->RowCount(), m_cache->Decoder()));
     ShowCurrentRecord(0);
     m_view->setFocus();
     StartSurvey();
 }
 
-// The widgets and the model read the table through the cache, so they go
-// before the members they read, not after them with the other children.
 // The jobs are not waited for: they hold the table themselves.
 BrowseWindow::~BrowseWindow() {
     m_mailbox->Close();
-    m_job.Stop();
-    m_surveyJob.Stop();
-    delete m_detailsDock;
-    delete takeCentralWidget();
-    delete m_model;
 }
 
 void BrowseWindow::createActions() {
@@ -384,6 +393,7 @@ void BrowseWindow::UseChosenCodePage(const CodePageInfo* chosenCodePage) {
     const CodePage shown = ShownCodePage();
     if (&m_cache->ShownCodePage() != shown.info) {
         m_model->UseCodePage(*shown.info);
+        m_rows->UseCodePage(*shown.info);
     }
     // The menu lists the table's own, then every known code page in order.
     const std::size_t item =
@@ -474,17 +484,17 @@ void BrowseWindow::OnCopy() {
 }
 
 void BrowseWindow::StartSurvey() {
-    m_surveyJob.Start([table = m_table, mailbox = m_mailbox,
+    m_surveyJob.Start([table = m_browsed->table, mailbox = m_mailbox,
                        window = this](const std::atomic<bool>& stop) {
-        std::optional<TableSurvey> survey =
-            SurveyTable(*table, [&stop](std::int64_t, std::int64_t) { return !stop.load(); });
+        std::optional<records::TableSurvey> survey =
+            records::SurveyTable(*table, [&stop](std::int64_t, std::int64_t) { return !stop.load(); });
         if (survey) {
             mailbox->Post([window, result = std::move(*survey)] { window->ShowSurvey(result); });
         }
     });
 }
 
-void BrowseWindow::ShowSurvey(const TableSurvey& survey) {
+void BrowseWindow::ShowSurvey(const records::TableSurvey& survey) {
     m_survey = survey;
     if (!survey.findings.empty()) {
         m_problemsText->setText(QString::fromStdString(SummarizeFindings(survey.findings)));
@@ -505,46 +515,32 @@ void BrowseWindow::ShowProgress(const QString& what, std::int64_t done, std::int
 // The rows shown, as many as Save Rows writes.
 void BrowseWindow::ShowRowCount() {
     const QString all = Count(m_model->RecordCount());
-    if (!m_shown.matches) {
+    if (!m_rows->Shown().matches) {
         m_countPane->setText(QStringLiteral("%1 records").arg(all));
         return;
     }
     QString text = QStringLiteral("%1 of %2 records").arg(Count(m_model->PositionCount()), all);
-    if (m_shown.partial && !m_filtering) {
+    if (m_rows->Shown().partial && !m_rows->Filtering()) {
         text += QStringLiteral(" (filter stopped)");
     }
     m_countPane->setText(text);
 }
 
-std::optional<BrowseWindow::SortOrder> BrowseWindow::WantedSort() const {
-    return m_coming ? m_coming->sort : m_shown.sort;
-}
-
-// What the sort or filter running would have shown is dropped; the view
-// keeps what it shows.
-void BrowseWindow::StopJob() {
-    m_job.Stop();
-    ++m_generation;
-    m_coming.reset();
-    m_filtering = false;
-}
-
-// The rows of m_shown, in file order, at once.
+// The rows shown, in file order, at once.
 void BrowseWindow::ShowUnsorted() {
     m_view->horizontalHeader()->setSortIndicatorShown(false);
-    if (m_shown.matches) {
-        m_model->ShowRecords(*m_shown.matches);
+    if (m_rows->Shown().matches) {
+        m_model->ShowRecords(*m_rows->Shown().matches);
     } else {
         m_model->ShowAllRecords();
     }
-    ShowRowCount();
 }
 
 // A click on a heading while a filter runs orders its matches once they are
 // all found; the view meanwhile keeps what it shows.
 void BrowseWindow::OnHeadingClicked(int column) {
-    const std::optional<SortOrder> wanted = WantedSort();
-    if (!wanted || wanted->column != column) {
+    const std::optional<records::SortOrder> wanted = m_rows->WantedSort();
+    if (!wanted || wanted->column != static_cast<std::size_t>(column)) {
         SortBy(column, RowOrder::Ascending);
     } else {
         SortBy(column, wanted->ascending ? RowOrder::Descending : RowOrder::FileOrder);
@@ -552,190 +548,142 @@ void BrowseWindow::OnHeadingClicked(int column) {
 }
 
 void BrowseWindow::SortBy(int column, RowOrder order) {
-    std::optional<SortOrder> next;
+    std::optional<records::SortOrder> next;
     if (order != RowOrder::FileOrder) {
-        next = SortOrder{column, order == RowOrder::Ascending};
+        next = records::SortOrder{static_cast<std::size_t>(column), order == RowOrder::Ascending};
     }
-    const std::optional<SortOrder> wanted = WantedSort();
-    if (wanted.has_value() == next.has_value() &&
-        (!next || (wanted->column == next->column && wanted->ascending == next->ascending))) {
-        return;
+    Apply(m_rows->SortBy(next));
+}
+
+// What the rows' controller asks of the view, the status bar and the job.
+void BrowseWindow::Apply(records::RowsChange change) {
+    if (change.stopJob) {
+        m_job.Stop();
     }
-    if (m_filtering) {
-        if (!m_coming) {
-            m_coming = RowsState{m_shown.matches, next, false};
-        }
-        m_coming->sort = next;
-        return;
-    }
-    RowsState rows = m_coming ? std::move(*m_coming) : m_shown;
-    rows.sort = next;
-    StopJob();
-    if (!next) {
-        m_jobPane->clear();
-        m_shown = std::move(rows);
+    switch (change.show) {
+    case records::RowsChange::Show::Kept:
+        break;
+    case records::RowsChange::Show::FileOrder:
         ShowUnsorted();
-        m_view->RestartRows();
-        return;
+        break;
+    case records::RowsChange::Show::Sorted: {
+        m_model->ShowRecords(std::move(change.rows));
+        const records::SortOrder sort = *m_rows->Shown().sort;
+        QHeaderView& header = *m_view->horizontalHeader();
+        header.setSortIndicatorShown(true);
+        header.setSortIndicator(static_cast<int>(sort.column),
+                                sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        break;
     }
-    m_coming = std::move(rows);
-    StartSort();
+    case records::RowsChange::Show::Appended:
+        m_model->AppendRecords(change.rows);
+        break;
+    }
+    // A sort or filter short of memory ends as a stop does, saying why.
+    if (change.job) {
+        StartJob(std::move(*change.job));
+    } else if (change.shortOfMemory == records::RowsJob::Kind::Sort) {
+        m_jobPane->setText(QStringLiteral("Not enough memory to sort the table's records"));
+    } else if (change.shortOfMemory == records::RowsJob::Kind::Filter) {
+        m_jobPane->setText(QStringLiteral("Not enough memory to keep the filter's matches"));
+    } else if (change.settled) {
+        m_jobPane->clear();
+    }
+    if (change.show != records::RowsChange::Show::Kept || change.settled) {
+        ShowRowCount();
+    }
+    if (change.fromFirst) {
+        m_view->RestartRows();
+    }
 }
 
-// The view keeps showing what it showed until the sorted order is there.
-void BrowseWindow::StartSort() {
-    const SortOrder order = *m_coming->sort;
-    const Column* column = m_cache->Columns()[static_cast<std::size_t>(order.column)];
-    std::optional<RecordList> records = m_coming->matches;
-    const CodePageInfo* codePage = &m_cache->ShownCodePage();
-    ShowProgress(QStringLiteral("Sorting"), 0, 1);
-    const JobPost post = PostForNewJob();
-    m_job.Start([table = m_table, column, order, records = std::move(records), codePage, post,
-                 window = this](const std::atomic<bool>& stop) {
-        SortedRecords sorted = SortRecords(
-            *table, *column, order.ascending, records ? &*records : nullptr, TextCollation(),
-            *codePage,
-            [&stop, &post, window](std::int64_t done, std::int64_t total) {
-                post([window, done, total] {
-                    window->ShowProgress(QStringLiteral("Sorting"), done, total);
-                });
-                return !stop.load();
-            },
-            &stop);
-        if (sorted) {
-            post([window, result = std::move(sorted.records)]() mutable {
-                window->ShowSorted(std::move(result));
-            });
-        } else if (sorted.end == JobEnd::OutOfMemory) {
-            post([window] {
-                window->EndShortOfMemory(
-                    QStringLiteral("Not enough memory to sort the table's records"));
+// The job tells the window on the window's thread, unless another sort or
+// filter has started (or this one was stopped), or the window has closed,
+// before it gets there; the window is not touched on the job's thread.
+void BrowseWindow::StartJob(records::RowsJob job) {
+    const QString what = job.What() == records::RowsJob::Kind::Sort ? QStringLiteral("Sorting")
+                                                                    : QStringLiteral("Filtering");
+    ShowProgress(what, 0, 1);
+    class Events : public records::RowsJobEvents {
+    public:
+        Events(std::shared_ptr<JobMailbox> mailbox, BrowseWindow* window, QString what)
+            : m_mailbox(std::move(mailbox)),
+              m_window(window),
+              m_generation(window->m_rows->Generation()),
+              m_what(std::move(what)) {}
+
+        void Progressed(std::int64_t done, std::int64_t total) override {
+            Post([what = m_what, done, total](BrowseWindow& window) {
+                window.ShowProgress(what, done, total);
             });
         }
-    });
+        void Matched(records::RecordList batch) override {
+            Post([batch = std::move(batch)](BrowseWindow& window) mutable {
+                window.Apply(window.m_rows->Matched(std::move(batch)));
+            });
+        }
+        void FilterDone() override {
+            Post([](BrowseWindow& window) { window.Apply(window.m_rows->FilterDone()); });
+        }
+        void Sorted(records::RecordList sorted) override {
+            Post([sorted = std::move(sorted)](BrowseWindow& window) mutable {
+                window.Apply(window.m_rows->Sorted(std::move(sorted)));
+            });
+        }
+        void OutOfMemory() override {
+            Post([](BrowseWindow& window) { window.Apply(window.m_rows->OutOfMemory()); });
+        }
+
+    private:
+        void Post(std::function<void(BrowseWindow&)> act) {
+            m_mailbox->Post([window = m_window, generation = m_generation,
+                             act = std::move(act)]() mutable {
+                if (generation == window->m_rows->Generation()) {
+                    act(*window);
+                }
+            });
+        }
+
+        std::shared_ptr<JobMailbox> m_mailbox;
+        BrowseWindow* m_window;
+        std::uint64_t m_generation;
+        QString m_what;
+    };
+    m_job.Start([job = std::move(job), events = std::make_shared<Events>(m_mailbox, this, what)](
+                    const std::atomic<bool>& stop) { job.Run(stop, *events); });
 }
 
-// The sorted rows are shown from the first, which is the current record.
-void BrowseWindow::ShowSorted(RecordList sorted) {
-    m_shown = std::move(*m_coming);
-    m_coming.reset();
-    m_model->ShowRecords(std::move(sorted));
-    QHeaderView& header = *m_view->horizontalHeader();
-    header.setSortIndicatorShown(true);
-    header.setSortIndicator(m_shown.sort->column,
-                            m_shown.sort->ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    m_jobPane->clear();
-    ShowRowCount();
-    m_view->RestartRows();
-}
-
-// A filter over rows in file order shows its matches as they are found,
-// the first of them current; over sorted rows it waits for all of them and
-// has them sorted. No filter shows every record, the current one kept.
+// Filters over the whole table, or shows every record when the filter bar
+// asks for none; a filter that cannot be made is marked in the bar.
 void BrowseWindow::ApplyFilter() {
-    const std::vector<Condition> conditions = m_filterBar->Conditions();
+    std::vector<records::Condition> conditions = m_filterBar->Conditions();
     const bool showDeleted = m_filterBar->ShowsDeleted();
     m_filterBar->TextBox()->setStyleSheet(QString());
     m_filterBar->TextBox()->setToolTip(QString());
-    const std::optional<SortOrder> sort = WantedSort();
     if (conditions.empty() && showDeleted) {
-        StopJob();
-        m_jobPane->clear();
-        m_shown = RowsState{};
-        ShowUnsorted();
-        if (sort) {
-            m_coming = RowsState{std::nullopt, sort, false};
-            StartSort();
-        }
+        Apply(m_rows->Filter(std::nullopt));
         return;
     }
     std::string why;
-    std::optional<RowFilter> filter =
-        RowFilter::Make(*m_table, conditions, showDeleted, m_cache->ShownCodePage(), &why);
+    std::optional<records::RowFilter> filter = records::RowFilter::Make(
+        *m_table, std::move(conditions), showDeleted, m_cache->ShownCodePage(), &why);
     if (!filter) {
         m_filterBar->TextBox()->setStyleSheet(QStringLiteral("color: #B03A00"));
         m_filterBar->TextBox()->setToolTip(QString::fromStdString(why));
         m_jobPane->setText(QString::fromStdString(why));
         return;
     }
-    StopJob();
-    m_filtering = true;
-    if (sort) {
-        m_coming = RowsState{RecordList(), sort, false};
-    } else {
-        m_shown = RowsState{RecordList(), std::nullopt, true};
-        ShowUnsorted();
-        m_view->RestartRows();
-    }
-    ShowProgress(QStringLiteral("Filtering"), 0, 1);
-    const JobPost post = PostForNewJob();
-    m_job.Start([table = m_table, filter = std::move(*filter), post,
-                 window = this](const std::atomic<bool>& stop) {
-        const JobEnd end = FilterRecords(
-            *table, filter,
-            [&stop, &post, window](std::int64_t done, std::int64_t total) {
-                post([window, done, total] {
-                    window->ShowProgress(QStringLiteral("Filtering"), done, total);
-                });
-                return !stop.load();
-            },
-            [&post, window](RecordList batch) {
-                post([window, batch = std::move(batch)] { window->TakeMatches(batch); });
-            });
-        if (end == JobEnd::Done) {
-            post([window] { window->FinishFilter(); });
-        } else if (end == JobEnd::OutOfMemory) {
-            post([window] {
-                window->EndShortOfMemory(
-                    QStringLiteral("Not enough memory to keep the filter's matches"));
-            });
-        }
-    });
-}
-
-void BrowseWindow::TakeMatches(const RecordList& batch) {
-    if (m_coming) {
-        m_coming->matches->insert(m_coming->matches->end(), batch.begin(), batch.end());
-        return;
-    }
-    m_shown.matches->insert(m_shown.matches->end(), batch.begin(), batch.end());
-    m_model->AppendRecords(batch);
-    ShowRowCount();
-}
-
-void BrowseWindow::FinishFilter() {
-    m_filtering = false;
-    if (!m_coming) {
-        m_shown.partial = false;
-        m_jobPane->clear();
-        ShowRowCount();
-    } else if (m_coming->sort) {
-        StartSort();
-    } else {
-        m_shown = std::move(*m_coming);
-        m_coming.reset();
-        m_jobPane->clear();
-        ShowUnsorted();
-        m_view->RestartRows();
-    }
-}
-
-// A sort or filter short of memory ends as a stop does, saying why; the
-// window goes on with what it showed.
-void BrowseWindow::EndShortOfMemory(const QString& why) {
-    StopJob();
-    m_jobPane->setText(why);
-    ShowRowCount();
+    Apply(m_rows->Filter(std::move(filter)));
 }
 
 // The view keeps what it shows: the rows before the sort or filter, or the
 // matches a filter had shown as it found them, said to be partial.
 void BrowseWindow::OnStop() {
-    if (!Busy()) {
+    if (!m_rows->Stop()) {
         return;
     }
-    StopJob();
-    m_jobPane->setText(m_shown.partial
+    m_job.Stop();
+    m_jobPane->setText(m_rows->Shown().partial
                            ? QStringLiteral("Filter stopped: the matches found so far are shown")
                            : QStringLiteral("Stopped"));
     ShowRowCount();
@@ -763,8 +711,8 @@ void BrowseWindow::OnSaveRows() {
     if (!answer) {
         return;
     }
-    const SaveTarget saved =
-        ResolveSaveTarget(QFile::encodeName(answer->path).toStdString(), extensions,
+    const records::SaveTarget saved =
+        records::ResolveSaveTarget(QFile::encodeName(answer->path).toStdString(), extensions,
                           static_cast<std::size_t>(answer->filterIndex));
     const QString path = QFile::decodeName(saved.path.c_str());
     const QFileInfo target(path);
@@ -788,11 +736,7 @@ void BrowseWindow::OnSaveRows() {
         ExportProgressDialog progress(this);
         outcome = writers::ExportRows(
             *m_table, columns, m_model->Order(), format, saved.path, m_cache->ShownCodePage(),
-            [&progress](std::int64_t done, std::int64_t total) {
-                return progress.Continue(
-                    static_cast<std::int32_t>(std::min<std::int64_t>(done, INT32_MAX)),
-                    static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
-            });
+            progress.AsProgress());
     }
     if (outcome.end == writers::RowsExportOutcome::End::Stopped) {
         return;

@@ -11,8 +11,8 @@
 #include "BrowseView.h"
 #include "CodePage.h"
 #include "FileIdentity.h"
-#include "RecordSort.h"
 #include "RowCache.h"
+#include "RowsController.h"
 #include "Table.h"
 #include "TableSurvey.h"
 
@@ -27,6 +27,7 @@ class QPushButton;
 namespace tabulon::browse {
 
 class BrowseModel;
+struct BrowsedTable;
 class FilterBar;
 class RecordDetails;
 
@@ -46,7 +47,7 @@ public:
 
     const std::string& TablePath() const { return m_path; }
     // The file the window reads, however its path was spelled.
-    const std::optional<FileIdentity>& Identity() const { return m_identity; }
+    const std::optional<records::FileIdentity>& Identity() const { return m_identity; }
     BrowseView& View() const { return *m_view; }
     BrowseModel& Model() const { return *m_model; }
     RecordDetails& Details() const { return *m_details; }
@@ -69,7 +70,7 @@ public:
     // Whether the survey of the whole file has ended.
     bool SurveyDone() const { return m_survey.has_value(); }
     // Whether a sort or a filter is yet to show its rows.
-    bool Busy() const { return m_filtering || m_coming.has_value(); }
+    bool Busy() const { return m_rows->Busy(); }
     // A click on a column's heading: ascending, descending, file order in turn.
     void OnHeadingClicked(int column);
     // Shows the rows in an order: sorted on a column, or in file order.
@@ -108,55 +109,25 @@ private:
     void createProblemsBar();
     void ShowCurrentRecord(std::int64_t record);
     void StartSurvey();
-    void ShowSurvey(const TableSurvey& survey);
-    void StartSort();
-    void ShowSorted(RecordList sorted);
+    void ShowSurvey(const records::TableSurvey& survey);
+    void Apply(records::RowsChange change);
+    void StartJob(records::RowsJob job);
     void ShowUnsorted();
-    void TakeMatches(const RecordList& batch);
-    void FinishFilter();
-    void EndShortOfMemory(const QString& why);
-    void StopJob();
     void ShowProgress(const QString& what, std::int64_t done, std::int64_t total);
     void ShowRowCount();
 
-    struct SortOrder {
-        int column;
-        bool ascending;
-    };
-    std::optional<SortOrder> WantedSort() const;
-
-    // How a job's thread reaches the window: the act runs on the window's
-    // thread, unless another sort or filter has started (or this one was
-    // stopped), or the window has closed, before it gets there. Made on the
-    // window's thread; the window is not touched on the job's.
-    class JobPost {
-    public:
-        template <typename Act>
-        void operator()(Act act) const {
-            m_mailbox->Post(
-                [window = m_window, generation = m_generation, act = std::move(act)]() mutable {
-                    if (generation == window->m_generation) {
-                        act();
-                    }
-                });
-        }
-
-        std::shared_ptr<JobMailbox> m_mailbox;
-        BrowseWindow* m_window;
-        std::uint64_t m_generation;
-    };
-    // For a job that starts now: what earlier ones still post is dropped.
-    JobPost PostForNewJob() { return {m_mailbox, this, ++m_generation}; }
-
     std::string m_path;
-    // Shared with the jobs reading it, which may outlive the window.
-    std::shared_ptr<const Table> m_table;
-    std::optional<FileIdentity> m_identity;
+    // What the window reads: shared with the jobs reading it, which may
+    // outlive the window, and with the model and the detail pane, so that
+    // it goes only after the widgets do.
+    std::shared_ptr<BrowsedTable> m_browsed;
+    const Table* m_table;
+    std::optional<records::FileIdentity> m_identity;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_encodingMenu = nullptr;
     QActionGroup* m_encodingActions = nullptr;
     CodePage m_tableCodePage;
-    std::unique_ptr<RowCache> m_cache;
+    records::RowCache* m_cache;
     BrowseModel* m_model;
     BrowseView* m_view;
     RecordDetails* m_details;
@@ -172,23 +143,10 @@ private:
     QLabel* m_jobPane = nullptr;
     FilterBar* m_filterBar = nullptr;
     const CodePageInfo* m_chosenCodePage = nullptr;
-    std::optional<TableSurvey> m_survey;
-    // Rows of the window: the filter's matches (every record without a
-    // filter) in file order, shown in that order or sorted on a column.
-    struct RowsState {
-        std::optional<RecordList> matches;
-        std::optional<SortOrder> sort;
-        bool partial = false;  // a filter's matches before it has read every record
-    };
-    // What the view shows, the status bar counts and Save Rows writes.
-    RowsState m_shown;
-    // What a running filter or sort shows once done; none while a filter
-    // shows its matches as they are found, and when nothing runs.
-    std::optional<RowsState> m_coming;
-    bool m_filtering = false;
-    // Counts the sorts and filters started: what a stopped one still had on
-    // its way to the window is dropped when it arrives.
-    std::uint64_t m_generation = 0;
+    std::optional<records::TableSurvey> m_survey;
+    // What the view shows, the status bar counts and Save Rows writes, and
+    // what a running sort or filter will show.
+    records::RowsController* m_rows;
     std::shared_ptr<JobMailbox> m_mailbox = std::make_shared<JobMailbox>(this);
     BackgroundJob m_job;
     BackgroundJob m_surveyJob;

@@ -16,16 +16,16 @@ constexpr int kTypingPauseMs = 300;
 
 struct MatchOption {
     const char* text;
-    MatchKind kind;
+    records::MatchKind kind;
 };
 
 constexpr MatchOption kMatches[] = {
-    {"contains", MatchKind::Contains},
-    {"equals", MatchKind::Equals},
-    {"starts with", MatchKind::StartsWith},
-    {"=", MatchKind::Equal},
-    {"<", MatchKind::Less},
-    {">", MatchKind::Greater},
+    {"contains", records::MatchKind::Contains},
+    {"equals", records::MatchKind::Equals},
+    {"starts with", records::MatchKind::StartsWith},
+    {"=", records::MatchKind::Equal},
+    {"<", records::MatchKind::Less},
+    {">", records::MatchKind::Greater},
 };
 
 }  // namespace
@@ -112,9 +112,9 @@ void FilterBar::OfferMatches() {
     const QString before = m_match->currentText();
     m_match->clear();
     for (const MatchOption& match : kMatches) {
-        const bool text = match.kind == MatchKind::Contains || match.kind == MatchKind::Equals ||
-                          match.kind == MatchKind::StartsWith;
-        if (text || (column && KindSuitsColumn(match.kind, *column))) {
+        const bool text = match.kind == records::MatchKind::Contains || match.kind == records::MatchKind::Equals ||
+                          match.kind == records::MatchKind::StartsWith;
+        if (text || (column && records::KindSuitsColumn(match.kind, *column))) {
             m_match->addItem(QString::fromLatin1(match.text), static_cast<int>(match.kind));
         }
     }
@@ -122,14 +122,14 @@ void FilterBar::OfferMatches() {
     m_match->setCurrentIndex(kept >= 0 ? kept : 0);
 }
 
-std::vector<Condition> FilterBar::Conditions() const {
+std::vector<records::Condition> FilterBar::Conditions() const {
     if (m_text->text().isEmpty()) {
         return {};
     }
-    Condition condition;
+    records::Condition condition;
     const int chosen = m_column->currentIndex() - 1;
     condition.column = chosen >= 0 ? m_columns[static_cast<std::size_t>(chosen)] : nullptr;
-    condition.kind = static_cast<MatchKind>(m_match->currentData().toInt());
+    condition.kind = static_cast<records::MatchKind>(m_match->currentData().toInt());
     condition.value = m_text->text().toStdString();
     condition.ignoreAccents = m_ignoreAccents->isChecked();
     return {condition};

@@ -32,7 +32,7 @@ public:
     QCheckBox* ShowDeleted() const { return m_showDeleted; }
 
     // What the bar asks for: no condition while the text is empty.
-    std::vector<Condition> Conditions() const;
+    std::vector<records::Condition> Conditions() const;
     bool ShowsDeleted() const;
 
 signals:

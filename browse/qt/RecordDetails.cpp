@@ -72,9 +72,9 @@ QString ValueHtml(const CellValue& value, const TextDecoder& decoder) {
 
 }  // namespace
 
-RecordDetails::RecordDetails(const Table& table, QWidget* parent)
+RecordDetails::RecordDetails(std::shared_ptr<const Table> table, QWidget* parent)
     : QWidget(parent),
-      m_table(table),
+      m_table(std::move(table)),
       m_showBytes(new QCheckBox(QStringLiteral("Show &bytes"))),
       m_form(new QTextBrowser) {
     setObjectName(QStringLiteral("recordDetails"));
@@ -102,7 +102,7 @@ int RecordDetails::FittingWidth(const TextDecoder& decoder) const {
     int name = 0;
     int type = 0;
     int valueChars = kFewestValueChars;
-    for (const Column& column : m_table.Columns()) {
+    for (const Column& column : m_table->Columns()) {
         if (column.hidden) {
             continue;
         }
@@ -125,7 +125,7 @@ int RecordDetails::FittingWidth(const TextDecoder& decoder) const {
 void RecordDetails::Refresh() {
     std::vector<char> buffer;
     const std::optional<std::string_view> bytes =
-        m_decoder && m_record >= 0 ? m_table.RecordAt(m_record, buffer) : std::nullopt;
+        m_decoder && m_record >= 0 ? m_table->RecordAt(m_record, buffer) : std::nullopt;
     if (!bytes) {
         m_form->setHtml(QStringLiteral("<p><i>No record</i></p>"));
         return;
@@ -134,9 +134,9 @@ void RecordDetails::Refresh() {
     QString html = QStringLiteral("<p><b>Record %1</b>%2</p><table cellpadding=\"2\">")
                        .arg(m_record)
                        .arg((*bytes)[0] == '*' ? QStringLiteral(" (deleted)") : QString());
-    DecodeContext context = m_table.Decoding();
+    DecodeContext context = m_table->Decoding();
     context.memoBytes = kShownMemoBytes;
-    for (const Column& column : m_table.Columns()) {
+    for (const Column& column : m_table->Columns()) {
         if (column.hidden) {
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 class QCheckBox;
 class QTextBrowser;
@@ -20,7 +21,7 @@ class RecordDetails : public QWidget {
     Q_OBJECT
 
 public:
-    RecordDetails(const Table& table, QWidget* parent = nullptr);
+    explicit RecordDetails(std::shared_ptr<const Table> table, QWidget* parent = nullptr);
 
     void ShowRecord(std::int64_t record, const TextDecoder& decoder);
     // Wide enough for the longest field name and type, and a value of up to a
@@ -32,7 +33,7 @@ public:
 private:
     void Refresh();
 
-    const Table& m_table;
+    std::shared_ptr<const Table> m_table;
     const TextDecoder* m_decoder = nullptr;
     std::int64_t m_record = -1;
     QCheckBox* m_showBytes;

@@ -145,7 +145,7 @@ void CExportDlg::OnOK() {
         ExportProgressDialog progress(this);
         outcome = format.write(tabulon::TableSource(tablePath, std::move(opened)),
                                QFile::encodeName(fileName).toStdString(), m_reporter,
-                               tabulon::writers::ExportOptions(*rows, m_chosenCodePage, &progress));
+                               tabulon::writers::ExportOptions(*rows, m_chosenCodePage, progress.AsProgress()));
     }
     if (!outcome) {
         if (outcome.end == tabulon::writers::ExportOutcome::End::OutputFailed) {

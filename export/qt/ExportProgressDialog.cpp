@@ -1,6 +1,8 @@
 #include "ExportProgressDialog.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <cstdint>
 
 #include "StringTable.h"
 #include "resource.h"
@@ -33,7 +35,14 @@ ExportProgressDialog::~ExportProgressDialog() {
     }
 }
 
-bool ExportProgressDialog::Continue(std::int32_t recordsRead, std::int32_t recordCount) {
+tabulon::Progress ExportProgressDialog::AsProgress() {
+    return [this](std::int64_t done, std::int64_t total) { return Continue(done, total); };
+}
+
+// The bar counts in an int, and a table holds up to 2^32 - 1 records.
+bool ExportProgressDialog::Continue(std::int64_t recordsRead, std::int64_t recordCount) {
+    recordsRead = std::min<std::int64_t>(recordsRead, INT32_MAX);
+    recordCount = std::min<std::int64_t>(recordCount, INT32_MAX);
     if (m_dialog.wasCanceled()) {
         return false;
     }
@@ -41,10 +50,10 @@ bool ExportProgressDialog::Continue(std::int32_t recordsRead, std::int32_t recor
         return true;
     }
     m_sinceEvents.start();
-    m_dialog.setMaximum(recordCount);
+    m_dialog.setMaximum(static_cast<int>(recordCount));
     m_dialog.setLabelText(
         QStringLiteral("%1 of %2 records read").arg(recordsRead).arg(recordCount));
-    m_dialog.setValue(recordsRead);
+    m_dialog.setValue(static_cast<int>(recordsRead));
     if (m_dialog.isVisible()) {
         // The export's wait cursor would hide that the box takes a click.
         if (!m_arrowCursor) {

@@ -2,23 +2,28 @@
 
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <cstdint>
 
-#include "ExportProgress.h"
+#include "Progress.h"
 
 // A long export on screen. After about half a second it shows a modal box of
 // the records read out of the table's count whose Cancel button, the only
 // control that takes input meanwhile, stops the export. The windows behind it
 // keep repainting but take no command until the export ends.
-class ExportProgressDialog : public tabulon::writers::ExportProgress {
+class ExportProgressDialog {
 public:
     explicit ExportProgressDialog(QWidget* owner);
-    ~ExportProgressDialog() override;
+    ~ExportProgressDialog();
     ExportProgressDialog(const ExportProgressDialog&) = delete;
     ExportProgressDialog& operator=(const ExportProgressDialog&) = delete;
 
-    bool Continue(std::int32_t recordsRead, std::int32_t recordCount) override;
+    // The export's progress, heard for as long as the box lasts: records read
+    // of its count; false once Cancel is pressed.
+    tabulon::Progress AsProgress();
 
 private:
+    bool Continue(std::int64_t recordsRead, std::int64_t recordCount);
+
     QProgressDialog m_dialog;
     QElapsedTimer m_sinceEvents;
     bool m_arrowCursor = false;

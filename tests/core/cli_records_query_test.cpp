@@ -164,19 +164,19 @@ TEST(CliRecordsQueryTest, CsvIsWhatTheBrowseWindowSaves) {
     ASSERT_TRUE(table);
     const CodePageInfo& codePage = *table->DetectCodePage().info;
     const Column& amount = table->Columns()[1];
-    const std::optional<browse::RowFilter> filter = browse::RowFilter::Make(
-        *table, {{&amount, browse::MatchKind::Greater, "-20"}}, true, codePage);
+    const std::optional<records::RowFilter> filter = records::RowFilter::Make(
+        *table, {{&amount, records::MatchKind::Greater, "-20"}}, true, codePage);
     ASSERT_TRUE(filter);
     const auto always = [](std::int64_t, std::int64_t) { return true; };
-    browse::RecordList matches;
-    browse::FilterRecords(*table, *filter, always, [&](browse::RecordList batch) {
+    records::RecordList matches;
+    records::FilterRecords(*table, *filter, always, [&](records::RecordList batch) {
         matches.insert(matches.end(), batch.begin(), batch.end());
     });
-    const browse::SortedRecords sorted =
-        browse::SortRecords(*table, table->Columns()[0], false, &matches,
-                            browse::TextCollation("fr"), codePage, always);
+    const records::SortedRecords sorted =
+        records::SortRecords(*table, table->Columns()[0], false, &matches,
+                            records::TextCollation("fr"), codePage, always);
     ASSERT_TRUE(sorted);
-    EXPECT_EQ(sorted.records, (browse::RecordList{0, 4, 1, 2}));
+    EXPECT_EQ(sorted.records, (records::RecordList{0, 4, 1, 2}));
     std::vector<const Column*> columns;
     for (const Column& column : table->Columns()) {
         columns.push_back(&column);
@@ -239,7 +239,7 @@ TEST(CliRecordsQueryTest, ATableThatDoesNotOpenIsAFailureNotAUsageError) {
 // A sort the memory cannot hold is a failure said in one line, with no rows
 // written, not a crash; with a filter too, whose matches are all the records.
 TEST(CliRecordsQueryTest, ASortTheMemoryCannotHoldFailsWithItsReason) {
-    if (browse::SortCanHold(kMostRecords, false)) {
+    if (records::SortCanHold(kMostRecords, false)) {
         GTEST_SKIP() << "this machine's memory could sort every record a header counts";
     }
     TempFolder folder;

@@ -102,21 +102,15 @@ TEST(CutShortWhileReadTest, ATableShortFromTheStartIsNotCutShort) {
 }
 
 // Cuts the table short once the export has read its first records.
-class CuttingProgress : public writers::ExportProgress {
-public:
-    explicit CuttingProgress(const std::string& path) : m_path(path) {}
-    bool Continue(std::int32_t recordsRead, std::int32_t) override {
-        if (recordsRead > 0 && !m_cut) {
-            m_cut = true;
-            truncate(m_path.c_str(), 32 + 32 + 1 + 10 * 100);
+Progress CuttingProgress(const std::string& path) {
+    return [path, cut = false](std::int64_t recordsRead, std::int64_t) mutable {
+        if (recordsRead > 0 && !cut) {
+            cut = true;
+            truncate(path.c_str(), 32 + 32 + 1 + 10 * 100);
         }
         return true;
-    }
-
-private:
-    std::string m_path;
-    bool m_cut = false;
-};
+    };
+}
 
 TEST(CutShortWhileReadTest, AnExportFailsAndKeepsTheEarlierFile) {
     struct Case {
@@ -132,12 +126,11 @@ TEST(CutShortWhileReadTest, AnExportFailsAndKeepsTheEarlierFile) {
         TempFolder folder;
         const std::string path = folder.write("t.dbf", LongTable());
         const std::string out = folder.write("out", "earlier");
-        CuttingProgress progress(path);
         RecordingReporter reporter;
         const writers::ExportOutcome outcome =
             c.write(path, out, reporter,
-                    writers::ExportOptions(writers::RowSelection::AllRows(), nullptr, &progress,
-                                           ScanPlan{4096, c.threads}));
+                    writers::ExportOptions(writers::RowSelection::AllRows(), nullptr,
+                                           CuttingProgress(path), ScanPlan{4096, c.threads}));
         EXPECT_EQ(outcome.end, writers::ExportOutcome::End::TableFailed);
         EXPECT_EQ(reporter.messages, std::vector<std::string>{kCutShort});
         EXPECT_EQ(ReadFileBytes(out), "earlier");

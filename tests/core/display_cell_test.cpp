@@ -76,7 +76,7 @@ TEST_P(ShownNumberTest, TheGridShowsItsFormAndTheValueKeepsItsDigits) {
     const Column& column = table->Columns().front();
     const CellValue value = DecodeField(column, *record, table->Decoding());
     const TextDecoder decoder(*FindCodePage("Windows-1252"));
-    EXPECT_EQ(browse::ToDisplayCell(value, column, decoder).text, c.shown);
+    EXPECT_EQ(records::ToDisplayCell(value, column, decoder).text, c.shown);
     std::string held;
     AppendValueText(held, value, decoder);
     EXPECT_EQ(held, c.held);
@@ -94,13 +94,13 @@ TEST(SampledRangesTest, SpanTheTableInAFewDozenRecords) {
          {std::int64_t{0}, std::int64_t{1}, std::int64_t{112}, std::int64_t{113},
           std::int64_t{1000}, std::int64_t{4294967295}}) {
         SCOPED_TRACE(count);
-        const std::vector<browse::RecordRange> ranges = browse::SampledRanges(count);
+        const std::vector<records::RecordRange> ranges = records::SampledRanges(count);
         ASSERT_FALSE(ranges.empty());
         EXPECT_EQ(ranges.front().first, 0);
         EXPECT_EQ(ranges.back().second, count);
         std::int64_t records = 0;
         std::int64_t end = 0;
-        for (const browse::RecordRange& range : ranges) {
+        for (const records::RecordRange& range : ranges) {
             EXPECT_GE(range.first, end);
             EXPECT_LE(range.first, range.second);
             records += range.second - range.first;
@@ -119,7 +119,7 @@ TEST(SampledRangesTest, SpanTheTableInAFewDozenRecords) {
 }  // namespace
 }  // namespace tabulon
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 const std::string kEllipsis = "\xE2\x80\xA6";
@@ -188,4 +188,4 @@ TEST(DisplayCellTest, ACharacterFieldIsShownWhole) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

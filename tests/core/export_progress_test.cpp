@@ -55,7 +55,7 @@ TEST_P(ExportProgressTest, HearsEveryIntervalOfRecordsReadAndChangesNothingWritt
     RecordingProgress progress;
     EXPECT_TRUE(GetParam().write(
         table, folder.path() + "/watched", reporter,
-        writers::ExportOptions(writers::RowSelection::AllRows(), nullptr, &progress)));
+        writers::ExportOptions(writers::RowSelection::AllRows(), nullptr, progress.Told())));
     std::vector<std::pair<std::int32_t, std::int32_t>> expected;
     for (std::int32_t read = 0; read < kRecords; read += writers::kProgressInterval) {
         expected.emplace_back(read, kRecords);
@@ -83,7 +83,7 @@ TEST_P(ExportProgressTest, AStopLeavesTheEarlierFileAndNothingElse) {
         RecordingProgress progress(stopAt);
         EXPECT_FALSE(GetParam().write(
             table, out, reporter,
-            writers::ExportOptions(writers::RowSelection::AllRows(), nullptr, &progress)));
+            writers::ExportOptions(writers::RowSelection::AllRows(), nullptr, progress.Told())));
         EXPECT_EQ(progress.reports.size(), stopAt);
         EXPECT_TRUE(reporter.messages.empty());
         EXPECT_EQ(reporter.waitDepth, 0);

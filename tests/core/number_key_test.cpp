@@ -4,7 +4,7 @@
 
 #include "NumberKey.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 std::string DecimalKey(const char* text) {
@@ -90,4 +90,4 @@ TEST(NumberKeyTest, ValuesOfEveryNumberKindShareOneOrder) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

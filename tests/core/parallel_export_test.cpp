@@ -46,7 +46,7 @@ ExportRun Export(writers::ExportWriter write, const std::string& table, const Ro
     RecordingReporter reporter;
     RecordingProgress progress(stopAt);
     const writers::ExportOutcome outcome =
-        write(table, out, reporter, writers::ExportOptions(rows, nullptr, &progress, plan));
+        write(table, out, reporter, writers::ExportOptions(rows, nullptr, progress.Told(), plan));
     EXPECT_EQ(FolderEntries(folder.path()), (std::set<std::string>{"out"}));
     return {outcome.end, reporter.messages, ReadFileBytes(out), progress.reports};
 }

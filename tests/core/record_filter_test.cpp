@@ -5,7 +5,7 @@
 #include "RecordScan.h"
 #include "TableBuilder.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 using namespace test;
@@ -147,4 +147,4 @@ TEST(RecordFilterTest, MatchesTextsOfPagesDecodedThroughIconvOnEveryThread) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -8,7 +8,7 @@
 #include "SparseTable.h"
 #include "TableBuilder.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 using namespace test;
@@ -291,4 +291,4 @@ TEST(RecordSortMemoryTest, ASortTheMemoryCannotHoldEndsOutOfMemoryAtOnce) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -12,7 +12,7 @@
 #include "TableBuilder.h"
 #include "TempFolder.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 using namespace test;
@@ -116,4 +116,4 @@ TEST(RowCacheTest, TheCacheGoesAtOnceWhilePagesAreRead) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

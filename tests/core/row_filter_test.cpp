@@ -8,7 +8,7 @@
 #include "RowFilter.h"
 #include "TableBuilder.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 using namespace test;
@@ -292,4 +292,4 @@ TEST(RowFilterTest, OrderingKindsSuitNumberAndDateColumnsOnly) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -73,7 +73,7 @@ TEST(RowsExportCsvTest, AnRfc4180ReaderReadsBackTheRowsAndColumnsInTheirOrder) {
                                .bytes(),
                            memo.bytes());
     const std::string csv = table.Folder().path() + "/rows.csv";
-    const browse::RecordList rows = {3, 0, 2};
+    const records::RecordList rows = {3, 0, 2};
     const RowsExportOutcome outcome =
         ExportRows(*table, ColumnsNamed(table, {"AMOUNT", "NOTES", "NAME"}), &rows, RowFormat::Csv,
                    csv, Windows1252(), Always);
@@ -223,7 +223,7 @@ TEST(RowsExportWorkbookTest, LongTextsAreCutToACellAndCountedBinaryAndUnreadable
 // go on in a sheet of their own, begun with the same header.
 TEST(RowsExportWorkbookTest, RowsPastASheetsRowsGoOnInTheNextSheet) {
     const BuiltTable table(TableBuilder().field("N", 'N', 3).row({"42"}).bytes());
-    const browse::RecordList rows(1048576, 0);
+    const records::RecordList rows(1048576, 0);
     const std::string workbook = table.Folder().path() + "/rows.xlsx";
     const RowsExportOutcome outcome =
         ExportRows(*table, ColumnsNamed(table, {"N"}), &rows, RowFormat::Workbook, workbook,
@@ -254,8 +254,8 @@ protected:
         return builder.bytes();
     }
 
-    RowsExportOutcome Export(const std::string& path, const browse::RecordList* rows = nullptr,
-                             const browse::JobProgress& progress = Always) {
+    RowsExportOutcome Export(const std::string& path, const records::RecordList* rows = nullptr,
+                             const Progress& progress = Always) {
         return ExportRows(*table, ColumnsNamed(table, {"N", "TEXT"}), rows, GetParam(), path,
                           Windows1252(), progress);
     }
@@ -290,7 +290,7 @@ TEST_P(RowsExportFailureTest, AFileThatCannotBeCreatedSaysSo) {
 }
 
 TEST_P(RowsExportFailureTest, ARecordTheTableDoesNotHoldLeavesTheEarlierFile) {
-    const browse::RecordList rows = {0, 1, 3000, 2};
+    const records::RecordList rows = {0, 1, 3000, 2};
     const RowsExportOutcome outcome = Export(earlier, &rows);
     EXPECT_EQ(outcome.end, RowsExportOutcome::End::NotRead);
     EXPECT_EQ(outcome.message, "The table could not be read.");

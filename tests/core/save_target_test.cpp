@@ -2,7 +2,7 @@
 
 #include "SaveTarget.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 constexpr std::size_t kCsv = 0;
@@ -42,4 +42,4 @@ TEST(SaveTargetTest, ATypedExtensionOfATypeWinsAnyOtherNameGetsTheChosenOne) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -3,7 +3,7 @@
 #include "LocaleVariables.h"
 #include "TextCollation.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 TEST(TextCollationTest, OrdersTextsAsTheLanguageDoes) {
@@ -69,4 +69,4 @@ TEST(TextCollationTest, TheUsersLocaleComesFromTheEnvironment) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

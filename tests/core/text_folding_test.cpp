@@ -2,7 +2,7 @@
 
 #include "TextFolding.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 namespace {
 
 TEST(TextFoldingTest, FoldsLetterCaseInEveryScriptAndAccentsWhenAsked) {
@@ -43,4 +43,4 @@ TEST(TextFoldingTest, FoldsLetterCaseInEveryScriptAndAccentsWhenAsked) {
 }
 
 }  // namespace
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -297,7 +297,7 @@ TEST_F(BrowseSortFilterTest, AfterAStopTheViewTheCountAndTheSavedRowsAgree) {
 // A heading click on more records than the memory can sort says so in the
 // status bar, and the window goes on in file order.
 TEST_F(BrowseSortFilterTest, ASortTheMemoryCannotHoldIsSaidInTheStatusBar) {
-    if (browse::SortCanHold(kMostRecords, false)) {
+    if (records::SortCanHold(kMostRecords, false)) {
         GTEST_SKIP() << "this machine's memory could sort every record a header counts";
     }
     const std::string path = WriteSparseTableOfMostRecords(folder);

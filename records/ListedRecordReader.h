@@ -8,7 +8,7 @@
 #include "RecordSort.h"
 #include "Table.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // Reads the records a window shows, in the order it shows them: those of a
 // list, each where it lies in the file, or without a list every whole record
@@ -36,4 +36,4 @@ private:
     bool m_failed = false;
 };
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

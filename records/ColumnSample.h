@@ -8,7 +8,7 @@
 #include "DisplayCell.h"
 #include "Table.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // Records first to end, the end not among them.
 using RecordRange = std::pair<std::int64_t, std::int64_t>;
@@ -25,4 +25,4 @@ std::vector<std::vector<DisplayCell>> SampleRows(const Table& table,
                                                  std::int64_t recordCount,
                                                  const TextDecoder& decoder);
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

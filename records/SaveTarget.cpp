@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 namespace {
 
@@ -39,4 +39,4 @@ SaveTarget ResolveSaveTarget(std::string_view typed,
     return {std::string(stem) + std::string(extensions[chosen]), chosen};
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -2,16 +2,19 @@
 
 #include <functional>
 
-#include "RecordSort.h"
+#include "JobEnd.h"
+#include "Progress.h"
+#include "RecordList.h"
 #include "RowFilter.h"
+#include "Table.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // Reads every whole record in file order and hands the numbers of those the
 // filter keeps to found, a batch at a time as they are found (so a window can
 // show them at once), in file order. Out of memory when found could not get
 // the memory to keep them.
-JobEnd FilterRecords(const Table& table, const RowFilter& filter, const JobProgress& progress,
+JobEnd FilterRecords(const Table& table, const RowFilter& filter, const Progress& progress,
                      const std::function<void(RecordList batch)>& found);
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -6,7 +6,7 @@
 #include "CodePage.h"
 #include "Column.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // A value as the browse window shows it in a cell: its text in UTF-8 and what
 // kind of value it was, which decides its alignment and colour.
@@ -29,4 +29,4 @@ DisplayCell ToDisplayCell(const CellValue& value, const Column& column, const Te
 // 300 characters of at most four bytes, and one more to tell there is more.
 constexpr std::size_t kMemoBytesShown = 4 * 300 + 1;
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

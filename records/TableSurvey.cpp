@@ -1,8 +1,8 @@
 #include "TableSurvey.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
-std::optional<TableSurvey> SurveyTable(const Table& table, const SurveyProgress& progress) {
+std::optional<TableSurvey> SurveyTable(const Table& table, const Progress& progress) {
     TableSurvey survey;
     bool stopped = false;
     survey.findings = CheckTable(
@@ -18,4 +18,4 @@ std::optional<TableSurvey> SurveyTable(const Table& table, const SurveyProgress&
     return survey;
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
     struct stat status {};
@@ -20,4 +20,4 @@ std::optional<FileIdentity> IdentityOfOpenFile(int descriptor) {
     return FileIdentity{status.st_dev, status.st_ino};
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

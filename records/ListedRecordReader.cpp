@@ -1,6 +1,6 @@
 #include "ListedRecordReader.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 ListedRecordReader::ListedRecordReader(const Table& table, const RecordList* records)
     : m_table(table),
@@ -27,4 +27,4 @@ std::optional<Record> ListedRecordReader::Next() {
     return Record{index, *bytes};
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -10,7 +10,7 @@
 #include "Column.h"
 #include "Table.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // How a filter's value is compared with a field's.
 enum class MatchKind {
@@ -74,4 +74,4 @@ private:
     std::shared_ptr<const TextDecoder> m_decoder;
 };
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -5,7 +5,7 @@
 
 #include "CellValue.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // Keys whose byte order (shorter first where one is the start of the other)
 // is the order of the numbers they stand for, exactly: decimal texts of any
@@ -22,4 +22,4 @@ bool AppendDecimalKey(std::string_view decimal, std::string& out);
 // after them all.
 bool AppendNumberKey(const CellValue& value, std::string& out);
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

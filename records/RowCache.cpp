@@ -9,7 +9,7 @@
 #include "FieldType.h"
 #include "RecordScan.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 namespace {
 
@@ -225,4 +225,4 @@ void RowCache::ShowRows(const std::vector<std::int64_t>& records, std::chrono::m
     });
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // The file a save dialog's answer names, and which of the dialog's file
 // types it is to be written as.
@@ -21,4 +21,4 @@ struct SaveTarget {
 SaveTarget ResolveSaveTarget(std::string_view typed,
                              const std::vector<std::string_view>& extensions, std::size_t chosen);
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -6,7 +6,7 @@
 
 #include "ValueText.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 namespace {
 
@@ -131,4 +131,4 @@ DisplayCell ToDisplayCell(const CellValue& value, const Column& column,
     return cell;
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

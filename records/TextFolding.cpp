@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string FoldForMatching(std::string_view utf8, bool ignoreAccents) {
     return folded;
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -11,7 +11,7 @@
 #include "NumberKey.h"
 #include "RecordScan.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 namespace {
 
@@ -153,7 +153,7 @@ private:
 
 SortedRecords SortOrStop(const Table& table, const Column& column, bool ascending,
                          const RecordList* records, const TextCollation& collation,
-                         const CodePageInfo& codePage, const JobProgress& progress,
+                         const CodePageInfo& codePage, const Progress& progress,
                          StopCheck& stopCheck) {
     const std::int64_t total =
         records ? static_cast<std::int64_t>(records->size()) : table.WholeRecordCount();
@@ -253,7 +253,7 @@ bool SortCanHold(std::int64_t records, bool listed) {
 // the failure leaves it.
 SortedRecords SortRecords(const Table& table, const Column& column, bool ascending,
                           const RecordList* records, const TextCollation& collation,
-                          const CodePageInfo& codePage, const JobProgress& progress,
+                          const CodePageInfo& codePage, const Progress& progress,
                           const std::atomic<bool>* stop) {
     StopCheck stopCheck(stop);
     try {
@@ -266,4 +266,4 @@ SortedRecords SortRecords(const Table& table, const Column& column, bool ascendi
     }
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

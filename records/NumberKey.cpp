@@ -6,7 +6,7 @@
 
 #include "ValueText.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 namespace {
 
@@ -128,4 +128,4 @@ bool AppendNumberKey(const CellValue& value, std::string& out) {
     }
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

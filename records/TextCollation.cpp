@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 namespace {
 
@@ -83,4 +83,4 @@ void TextCollation::AppendSortKey(std::string_view utf8, std::string& out) const
     }
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

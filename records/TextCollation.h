@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // Orders texts as the user's language does: accents and then letter case
 // count only between texts whose letters are the same ("Élodie" sorts with
@@ -29,4 +29,4 @@ private:
     std::unique_ptr<Collator> m_collator;
 };
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // The file a path leads to, whatever the path's spelling: a symbolic link, a
 // hard link and a path with "//" or "/./" in it lead to the same device and
@@ -26,4 +26,4 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOfPath(const std::string& path);
 std::optional<FileIdentity> IdentityOfOpenFile(int descriptor);
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

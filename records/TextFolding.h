@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // A UTF-8 text case-folded in every script (Unicode's full case folding:
 // "Straße" and "STRASSE", "Ωμέγα" and "ΩΜΈΓΑ", "Пётр" and "ПЁТР" fold alike),
@@ -12,4 +12,4 @@ namespace tabulon::browse {
 // as combining marks fold as the same letters stored composed.
 std::string FoldForMatching(std::string_view utf8, bool ignoreAccents);
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -7,7 +7,7 @@
 #include "TextFolding.h"
 #include "ValueText.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 namespace {
 
@@ -203,4 +203,4 @@ bool RowFilter::Matches(std::string_view record) const {
     return true;
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

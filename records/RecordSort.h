@@ -2,27 +2,16 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <optional>
-#include <vector>
 
 #include "CodePage.h"
 #include "Column.h"
+#include "JobEnd.h"
+#include "Progress.h"
+#include "RecordList.h"
 #include "Table.h"
 #include "TextCollation.h"
 
-namespace tabulon::browse {
-
-// Record numbers in the order a window shows them: four bytes a record, as
-// the header counts records in 32 bits.
-using RecordList = std::vector<std::uint32_t>;
-
-// Told how far a background job has come; false stops it.
-using JobProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
-
-// How a sort or filter over a table ended: whole, stopped, or short of the
-// memory its result takes, which the program goes on without.
-enum class JobEnd { Done, Stopped, OutOfMemory };
+namespace tabulon::records {
 
 struct SortedRecords {
     JobEnd end = JobEnd::Done;
@@ -45,11 +34,11 @@ struct SortedRecords {
 // machine's memory cannot hold (see SortCanHold) is not begun.
 SortedRecords SortRecords(const Table& table, const Column& column, bool ascending,
                           const RecordList* records, const TextCollation& collation,
-                          const CodePageInfo& codePage, const JobProgress& progress,
+                          const CodePageInfo& codePage, const Progress& progress,
                           const std::atomic<bool>* stop = nullptr);
 
 // Whether this machine's memory could hold a sort of that many records (of
 // a list of them, when listed) at all.
 bool SortCanHold(std::int64_t records, bool listed);
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

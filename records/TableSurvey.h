@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
+#include "Progress.h"
 #include "Table.h"
 #include "TableCheck.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // What the browse window learns only by reading the whole table.
 struct TableSurvey {
@@ -14,12 +14,9 @@ struct TableSurvey {
     std::vector<Finding> findings;  // what is wrong with the table, as check says it
 };
 
-// Told how far the survey has come; false stops it.
-using SurveyProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
-
 // Checks the table and counts its deleted records, reading every record once,
 // in file order. Safe beside other readers of the same table, so it
 // runs on a thread of its own. A stopped survey gives nothing.
-std::optional<TableSurvey> SurveyTable(const Table& table, const SurveyProgress& progress);
+std::optional<TableSurvey> SurveyTable(const Table& table, const Progress& progress);
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -5,7 +5,7 @@
 
 #include "ParallelScan.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 namespace {
 
@@ -23,7 +23,7 @@ struct ChunkMatches {
 
 // The chunks are matched on the machine's cores and their matches taken in
 // file order, so the batches keep it.
-JobEnd FilterRecords(const Table& table, const RowFilter& filter, const JobProgress& progress,
+JobEnd FilterRecords(const Table& table, const RowFilter& filter, const Progress& progress,
                      const std::function<void(RecordList batch)>& found) {
     using Clock = std::chrono::steady_clock;
     const std::int64_t total = table.WholeRecordCount();
@@ -75,4 +75,4 @@ JobEnd FilterRecords(const Table& table, const RowFilter& filter, const JobProgr
     return JobEnd::Done;
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

@@ -5,7 +5,7 @@
 #include "FieldType.h"
 #include "RecordScan.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::vector<std::vector<DisplayCell>> SampleRows(const Table& table,
     return rows;
 }
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records

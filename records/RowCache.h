@@ -14,7 +14,7 @@
 #include "DisplayCell.h"
 #include "Table.h"
 
-namespace tabulon::browse {
+namespace tabulon::records {
 
 // One record as the browse window shows it.
 struct BrowseRow {
@@ -88,4 +88,4 @@ private:
     std::unordered_set<std::int64_t> m_shownPages;  // their first records
 };
 
-}  // namespace tabulon::browse
+}  // namespace tabulon::records
