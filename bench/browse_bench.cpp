@@ -23,10 +23,10 @@
 #include <tuple>
 
 #include "BenchTable.h"
-#include "BrowseModel.h"
-#include "BrowseView.h"
-#include "BrowseWindow.h"
-#include "FilterBar.h"
+#include "browse/qt/BrowseModel.h"
+#include "browse/qt/BrowseView.h"
+#include "browse/qt/BrowseWindow.h"
+#include "browse/qt/FilterBar.h"
 
 namespace {
 

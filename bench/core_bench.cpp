@@ -14,18 +14,18 @@
 #include <thread>
 
 #include "BenchTable.h"
-#include "CodePage.h"
-#include "DisplayCommands.h"
-#include "ExportWriters.h"
-#include "GotoRecord.h"
-#include "LoadTableLayout.h"
-#include "Query.h"
-#include "RecordFilter.h"
-#include "RecordScan.h"
-#include "RecordSort.h"
-#include "SortRows.h"
-#include "TableCheck.h"
-#include "TextSearch.h"
+#include "export/ExportWriters.h"
+#include "records/RecordFilter.h"
+#include "records/RecordSort.h"
+#include "table/CodePage.h"
+#include "table/LoadTableLayout.h"
+#include "table/RecordScan.h"
+#include "table/TableCheck.h"
+#include "table/TextSearch.h"
+#include "views/DisplayCommands.h"
+#include "views/GotoRecord.h"
+#include "views/Query.h"
+#include "views/SortRows.h"
 
 namespace tabulon::bench {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "CommandFailure.h"
 #include "StandardOutput.h"
-#include "TableCheck.h"
+#include "table/TableCheck.h"
 
 namespace tabulon {
 

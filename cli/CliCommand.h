@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "CodePage.h"
-#include "Grid.h"
-#include "Reporter.h"
 #include "SortOption.h"
 #include "WhereOption.h"
+#include "table/CodePage.h"
+#include "table/Reporter.h"
+#include "views/Grid.h"
 
 namespace tabulon {
 

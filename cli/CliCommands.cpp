@@ -1,11 +1,11 @@
 #include "CheckCommand.h"
 #include "CliCommand.h"
-#include "DisplayCommands.h"
 #include "ExportCommand.h"
-#include "GotoRecord.h"
-#include "LoadTableLayout.h"
-#include "Query.h"
 #include "RecordsCommand.h"
+#include "table/LoadTableLayout.h"
+#include "views/DisplayCommands.h"
+#include "views/GotoRecord.h"
+#include "views/Query.h"
 
 namespace tabulon {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TableError.h"
+#include "table/TableError.h"
 
 namespace tabulon {
 

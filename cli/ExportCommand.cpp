@@ -1,6 +1,6 @@
 #include "ExportCommand.h"
 
-#include "ExportFormats.h"
+#include "export/ExportFormats.h"
 
 namespace tabulon {
 

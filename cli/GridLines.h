@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CodePage.h"
-#include "Grid.h"
 #include "StandardOutput.h"
+#include "table/CodePage.h"
+#include "views/Grid.h"
 
 namespace tabulon {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <memory>
 
-#include "ParallelScan.h"
+#include "table/ParallelScan.h"
 
 namespace tabulon {
 

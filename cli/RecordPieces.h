@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "CodePage.h"
-#include "Column.h"
-#include "RecordRows.h"
-#include "RowFilter.h"
 #include "StandardOutput.h"
-#include "Table.h"
+#include "export/RecordRows.h"
+#include "records/RowFilter.h"
+#include "table/CodePage.h"
+#include "table/Column.h"
+#include "table/Table.h"
 
 namespace tabulon {
 

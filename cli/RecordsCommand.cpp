@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "CommandFailure.h"
-#include "ListedRecordReader.h"
 #include "RecordPieces.h"
-#include "RecordRows.h"
-#include "RowFilter.h"
-#include "RowsController.h"
 #include "StandardOutput.h"
-#include "Table.h"
-#include "TextFolding.h"
+#include "export/RecordRows.h"
+#include "records/ListedRecordReader.h"
+#include "records/RowFilter.h"
+#include "records/RowsController.h"
+#include "records/TextFolding.h"
+#include "table/Table.h"
 
 namespace tabulon {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Reporter.h"
+#include "table/Reporter.h"
 
 namespace tabulon {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "RowFilter.h"
+#include "records/RowFilter.h"
 
 namespace tabulon {
 

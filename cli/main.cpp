@@ -13,10 +13,10 @@
 #include "CliCommand.h"
 #include "CommandFailure.h"
 #include "GridLines.h"
-#include "OutputGuard.h"
-#include "RowFormats.h"
-#include "SortRows.h"
 #include "StderrReporter.h"
+#include "export/OutputGuard.h"
+#include "export/RowFormats.h"
+#include "views/SortRows.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "CodePage.h"
 #include "ExportRun.h"
 #include "ExportWriters.h"
-#include "FieldType.h"
 #include "SheetName.h"
 #include "SheetedWorkbook.h"
 #include "SpreadsheetCell.h"
+#include "table/CodePage.h"
+#include "table/FieldType.h"
 
 namespace tabulon::writers {
 

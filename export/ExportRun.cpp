@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "LoadTableLayout.h"
 #include "OutputGuard.h"
 #include "ParallelTextExport.h"
+#include "table/LoadTableLayout.h"
 
 namespace tabulon::writers {
 

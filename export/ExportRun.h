@@ -4,14 +4,14 @@
 #include <string>
 
 #include "ExportWriters.h"
-#include "Progress.h"
-#include "RecordScan.h"
-#include "Reporter.h"
 #include "RowSelection.h"
 #include "StagedFile.h"
-#include "Table.h"
-#include "TableSource.h"
 #include "TextFormat.h"
+#include "table/Progress.h"
+#include "table/RecordScan.h"
+#include "table/Reporter.h"
+#include "table/Table.h"
+#include "table/TableSource.h"
 
 namespace tabulon::writers {
 

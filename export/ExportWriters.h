@@ -3,12 +3,12 @@
 #include <string>
 #include <utility>
 
-#include "CodePage.h"
-#include "Progress.h"
-#include "Reporter.h"
 #include "RowSelection.h"
-#include "ScanPlan.h"
-#include "TableSource.h"
+#include "table/CodePage.h"
+#include "table/Progress.h"
+#include "table/Reporter.h"
+#include "table/ScanPlan.h"
+#include "table/TableSource.h"
 
 namespace tabulon::writers {
 

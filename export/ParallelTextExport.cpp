@@ -1,7 +1,7 @@
 #include "ParallelTextExport.h"
 
-#include "ParallelScan.h"
 #include "WriteBehind.h"
+#include "table/ParallelScan.h"
 
 namespace tabulon::writers {
 

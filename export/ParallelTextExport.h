@@ -2,8 +2,8 @@
 
 #include "ExportRun.h"
 #include "ExportWriters.h"
-#include "Table.h"
 #include "TextFormat.h"
+#include "table/Table.h"
 
 namespace tabulon::writers {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "CellValue.h"
-#include "CodePage.h"
-#include "Column.h"
-#include "FieldType.h"
 #include "RowFormats.h"
+#include "table/CellValue.h"
+#include "table/CodePage.h"
+#include "table/Column.h"
+#include "table/FieldType.h"
 
 namespace tabulon::writers {
 

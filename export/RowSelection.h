@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "TextSearch.h"
+#include "table/TextSearch.h"
 
 namespace tabulon::writers {
 

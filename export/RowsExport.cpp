@@ -4,12 +4,12 @@
 
 #include <cerrno>
 
-#include "ListedRecordReader.h"
 #include "OutputGuard.h"
 #include "RecordRows.h"
 #include "RowsWorkbook.h"
 #include "SheetName.h"
 #include "StagedFile.h"
+#include "records/ListedRecordReader.h"
 
 namespace tabulon::writers {
 

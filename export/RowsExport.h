@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "CodePage.h"
-#include "Column.h"
-#include "Progress.h"
-#include "RecordList.h"
 #include "RowFormats.h"
-#include "Table.h"
+#include "records/RecordList.h"
+#include "table/CodePage.h"
+#include "table/Column.h"
+#include "table/Progress.h"
+#include "table/Table.h"
 
 namespace tabulon::writers {
 

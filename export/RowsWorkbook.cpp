@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "ValueText.h"
+#include "table/ValueText.h"
 
 namespace tabulon::writers {
 

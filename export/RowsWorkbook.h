@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "CellValue.h"
-#include "CodePage.h"
-#include "Column.h"
 #include "SheetedWorkbook.h"
 #include "StagedFile.h"
+#include "table/CellValue.h"
+#include "table/CodePage.h"
+#include "table/Column.h"
 
 struct lxw_worksheet;
 

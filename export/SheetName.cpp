@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "CodePage.h"
+#include "table/CodePage.h"
 
 namespace tabulon::writers {
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <system_error>
 
-#include "CalendarDate.h"
 #include "CellTrim.h"
-#include "FieldType.h"
+#include "table/CalendarDate.h"
+#include "table/FieldType.h"
 
 namespace tabulon::writers {
 

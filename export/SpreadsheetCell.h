@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "DbfFieldDescriptor.h"
+#include "table/DbfFieldDescriptor.h"
 
 namespace tabulon::writers {
 

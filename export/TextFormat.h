@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "RecordScan.h"
-#include "Table.h"
 #include "TextModeOutput.h"
+#include "table/RecordScan.h"
+#include "table/Table.h"
 
 namespace tabulon::writers {
 

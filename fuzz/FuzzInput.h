@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Reporter.h"
+#include "table/Reporter.h"
 
 namespace tabulon::fuzz {
 

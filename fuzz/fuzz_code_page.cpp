@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "CodePage.h"
+#include "table/CodePage.h"
 
 using namespace tabulon;
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "RecordRows.h"
-#include "RecordScan.h"
-#include "TableCheck.h"
+#include "export/RecordRows.h"
+#include "table/RecordScan.h"
+#include "table/TableCheck.h"
 
 using namespace tabulon;
 

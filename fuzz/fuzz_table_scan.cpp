@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "DisplayCommands.h"
 #include "FuzzInput.h"
-#include "LoadTableLayout.h"
-#include "Query.h"
-#include "RecordScan.h"
-#include "TextSearch.h"
+#include "table/LoadTableLayout.h"
+#include "table/RecordScan.h"
+#include "table/TextSearch.h"
+#include "views/DisplayCommands.h"
+#include "views/Query.h"
 
 using namespace tabulon;
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ExportWriters.h"
 #include "FuzzInput.h"
+#include "export/ExportWriters.h"
 
 using namespace tabulon;
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "Accelerators.h"
+#include "res/Accelerators.h"
 
 class QWidget;
 

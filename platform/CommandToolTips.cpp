@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "StringTable.h"
+#include "res/StringTable.h"
 
 namespace tabulon::platform {
 

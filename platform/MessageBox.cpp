@@ -4,8 +4,8 @@
 #include <QMessageBox>
 
 #include "MainWindow.h"
-#include "StringTable.h"
-#include "resource.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
 
 namespace tabulon::platform {
 

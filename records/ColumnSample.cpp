@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "FieldType.h"
-#include "RecordScan.h"
+#include "table/FieldType.h"
+#include "table/RecordScan.h"
 
 namespace tabulon::records {
 

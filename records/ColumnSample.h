@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "CodePage.h"
 #include "DisplayCell.h"
-#include "Table.h"
+#include "table/CodePage.h"
+#include "table/Table.h"
 
 namespace tabulon::records {
 

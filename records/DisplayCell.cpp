@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "ValueText.h"
+#include "table/ValueText.h"
 
 namespace tabulon::records {
 

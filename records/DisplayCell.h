@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "CellValue.h"
-#include "CodePage.h"
-#include "Column.h"
+#include "table/CellValue.h"
+#include "table/CodePage.h"
+#include "table/Column.h"
 
 namespace tabulon::records {
 

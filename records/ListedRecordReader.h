@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "RecordScan.h"
 #include "RecordSort.h"
-#include "Table.h"
+#include "table/RecordScan.h"
+#include "table/Table.h"
 
 namespace tabulon::records {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ValueText.h"
+#include "table/ValueText.h"
 
 namespace tabulon::records {
 

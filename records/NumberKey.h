@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "CellValue.h"
+#include "table/CellValue.h"
 
 namespace tabulon::records {
 

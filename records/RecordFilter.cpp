@@ -3,7 +3,7 @@
 #include <chrono>
 #include <new>
 
-#include "ParallelScan.h"
+#include "table/ParallelScan.h"
 
 namespace tabulon::records {
 

@@ -3,10 +3,10 @@
 #include <functional>
 
 #include "JobEnd.h"
-#include "Progress.h"
 #include "RecordList.h"
 #include "RowFilter.h"
-#include "Table.h"
+#include "table/Progress.h"
+#include "table/Table.h"
 
 namespace tabulon::records {
 

@@ -7,9 +7,9 @@
 #include <numeric>
 #include <string_view>
 
-#include "CalendarDate.h"
 #include "NumberKey.h"
-#include "RecordScan.h"
+#include "table/CalendarDate.h"
+#include "table/RecordScan.h"
 
 namespace tabulon::records {
 

@@ -3,13 +3,13 @@
 #include <atomic>
 #include <cstdint>
 
-#include "CodePage.h"
-#include "Column.h"
 #include "JobEnd.h"
-#include "Progress.h"
 #include "RecordList.h"
-#include "Table.h"
 #include "TextCollation.h"
+#include "table/CodePage.h"
+#include "table/Column.h"
+#include "table/Progress.h"
+#include "table/Table.h"
 
 namespace tabulon::records {
 

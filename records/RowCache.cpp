@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "FieldType.h"
-#include "RecordScan.h"
+#include "table/FieldType.h"
+#include "table/RecordScan.h"
 
 namespace tabulon::records {
 

@@ -10,9 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "CodePage.h"
 #include "DisplayCell.h"
-#include "Table.h"
+#include "table/CodePage.h"
+#include "table/Table.h"
 
 namespace tabulon::records {
 

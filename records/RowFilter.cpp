@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "CalendarDate.h"
 #include "NumberKey.h"
 #include "TextFolding.h"
-#include "ValueText.h"
+#include "table/CalendarDate.h"
+#include "table/ValueText.h"
 
 namespace tabulon::records {
 

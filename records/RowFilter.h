@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "CellValue.h"
-#include "CodePage.h"
-#include "Column.h"
-#include "Table.h"
+#include "table/CellValue.h"
+#include "table/CodePage.h"
+#include "table/Column.h"
+#include "table/Table.h"
 
 namespace tabulon::records {
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "CodePage.h"
-#include "Column.h"
 #include "RecordList.h"
 #include "RowFilter.h"
-#include "Table.h"
+#include "table/CodePage.h"
+#include "table/Column.h"
+#include "table/Table.h"
 
 namespace tabulon::records {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Progress.h"
-#include "Table.h"
-#include "TableCheck.h"
+#include "table/Progress.h"
+#include "table/Table.h"
+#include "table/TableCheck.h"
 
 namespace tabulon::records {
 

@@ -1,7 +1,7 @@
 #include "CAboutDlg.h"
 
-#include "DialogTexts.h"
-#include "MainWindow.h"
+#include "platform/DialogTexts.h"
+#include "platform/MainWindow.h"
 
 CAboutDlg::CAboutDlg() : QDialog(tabulon::platform::MainWindow()) {
     m_ui.setupUi(this);

@@ -1,7 +1,7 @@
 #include "CHelpDlg.h"
 
-#include "DialogTexts.h"
-#include "MainWindow.h"
+#include "platform/DialogTexts.h"
+#include "platform/MainWindow.h"
 
 CHelpDlg::CHelpDlg(QWidget* parent) : QDialog(tabulon::platform::OwnerWindow(parent)) {
     m_ui.setupUi(this);

@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "CommandRouter.h"
-#include "CommandTarget.h"
-#include "FileIdentity.h"
-#include "GridPrinter.h"
 #include "RecentTables.h"
+#include "platform/CommandRouter.h"
+#include "platform/CommandTarget.h"
+#include "print/GridPrinter.h"
+#include "records/FileIdentity.h"
 
 class CTabulonDoc;
 class CTabulonView;

@@ -7,13 +7,13 @@
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
 #include "CTabulonDoc.h"
-#include "CTabulonView.h"
 #include "CommandLineInfo.h"
-#include "FileDialog.h"
-#include "MainWindow.h"
-#include "MessageBox.h"
-#include "StringTable.h"
-#include "resource.h"
+#include "platform/FileDialog.h"
+#include "platform/MainWindow.h"
+#include "platform/MessageBox.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "views/qt/CTabulonView.h"
 
 using namespace tabulon::res;
 

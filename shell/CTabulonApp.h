@@ -3,9 +3,9 @@
 #include <QStringList>
 #include <memory>
 
-#include "CommandTarget.h"
-#include "Profile.h"
-#include "RecentFileList.h"
+#include "platform/CommandTarget.h"
+#include "platform/Profile.h"
+#include "platform/RecentFileList.h"
 
 class CMainFrame;
 class CTabulonDoc;

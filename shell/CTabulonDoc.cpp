@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "StringTable.h"
-#include "resource.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "CommandTarget.h"
+#include "platform/CommandTarget.h"
 
 // The one document. It holds no table data: the table is chosen with the
 // toolbar's Open. All it carries is its title: the document name when new,

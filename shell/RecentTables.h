@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Profile.h"
+#include "platform/Profile.h"
 
 // The tables browsed lately, newest first, kept in the profile between runs;
 // a list of their own, apart from the main window's recent files.

@@ -1,7 +1,7 @@
 #include "CellFormat.h"
 #include "DisplayCommands.h"
 #include "GridOperations.h"
-#include "LoadTableLayout.h"
+#include "table/LoadTableLayout.h"
 
 namespace tabulon {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Grid.h"
-#include "Reporter.h"
+#include "table/Reporter.h"
 
 namespace tabulon {
 

@@ -5,7 +5,7 @@
 
 #include "CellFormat.h"
 #include "GridOperations.h"
-#include "RecordScan.h"
+#include "table/RecordScan.h"
 
 namespace tabulon {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "Grid.h"
-#include "Reporter.h"
-#include "TableSource.h"
+#include "table/Reporter.h"
+#include "table/TableSource.h"
 
 namespace tabulon {
 

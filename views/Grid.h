@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CodePage.h"
+#include "table/CodePage.h"
 
 namespace tabulon {
 

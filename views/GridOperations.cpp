@@ -1,6 +1,6 @@
 #include "GridOperations.h"
 
-#include "LoadTableLayout.h"
+#include "table/LoadTableLayout.h"
 
 namespace tabulon {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "DbfFieldDescriptor.h"
 #include "Grid.h"
-#include "RecordScan.h"
-#include "Reporter.h"
-#include "Table.h"
-#include "TableSource.h"
+#include "table/DbfFieldDescriptor.h"
+#include "table/RecordScan.h"
+#include "table/Reporter.h"
+#include "table/Table.h"
+#include "table/TableSource.h"
 
 namespace tabulon {
 

@@ -5,8 +5,8 @@
 
 #include "CellFormat.h"
 #include "GridOperations.h"
-#include "ParallelScan.h"
-#include "TextSearch.h"
+#include "table/ParallelScan.h"
+#include "table/TextSearch.h"
 
 namespace tabulon {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "Grid.h"
-#include "Reporter.h"
-#include "ScanPlan.h"
-#include "TableSource.h"
+#include "table/Reporter.h"
+#include "table/ScanPlan.h"
+#include "table/TableSource.h"
 
 namespace tabulon {
 

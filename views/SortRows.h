@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "Grid.h"
-#include "Reporter.h"
+#include "table/Reporter.h"
 
 namespace tabulon {
 

@@ -1,8 +1,8 @@
 #include "CellFormat.h"
 #include "DisplayCommands.h"
 #include "GridOperations.h"
-#include "LoadTableLayout.h"
-#include "RecordScan.h"
+#include "table/LoadTableLayout.h"
+#include "table/RecordScan.h"
 
 namespace tabulon {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "RecordList.h"
-#include "RowCache.h"
+#include "records/RecordList.h"
+#include "records/RowCache.h"
 
 namespace tabulon::browse {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "DisplayCell.h"
+#include "records/DisplayCell.h"
 
 class QScrollBar;
 

@@ -9,12 +9,12 @@
 
 #include "BackgroundJob.h"
 #include "BrowseView.h"
-#include "CodePage.h"
-#include "FileIdentity.h"
-#include "RowCache.h"
-#include "RowsController.h"
-#include "Table.h"
-#include "TableSurvey.h"
+#include "records/FileIdentity.h"
+#include "records/RowCache.h"
+#include "records/RowsController.h"
+#include "records/TableSurvey.h"
+#include "table/CodePage.h"
+#include "table/Table.h"
 
 class QAction;
 class QActionGroup;

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "RowFilter.h"
+#include "records/RowFilter.h"
 
 class QCheckBox;
 class QComboBox;

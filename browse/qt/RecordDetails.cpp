@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "BrowseModel.h"
-#include "Table.h"
-#include "ValueText.h"
+#include "table/Table.h"
+#include "table/ValueText.h"
 
 namespace tabulon::browse {
 

@@ -12,15 +12,15 @@
 #include <cstdint>
 #include <limits>
 
-#include "DialogTexts.h"
 #include "ExportProgressDialog.h"
-#include "FileDialog.h"
-#include "LoadTableLayout.h"
-#include "MainWindow.h"
-#include "MessageBox.h"
-#include "Query.h"
-#include "QuestionBox.h"
-#include "TablePath.h"
+#include "platform/DialogTexts.h"
+#include "platform/FileDialog.h"
+#include "platform/MainWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/QuestionBox.h"
+#include "table/LoadTableLayout.h"
+#include "table/TablePath.h"
+#include "views/Query.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <QDialog>
 #include <optional>
 
-#include "CodePage.h"
-#include "ExportFormats.h"
-#include "MessageBoxReporter.h"
-#include "Table.h"
+#include "export/ExportFormats.h"
+#include "platform/MessageBoxReporter.h"
+#include "table/CodePage.h"
+#include "table/Table.h"
 #include "ui_ExportDialog.h"
 
 class QLineEdit;

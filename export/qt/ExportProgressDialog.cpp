@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "StringTable.h"
-#include "resource.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QProgressDialog>
 #include <cstdint>
 
-#include "Progress.h"
+#include "table/Progress.h"
 
 // A long export on screen. After about half a second it shows a modal box of
 // the records read out of the table's count whose Cancel button, the only

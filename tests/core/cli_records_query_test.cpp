@@ -2,12 +2,12 @@
 
 #include "CliRun.h"
 #include "LocaleVariables.h"
-#include "RecordFilter.h"
-#include "RecordSort.h"
-#include "RowsExport.h"
 #include "SparseTable.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "export/RowsExport.h"
+#include "records/RecordFilter.h"
+#include "records/RecordSort.h"
 
 namespace tabulon {
 namespace {

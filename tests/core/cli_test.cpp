@@ -2,11 +2,11 @@
 
 #include "CliRun.h"
 #include "Corpus.h"
-#include "DisplayCommands.h"
 #include "RecordingReporter.h"
 #include "SortHint.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "views/DisplayCommands.h"
 
 namespace tabulon {
 namespace {

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "CodePage.h"
 #include "TempFolder.h"
+#include "table/CodePage.h"
 
 namespace tabulon {
 namespace {

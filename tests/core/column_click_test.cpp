@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ColumnClick.h"
-#include "DisplayCommands.h"
-#include "GridOperations.h"
-#include "Query.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "views/ColumnClick.h"
+#include "views/DisplayCommands.h"
+#include "views/GridOperations.h"
+#include "views/Query.h"
 
 namespace tabulon {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "DisplayCommands.h"
 #include "GridContents.h"
 #include "RecordingReporter.h"
 #include "SortHint.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "views/DisplayCommands.h"
 
 namespace tabulon {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "CliRun.h"
 #include "MemoFileBuilder.h"
-#include "Table.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "table/Table.h"
 
 namespace tabulon {
 namespace {

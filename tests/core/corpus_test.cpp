@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "CellFormat.h"
-#include "DisplayCommands.h"
 #include "ExpectedReading.h"
 #include "GridContents.h"
 #include "RecordingReporter.h"
 #include "TempFolder.h"
+#include "views/CellFormat.h"
+#include "views/DisplayCommands.h"
 
 namespace tabulon {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ExportWriters.h"
 #include "FolderEntries.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "export/ExportWriters.h"
 
 namespace tabulon {
 namespace {

@@ -10,14 +10,14 @@
 
 #include "BuiltTable.h"
 #include "CliRun.h"
-#include "ExportWriters.h"
 #include "FolderEntries.h"
-#include "ParallelScan.h"
-#include "RecordScan.h"
 #include "RecordingReporter.h"
-#include "RowsExport.h"
 #include "TableBuilder.h"
-#include "TableCheck.h"
+#include "export/ExportWriters.h"
+#include "export/RowsExport.h"
+#include "table/ParallelScan.h"
+#include "table/RecordScan.h"
+#include "table/TableCheck.h"
 
 namespace tabulon {
 namespace {

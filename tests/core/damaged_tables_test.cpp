@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "DisplayCommands.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "views/DisplayCommands.h"
 
 namespace tabulon {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "FieldType.h"
-#include "Table.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "table/FieldType.h"
+#include "table/Table.h"
 
 namespace tabulon {
 namespace {

@@ -8,12 +8,12 @@
 
 #include <cstring>
 
-#include "ColumnSample.h"
-#include "DisplayCell.h"
-#include "FieldType.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
-#include "ValueText.h"
+#include "records/ColumnSample.h"
+#include "records/DisplayCell.h"
+#include "table/FieldType.h"
+#include "table/ValueText.h"
 
 namespace tabulon {
 namespace {

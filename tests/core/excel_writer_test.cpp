@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ExportWriters.h"
 #include "FolderEntries.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
 #include "WorkbookMembers.h"
+#include "export/ExportWriters.h"
 
 namespace tabulon {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
-#include "ExportWriters.h"
 #include "FolderEntries.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "export/ExportWriters.h"
 
 namespace tabulon {
 namespace {

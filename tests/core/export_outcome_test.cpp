@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "ExportWriters.h"
 #include "FolderEntries.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "export/ExportWriters.h"
 
 namespace tabulon {
 namespace {

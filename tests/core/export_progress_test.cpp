@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "ExportRun.h"
-#include "ExportWriters.h"
 #include "FolderEntries.h"
 #include "RecordingProgress.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "export/ExportRun.h"
+#include "export/ExportWriters.h"
 
 namespace tabulon {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <functional>
 
-#include "DisplayCommands.h"
-#include "GotoRecord.h"
 #include "GridContents.h"
-#include "Query.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "views/DisplayCommands.h"
+#include "views/GotoRecord.h"
+#include "views/Query.h"
 
 namespace tabulon {
 namespace {

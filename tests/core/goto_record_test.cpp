@@ -2,12 +2,12 @@
 
 #include <climits>
 
-#include "CellFormat.h"
-#include "GotoRecord.h"
 #include "GridContents.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "views/CellFormat.h"
+#include "views/GotoRecord.h"
 
 namespace tabulon {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "GridOperations.h"
 #include "RecordingReporter.h"
+#include "views/GridOperations.h"
 
 namespace tabulon {
 namespace {

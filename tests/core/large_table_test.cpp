@@ -8,11 +8,11 @@
 
 #include <cstdio>
 
-#include "GotoRecord.h"
 #include "GridContents.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "views/GotoRecord.h"
 
 namespace tabulon {
 namespace {

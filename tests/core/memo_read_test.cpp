@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "MemoFile.h"
 #include "MemoFileBuilder.h"
 #include "TempFolder.h"
+#include "table/MemoFile.h"
 
 namespace tabulon {
 namespace {

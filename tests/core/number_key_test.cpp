@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "NumberKey.h"
+#include "records/NumberKey.h"
 
 namespace tabulon::records {
 namespace {

@@ -10,8 +10,8 @@
 #include "BuiltTable.h"
 #include "CliRun.h"
 #include "FolderEntries.h"
-#include "RowsExport.h"
 #include "TableBuilder.h"
+#include "export/RowsExport.h"
 
 namespace tabulon {
 namespace {

@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "Corpus.h"
-#include "ExportWriters.h"
 #include "FolderEntries.h"
 #include "RecordingProgress.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "export/ExportWriters.h"
 
 namespace tabulon {
 namespace {

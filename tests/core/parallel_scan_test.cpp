@@ -4,10 +4,10 @@
 #include <chrono>
 #include <thread>
 
-#include "LoadTableLayout.h"
-#include "ParallelScan.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "table/LoadTableLayout.h"
+#include "table/ParallelScan.h"
 
 namespace tabulon {
 namespace {

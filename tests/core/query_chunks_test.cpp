@@ -5,16 +5,16 @@
 
 #include <functional>
 
-#include "CellFormat.h"
 #include "Corpus.h"
 #include "GridContents.h"
-#include "LoadTableLayout.h"
 #include "PlainSearch.h"
-#include "Query.h"
-#include "RecordScan.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "table/LoadTableLayout.h"
+#include "table/RecordScan.h"
+#include "views/CellFormat.h"
+#include "views/Query.h"
 
 namespace tabulon {
 namespace {

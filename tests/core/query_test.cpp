@@ -1,12 +1,12 @@
-#include "Query.h"
+#include "views/Query.h"
 
 #include <gtest/gtest.h>
 
-#include "CellFormat.h"
 #include "GridContents.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "views/CellFormat.h"
 
 namespace tabulon {
 namespace {

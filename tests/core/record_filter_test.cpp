@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "BuiltTable.h"
-#include "RecordFilter.h"
-#include "RecordScan.h"
 #include "TableBuilder.h"
+#include "records/RecordFilter.h"
+#include "table/RecordScan.h"
 
 namespace tabulon::records {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordRows.h"
+#include "export/RecordRows.h"
 
 namespace tabulon::writers {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "LoadTableLayout.h"
-#include "RecordScan.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "table/LoadTableLayout.h"
+#include "table/RecordScan.h"
 
 namespace tabulon {
 namespace {

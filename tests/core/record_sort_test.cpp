@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "BuiltTable.h"
-#include "RecordSort.h"
 #include "SparseTable.h"
 #include "TableBuilder.h"
+#include "records/RecordSort.h"
 
 namespace tabulon::records {
 namespace {

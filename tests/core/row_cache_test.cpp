@@ -8,9 +8,9 @@
 #include <mutex>
 #include <type_traits>
 
-#include "RowCache.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "records/RowCache.h"
 
 namespace tabulon::records {
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "BuiltTable.h"
-#include "RecordScan.h"
-#include "RecordSort.h"
-#include "RowFilter.h"
 #include "TableBuilder.h"
+#include "records/RecordSort.h"
+#include "records/RowFilter.h"
+#include "table/RecordScan.h"
 
 namespace tabulon::records {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RowSelection.h"
+#include "export/RowSelection.h"
 
 namespace tabulon {
 namespace {

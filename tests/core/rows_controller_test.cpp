@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "RowsController.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "records/RowsController.h"
 
 namespace tabulon::records {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "BuiltTable.h"
 #include "FolderEntries.h"
-#include "RowsExport.h"
 #include "TableBuilder.h"
 #include "WorkbookMembers.h"
+#include "export/RowsExport.h"
 
 namespace tabulon::writers {
 namespace {

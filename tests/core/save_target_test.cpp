@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SaveTarget.h"
+#include "records/SaveTarget.h"
 
 namespace tabulon::records {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SheetName.h"
+#include "export/SheetName.h"
 
 namespace tabulon {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "RecordingReporter.h"
-#include "SortRows.h"
+#include "views/SortRows.h"
 
 namespace tabulon {
 namespace {

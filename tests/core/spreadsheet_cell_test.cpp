@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "SpreadsheetCell.h"
+#include "export/SpreadsheetCell.h"
 
 namespace tabulon {
 namespace {

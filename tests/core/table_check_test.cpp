@@ -5,8 +5,8 @@
 #include "Corpus.h"
 #include "MemoFileBuilder.h"
 #include "TableBuilder.h"
-#include "TableCheck.h"
 #include "TempFolder.h"
+#include "table/TableCheck.h"
 
 namespace tabulon {
 namespace {

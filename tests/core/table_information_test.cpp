@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "DisplayCommands.h"
 #include "GridContents.h"
 #include "RecordingReporter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "views/DisplayCommands.h"
 
 namespace tabulon {
 namespace {

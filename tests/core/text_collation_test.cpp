@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LocaleVariables.h"
-#include "TextCollation.h"
+#include "records/TextCollation.h"
 
 namespace tabulon::records {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TextFolding.h"
+#include "records/TextFolding.h"
 
 namespace tabulon::records {
 namespace {

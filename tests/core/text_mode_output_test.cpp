@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "TempFolder.h"
-#include "TextModeOutput.h"
+#include "export/TextModeOutput.h"
 
 namespace tabulon {
 namespace {

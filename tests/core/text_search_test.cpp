@@ -3,7 +3,7 @@
 #include <random>
 
 #include "PlainSearch.h"
-#include "TextSearch.h"
+#include "table/TextSearch.h"
 
 namespace tabulon {
 namespace {

@@ -4,11 +4,11 @@
 #include <QAction>
 #include <QSettings>
 
-#include "CMainFrame.h"
-#include "CTabulonView.h"
-#include "MessageBox.h"
 #include "TableBuilder.h"
-#include "TablePath.h"
+#include "platform/MessageBox.h"
+#include "shell/CMainFrame.h"
+#include "table/TablePath.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "CTabulonApp.h"
-#include "FileDialog.h"
 #include "SortHint.h"
 #include "TempFolder.h"
+#include "platform/FileDialog.h"
+#include "shell/CTabulonApp.h"
 
 // Texts in failure messages as text, not as arrays of characters.
 inline void PrintTo(const QString& text, std::ostream* out) {

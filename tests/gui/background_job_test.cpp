@@ -7,7 +7,7 @@
 #include <future>
 #include <memory>
 
-#include "BackgroundJob.h"
+#include "browse/qt/BackgroundJob.h"
 
 namespace tabulon::browse {
 namespace {

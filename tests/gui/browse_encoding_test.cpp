@@ -11,13 +11,13 @@
 #include <QMenu>
 #include <QStatusBar>
 
-#include "BrowseModel.h"
-#include "BrowseWindow.h"
-#include "CMainFrame.h"
-#include "CTabulonView.h"
-#include "CodePage.h"
 #include "DesktopTest.h"
 #include "TableBuilder.h"
+#include "browse/qt/BrowseModel.h"
+#include "browse/qt/BrowseWindow.h"
+#include "shell/CMainFrame.h"
+#include "table/CodePage.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 namespace {

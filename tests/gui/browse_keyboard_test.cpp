@@ -16,15 +16,15 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "BrowseModel.h"
-#include "BrowseView.h"
-#include "BrowseWindow.h"
-#include "CMainFrame.h"
 #include "DesktopTest.h"
-#include "FilterBar.h"
-#include "RecordDetails.h"
 #include "ScreenReader.h"
 #include "TableBuilder.h"
+#include "browse/qt/BrowseModel.h"
+#include "browse/qt/BrowseView.h"
+#include "browse/qt/BrowseWindow.h"
+#include "browse/qt/FilterBar.h"
+#include "browse/qt/RecordDetails.h"
+#include "shell/CMainFrame.h"
 
 namespace tabulon::test {
 namespace {

@@ -16,16 +16,16 @@
 #include <QTest>
 #include <functional>
 
-#include "BrowseModel.h"
-#include "BrowseView.h"
-#include "BrowseWindow.h"
-#include "CMainFrame.h"
-#include "CodePage.h"
 #include "DesktopTest.h"
-#include "FilterBar.h"
 #include "ModalDriver.h"
 #include "ScreenReader.h"
 #include "TableBuilder.h"
+#include "browse/qt/BrowseModel.h"
+#include "browse/qt/BrowseView.h"
+#include "browse/qt/BrowseWindow.h"
+#include "browse/qt/FilterBar.h"
+#include "shell/CMainFrame.h"
+#include "table/CodePage.h"
 
 namespace tabulon::test {
 namespace {

@@ -11,13 +11,13 @@
 #include <QValidator>
 #include <filesystem>
 
-#include "BrowseModel.h"
-#include "BrowseView.h"
-#include "BrowseWindow.h"
-#include "CMainFrame.h"
 #include "DesktopTest.h"
 #include "ModalDriver.h"
 #include "TableBuilder.h"
+#include "browse/qt/BrowseModel.h"
+#include "browse/qt/BrowseView.h"
+#include "browse/qt/BrowseWindow.h"
+#include "shell/CMainFrame.h"
 
 namespace tabulon::test {
 namespace {

@@ -6,12 +6,12 @@
 #include <QFileDialog>
 #include <QPushButton>
 
-#include "BrowseWindow.h"
-#include "CMainFrame.h"
 #include "DesktopTest.h"
-#include "FileDialog.h"
 #include "ModalDriver.h"
-#include "QuestionBox.h"
+#include "browse/qt/BrowseWindow.h"
+#include "platform/FileDialog.h"
+#include "platform/QuestionBox.h"
+#include "shell/CMainFrame.h"
 
 namespace tabulon::test {
 namespace {

@@ -16,18 +16,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "BrowseModel.h"
-#include "BrowseView.h"
-#include "BrowseWindow.h"
-#include "CMainFrame.h"
-#include "CodePage.h"
 #include "DesktopTest.h"
-#include "FilterBar.h"
-#include "QuestionBox.h"
-#include "RecordDetails.h"
-#include "RecordSort.h"
 #include "SparseTable.h"
 #include "TableBuilder.h"
+#include "browse/qt/BrowseModel.h"
+#include "browse/qt/BrowseView.h"
+#include "browse/qt/BrowseWindow.h"
+#include "browse/qt/FilterBar.h"
+#include "browse/qt/RecordDetails.h"
+#include "platform/QuestionBox.h"
+#include "records/RecordSort.h"
+#include "shell/CMainFrame.h"
+#include "table/CodePage.h"
 
 namespace tabulon::test {
 namespace {

@@ -26,17 +26,17 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "BrowseModel.h"
-#include "BrowseView.h"
-#include "BrowseWindow.h"
-#include "CMainFrame.h"
 #include "CliRun.h"
 #include "Corpus.h"
 #include "DesktopTest.h"
 #include "MemoFileBuilder.h"
-#include "RecordDetails.h"
 #include "TableBuilder.h"
-#include "TablePath.h"
+#include "browse/qt/BrowseModel.h"
+#include "browse/qt/BrowseView.h"
+#include "browse/qt/BrowseWindow.h"
+#include "browse/qt/RecordDetails.h"
+#include "shell/CMainFrame.h"
+#include "table/TablePath.h"
 
 namespace tabulon::test {
 namespace {

@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "BrowseWindow.h"
-#include "CMainFrame.h"
 #include "DesktopTest.h"
+#include "browse/qt/BrowseWindow.h"
+#include "shell/CMainFrame.h"
 
 namespace tabulon::test {
 namespace {

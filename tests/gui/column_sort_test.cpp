@@ -7,9 +7,9 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "CTabulonView.h"
 #include "DesktopTest.h"
 #include "TableBuilder.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 namespace {

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "CMainFrame.h"
-#include "CTabulonView.h"
 #include "DesktopTest.h"
 #include "ModalDriver.h"
-#include "TablePath.h"
+#include "shell/CMainFrame.h"
+#include "table/TablePath.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 namespace {

@@ -5,12 +5,12 @@
 #include <QColor>
 #include <QHeaderView>
 
-#include "CMainFrame.h"
-#include "CTabulonView.h"
 #include "DesktopTest.h"
-#include "MessageBox.h"
 #include "TableBuilder.h"
-#include "TablePath.h"
+#include "platform/MessageBox.h"
+#include "shell/CMainFrame.h"
+#include "table/TablePath.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 namespace {

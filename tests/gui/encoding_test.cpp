@@ -8,11 +8,11 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-#include "CMainFrame.h"
-#include "CTabulonView.h"
-#include "CodePage.h"
 #include "DesktopTest.h"
 #include "TableBuilder.h"
+#include "shell/CMainFrame.h"
+#include "table/CodePage.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 namespace {

@@ -19,13 +19,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "CMainFrame.h"
 #include "DesktopTest.h"
 #include "FolderEntries.h"
 #include "ModalDriver.h"
-#include "QuestionBox.h"
 #include "TableBuilder.h"
-#include "TablePath.h"
+#include "platform/QuestionBox.h"
+#include "shell/CMainFrame.h"
+#include "table/TablePath.h"
 
 namespace tabulon::test {
 namespace {

@@ -8,10 +8,10 @@
 #include <QSettings>
 #include <QTest>
 
-#include "CMainFrame.h"
-#include "CTabulonView.h"
 #include "DesktopTest.h"
-#include "TablePath.h"
+#include "shell/CMainFrame.h"
+#include "table/TablePath.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 namespace {

@@ -11,13 +11,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "CMainFrame.h"
-#include "CTabulonView.h"
-#include "CodePage.h"
 #include "DesktopTest.h"
-#include "MessageBox.h"
 #include "ModalDriver.h"
 #include "TableBuilder.h"
+#include "platform/MessageBox.h"
+#include "shell/CMainFrame.h"
+#include "table/CodePage.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <QAbstractItemModelTester>
 
-#include "CTabulonView.h"
-#include "CodePage.h"
 #include "DesktopTest.h"
+#include "table/CodePage.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "GridPrintLayout.h"
+#include "print/GridPrintLayout.h"
 
 namespace tabulon::test {
 namespace {

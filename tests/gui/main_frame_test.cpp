@@ -12,11 +12,11 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "CMainFrame.h"
-#include "CTabulonView.h"
 #include "DesktopTest.h"
 #include "ModalDriver.h"
-#include "TablePath.h"
+#include "shell/CMainFrame.h"
+#include "table/TablePath.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 namespace {

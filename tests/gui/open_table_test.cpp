@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "CMainFrame.h"
-#include "CTabulonView.h"
 #include "DesktopTest.h"
-#include "FileDialog.h"
 #include "ModalDriver.h"
-#include "TablePath.h"
+#include "platform/FileDialog.h"
+#include "shell/CMainFrame.h"
+#include "table/TablePath.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "CommandRouter.h"
-#include "MessageBox.h"
-#include "MessageBoxReporter.h"
 #include "ModalDriver.h"
-#include "RecentFileList.h"
+#include "platform/CommandRouter.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageBoxReporter.h"
+#include "platform/RecentFileList.h"
 
 namespace tabulon::platform {
 namespace {

@@ -12,12 +12,12 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "CMainFrame.h"
-#include "CTabulonView.h"
 #include "DesktopTest.h"
-#include "GridPrinter.h"
 #include "ModalDriver.h"
 #include "TableBuilder.h"
+#include "print/GridPrinter.h"
+#include "shell/CMainFrame.h"
+#include "views/qt/CTabulonView.h"
 
 namespace tabulon::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "ModalDriver.h"
-#include "QuestionBox.h"
+#include "platform/QuestionBox.h"
 
 namespace tabulon::platform {
 namespace {

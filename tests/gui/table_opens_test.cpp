@@ -13,9 +13,9 @@
 #include <QTest>
 #include <functional>
 
-#include "CMainFrame.h"
 #include "DesktopTest.h"
 #include "ModalDriver.h"
+#include "shell/CMainFrame.h"
 
 namespace tabulon::test {
 namespace {

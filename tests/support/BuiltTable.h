@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "MemoFileBuilder.h"
-#include "Table.h"
 #include "TempFolder.h"
+#include "table/Table.h"
 
 namespace tabulon::test {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Grid.h"
+#include "views/Grid.h"
 
 namespace tabulon::test {
 

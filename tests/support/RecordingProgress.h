@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Progress.h"
+#include "table/Progress.h"
 
 namespace tabulon::test {
 

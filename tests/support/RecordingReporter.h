@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Reporter.h"
+#include "table/Reporter.h"
 
 namespace tabulon::test {
 

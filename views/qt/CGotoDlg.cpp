@@ -2,10 +2,10 @@
 
 #include <QPushButton>
 
-#include "DialogTexts.h"
-#include "GotoRecord.h"
-#include "MainWindow.h"
-#include "MessageBox.h"
+#include "platform/DialogTexts.h"
+#include "platform/MainWindow.h"
+#include "platform/MessageBox.h"
+#include "views/GotoRecord.h"
 
 CGotoDlg::CGotoDlg(QWidget* parent) : QDialog(tabulon::platform::OwnerWindow(parent)) {
     m_ui.setupUi(this);

@@ -2,10 +2,10 @@
 
 #include <QPushButton>
 
-#include "DialogTexts.h"
-#include "MainWindow.h"
-#include "MessageBox.h"
-#include "Query.h"
+#include "platform/DialogTexts.h"
+#include "platform/MainWindow.h"
+#include "platform/MessageBox.h"
+#include "views/Query.h"
 
 CQueryDlg::CQueryDlg(const tabulon::CodePageInfo& codePage, QWidget* parent)
     : QDialog(tabulon::platform::OwnerWindow(parent)), m_codePage(codePage) {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "CodePage.h"
+#include "table/CodePage.h"
 #include "ui_QueryDialog.h"
 
 class QLineEdit;

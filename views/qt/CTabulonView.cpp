@@ -3,18 +3,18 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-#include "CExportDlg.h"
 #include "CGotoDlg.h"
-#include "CHelpDlg.h"
 #include "CQueryDlg.h"
-#include "DisplayCommands.h"
-#include "GotoRecord.h"
-#include "GridOperations.h"
-#include "LoadTableLayout.h"
-#include "Query.h"
 #include "SelectionInRowState.h"
-#include "TablePath.h"
-#include "resource.h"
+#include "export/qt/CExportDlg.h"
+#include "res/resource.h"
+#include "shell/CHelpDlg.h"
+#include "table/LoadTableLayout.h"
+#include "table/TablePath.h"
+#include "views/DisplayCommands.h"
+#include "views/GotoRecord.h"
+#include "views/GridOperations.h"
+#include "views/Query.h"
 
 using tabulon::kFullRowSelect;
 using tabulon::kGridLines;

@@ -2,11 +2,11 @@
 
 #include <QTableView>
 
-#include "ColumnClick.h"
-#include "CommandTarget.h"
-#include "Grid.h"
 #include "GridModel.h"
-#include "MessageBoxReporter.h"
+#include "platform/CommandTarget.h"
+#include "platform/MessageBoxReporter.h"
+#include "views/ColumnClick.h"
+#include "views/Grid.h"
 
 // The main frame's only view: the result grid as a report-style list with
 // headings. The display commands fill the grid; the view shows it as the

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "CodePage.h"
-#include "Grid.h"
+#include "table/CodePage.h"
+#include "views/Grid.h"
 
 namespace tabulon {
 
