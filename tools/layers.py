@@ -7,7 +7,8 @@ and every include that runs upward:
   - a folder of the core (any but the desktop's: platform/, res/, print/,
     shell/ and the qt/ folders) including Qt;
   - a header name that two folders hold, included without its folder, so
-    that the include path's order picks one.
+    that the include path's order picks one;
+  - any other folder's header included without its folder.
 Exits 1 when any include runs upward.
   tools/layers.py [PROJECT_DIR]   default: the folder above tools/
 Tests, benchmarks and fuzz harnesses are not layers: they may include any.
@@ -86,7 +87,10 @@ def main():
                               "the include path's order picks one)")
             else:
                 continue  # made by the build (ui_*.h)
-            if target == "shell" and folder != "shell" and name in DIALOGS_OF_SHELL:
+            if target != folder and "/" not in name:
+                upward.append(f"{where}  (another folder's header, named without its folder)")
+            if (target == "shell" and folder != "shell" and
+                    os.path.basename(name) in DIALOGS_OF_SHELL):
                 dialogs.append(where)
                 continue
             if target != folder:
