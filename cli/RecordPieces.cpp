@@ -96,7 +96,11 @@ bool WriteRecordRows(StandardOutput& output, const Table& table,
             made.rows.clear();
             made.starts.clear();
             made.spilled = 0;
-            const auto spill = [&](std::string&) { return scan.AwaitTurn(chunk) && handOn(made); };
+            // Made once a chunk: passed as a lambda, a Spill would be made,
+            // and allocated, for every row.
+            const writers::RecordRows::Spill spill = [&](std::string&) {
+                return scan.AwaitTurn(chunk) && handOn(made);
+            };
             for (std::size_t i = 0; i < chunk.count; ++i) {
                 const std::string_view record = chunk.Record(i);
                 if (filter) {

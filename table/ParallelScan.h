@@ -69,13 +69,15 @@ public:
     // made once per thread.
     template <typename Result, typename Kept, typename Work, typename Take>
     void RunKeeping(Work&& work, Take&& take) {
-        std::vector<Result> results(SlotCount());
-        std::vector<Kept> kept(m_threads);
+        std::vector<OwnLine<Result>> results(SlotCount());
+        std::vector<OwnLine<Kept>> kept(m_threads);
         RunSlots(
             [&](unsigned thread, std::size_t slot, const RecordChunk& chunk) {
-                work(chunk, results[slot], kept[thread]);
+                work(chunk, results[slot].value, kept[thread].value);
             },
-            [&](std::size_t slot, const RecordChunk& chunk) { return take(chunk, results[slot]); });
+            [&](std::size_t slot, const RecordChunk& chunk) {
+                return take(chunk, results[slot].value);
+            });
     }
 
     // From work on chunk: waits until every chunk before it has been taken;
@@ -85,6 +87,15 @@ public:
     bool AwaitTurn(const RecordChunk& chunk);
 
 private:
+    // Slots' results and threads' kept state are written by different threads
+    // at once: side by side in one cache line, every write would take the
+    // line from the others (records ran at half speed so, as the stack's
+    // alignment put them).
+    template <typename T>
+    struct alignas(64) OwnLine {
+        T value;
+    };
+
     std::size_t SlotCount() const;
     // work(thread, slot, chunk), the calling thread numbered 0.
     void RunSlots(const std::function<void(unsigned, std::size_t, const RecordChunk&)>& work,
