@@ -1,0 +1,93 @@
+#include "SqlConnection.h"
+
+#include <sqlite3.h>
+
+#include "ColumnNames.h"
+
+namespace tabulon::sql {
+
+namespace {
+
+int RefuseOtherFiles(void*, int action, const char*, const char*, const char*, const char*) {
+    return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+}
+
+// Frees a statement however its run ends.
+struct Prepared {
+    sqlite3_stmt* statement = nullptr;
+    ~Prepared() { sqlite3_finalize(statement); }
+};
+
+}  // namespace
+
+SqlConnection::SqlConnection() {
+    sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, 0);
+    RegisterTableModule(m_db, m_tables);
+    sqlite3_set_authorizer(m_db, RefuseOtherFiles, nullptr);
+}
+
+SqlConnection::~SqlConnection() {
+    sqlite3_close_v2(m_db);
+}
+
+std::optional<SqlError> SqlConnection::AddTable(const std::string& name, Table table,
+                                                bool withDeleted) {
+    m_tables.tables.push_back(std::make_unique<SqlTable>(name, std::move(table), withDeleted));
+    const std::string create = "CREATE VIRTUAL TABLE " + QuotedName(name) + " USING tabulon(" +
+                               std::to_string(m_tables.tables.size() - 1) + ")";
+    if (sqlite3_exec(m_db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        SqlError error = LastError(-1);
+        m_tables.tables.pop_back();
+        return error;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> SqlConnection::Schemas() const {
+    std::vector<std::string> schemas;
+    for (const auto& table : m_tables.tables) {
+        schemas.push_back(table->Schema(table->Name()));
+    }
+    return schemas;
+}
+
+std::optional<SqlError> SqlConnection::Run(const std::string& query, ResultSink& sink) {
+    const char* next = query.c_str();
+    while (*next) {
+        Prepared prepared;
+        const char* rest = nullptr;
+        if (sqlite3_prepare_v2(m_db, next, -1, &prepared.statement, &rest) != SQLITE_OK) {
+            return LastError(next - query.c_str());
+        }
+        next = rest;
+        if (!prepared.statement) {
+            continue;  // blanks or a comment
+        }
+        sink.Columns(prepared.statement);
+        int stepped;
+        while ((stepped = sqlite3_step(prepared.statement)) == SQLITE_ROW) {
+            if (!sink.Row(prepared.statement)) {
+                return std::nullopt;
+            }
+        }
+        if (stepped != SQLITE_DONE) {
+            return LastError(-1);
+        }
+    }
+    return std::nullopt;
+}
+
+SqlError SqlConnection::LastError(std::ptrdiff_t statementAt) const {
+    SqlError error{sqlite3_errmsg(m_db), std::nullopt};
+    const int offset = sqlite3_error_offset(m_db);
+    if (statementAt >= 0 && offset >= 0) {
+        error.offset = int(statementAt + offset);
+    }
+    return error;
+}
+
+}  // namespace tabulon::sql

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TableModule.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tabulon::sql {
+
+// What SQLite said of a statement it would not prepare or run, and where in
+// the query it stopped (from 0), where it says.
+struct SqlError {
+    std::string message;
+    std::optional<int> offset;
+};
+
+// Where the results of a query go: each statement's columns once it is
+// prepared, then its rows; a row returning false stops the query.
+class ResultSink {
+public:
+    virtual ~ResultSink() = default;
+    virtual void Columns(sqlite3_stmt* statement) = 0;
+    virtual bool Row(sqlite3_stmt* statement) = 0;
+};
+
+// A connection that can only read: an in-memory database holding the tables
+// as virtual tables, in SQLite's defensive configuration, extensions not
+// loadable, ATTACH and DETACH refused (and with them VACUUM INTO, which
+// attaches its target), so no statement reaches any file but the tables,
+// which are read only.
+class SqlConnection {
+public:
+    SqlConnection();
+    ~SqlConnection();
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
+
+    // table as the SQL table name; what went wrong where SQLite refused it.
+    std::optional<SqlError> AddTable(const std::string& name, Table table, bool withDeleted);
+    // The CREATE TABLE statements of the tables added, in their order.
+    std::vector<std::string> Schemas() const;
+
+    // Runs every statement of query in turn.
+    std::optional<SqlError> Run(const std::string& query, ResultSink& sink);
+
+    // The values the statements run met that could not be read, given as NULL.
+    std::int64_t Unreadable() const { return m_tables.unreadable; }
+
+private:
+    // The error of the last call; its offset counted from the query's start
+    // where the statement began at statementAt (-1: a run's, with no place).
+    SqlError LastError(std::ptrdiff_t statementAt) const;
+
+    sqlite3* m_db = nullptr;
+    ModuleTables m_tables;
+};
+
+}  // namespace tabulon::sql

@@ -1,0 +1,62 @@
+#include "TableNames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "ColumnNames.h"
+
+namespace tabulon::sql {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsDbfName(const fs::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension == ".dbf";
+}
+
+}  // namespace
+
+TableNaming NameTables(const std::vector<std::string>& paths) {
+    TableNaming naming;
+    for (const std::string& path : paths) {
+        std::error_code failed;
+        if (!fs::is_directory(path, failed)) {
+            naming.tables.push_back({fs::path(path).stem().string(), path});
+            continue;
+        }
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(path, failed)) {
+            std::error_code notFile;
+            if (IsDbfName(entry.path()) && !entry.is_directory(notFile)) {
+                found.push_back(entry.path());
+            }
+        }
+        if (failed) {
+            naming.unreadable.push_back(path);
+            continue;
+        }
+        std::sort(found.begin(), found.end());
+        for (const fs::path& table : found) {
+            naming.tables.push_back({table.stem().string(), table.string()});
+        }
+    }
+    for (std::size_t i = 0; i < naming.tables.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (SameName(naming.tables[i].name, naming.tables[j].name)) {
+                naming.collisions.push_back("tables " + naming.tables[j].path + " and " +
+                                            naming.tables[i].path + " are both named \"" +
+                                            naming.tables[j].name + "\" in SQL");
+                break;
+            }
+        }
+    }
+    return naming;
+}
+
+}  // namespace tabulon::sql

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tabulon::sql {
+
+struct NamedTable {
+    std::string name;
+    std::string path;
+};
+
+// The SQL tables of the paths given: a table named after its file name
+// without the extension; a folder gives every table in it (a .dbf in any
+// letter case), in the order of their names. Names SQL cannot tell apart
+// (it ignores letter case) are collisions, one message each.
+struct TableNaming {
+    std::vector<NamedTable> tables;
+    std::vector<std::string> collisions;
+    // Folders that could not be read.
+    std::vector<std::string> unreadable;
+};
+
+TableNaming NameTables(const std::vector<std::string>& paths);
+
+}  // namespace tabulon::sql
