@@ -8,8 +8,20 @@ namespace tabulon::sql {
 
 namespace {
 
-int RefuseOtherFiles(void*, int action, const char*, const char*, const char*, const char*) {
-    return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+// No statement reaches another file, and the tables, once made, stay: only
+// the connection makes or drops them.
+int RefuseOtherFiles(void* adding, int action, const char*, const char*, const char*,
+                     const char*) {
+    switch (action) {
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH:
+        case SQLITE_DROP_VTABLE:
+            return SQLITE_DENY;
+        case SQLITE_CREATE_VTABLE:
+            return *static_cast<bool*>(adding) ? SQLITE_OK : SQLITE_DENY;
+        default:
+            return SQLITE_OK;
+    }
 }
 
 // Frees a statement however its run ends.
@@ -27,7 +39,7 @@ SqlConnection::SqlConnection() {
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, 0);
     RegisterTableModule(m_db, m_tables);
-    sqlite3_set_authorizer(m_db, RefuseOtherFiles, nullptr);
+    sqlite3_set_authorizer(m_db, RefuseOtherFiles, &m_adding);
 }
 
 SqlConnection::~SqlConnection() {
@@ -39,7 +51,10 @@ std::optional<SqlError> SqlConnection::AddTable(const std::string& name, Table t
     m_tables.tables.push_back(std::make_unique<SqlTable>(name, std::move(table), withDeleted));
     const std::string create = "CREATE VIRTUAL TABLE " + QuotedName(name) + " USING tabulon(" +
                                std::to_string(m_tables.tables.size() - 1) + ")";
-    if (sqlite3_exec(m_db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    m_adding = true;
+    const int made = sqlite3_exec(m_db, create.c_str(), nullptr, nullptr, nullptr);
+    m_adding = false;
+    if (made != SQLITE_OK) {
         SqlError error = LastError(-1);
         m_tables.tables.pop_back();
         return error;

@@ -33,7 +33,7 @@ public:
 // as virtual tables, in SQLite's defensive configuration, extensions not
 // loadable, ATTACH and DETACH refused (and with them VACUUM INTO, which
 // attaches its target), so no statement reaches any file but the tables,
-// which are read only.
+// which are read only; no statement makes or drops a virtual table.
 class SqlConnection {
 public:
     SqlConnection();
@@ -58,6 +58,8 @@ private:
     SqlError LastError(std::ptrdiff_t statementAt) const;
 
     sqlite3* m_db = nullptr;
+    // While AddTable makes a virtual table, which no statement may.
+    bool m_adding = false;
     ModuleTables m_tables;
 };
 
