@@ -53,6 +53,8 @@ struct CliCommand {
     bool lists;
     bool (*run)(const Invocation& invocation, Grid& grid, Reporter& reporter);
     std::optional<std::string> (*checkOperands)(const Invocation& invocation) = nullptr;
+    // operandCount is the fewest it takes; it takes any number more.
+    bool moreOperands = false;
 };
 
 const std::vector<CliCommand>& CliCommands();

@@ -2,6 +2,7 @@
 #include "CliCommand.h"
 #include "ExportCommand.h"
 #include "RecordsCommand.h"
+#include "SqlCommand.h"
 #include "table/LoadTableLayout.h"
 #include "views/DisplayCommands.h"
 #include "views/GotoRecord.h"
@@ -87,6 +88,9 @@ const std::vector<CliCommand>& CliCommands() {
         {"export", "FORMAT TABLE OUT",
          "all records into OUT; FORMAT is html (a web page), csv or xlsx", 3, false, RunExport,
          CheckExportOperands},
+        {"sql", "QUERY PATH...",
+         "a SQL query over tables (PATH a table, or a folder of them), as JSON lines or CSV", 2, false,
+         RunSql, nullptr, true},
     };
     return commands;
 }

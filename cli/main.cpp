@@ -68,7 +68,7 @@ void PrintUsage(std::FILE* out) {
         "  --from N, --count K      records: the rows of the output to print, from\n"
         "                           row N (counting from 0), K of them, after\n"
         "                           --where and --sort\n"
-        "  --format jsonl|csv       records: JSON lines (the default) or CSV\n"
+        "  --format jsonl|csv       records, sql: JSON lines (the default) or CSV\n"
         "  --version                show the version\n"
         "  --help                   show this text\n",
         out);
@@ -208,12 +208,16 @@ int main(int argc, char** argv) {
     if (!chosen) {
         return UsageError("unknown command " + invocation.command);
     }
-    if (invocation.operands.size() != chosen->operandCount) {
+    if (invocation.operands.size() < chosen->operandCount ||
+        (invocation.operands.size() > chosen->operandCount && !chosen->moreOperands)) {
         return UsageError(std::string(chosen->name) + " takes " + chosen->operandsUsage);
     }
     const bool records = invocation.command == "records";
-    if ((options.from || options.count || options.format) && !records) {
-        return UsageError("--from, --count and --format choose what records prints");
+    if ((options.from || options.count) && !records) {
+        return UsageError("--from and --count choose what records prints");
+    }
+    if (options.format && !records && invocation.command != "sql") {
+        return UsageError("--format chooses what records and sql print");
     }
     if ((!options.where.empty() || options.noDeleted) && !records) {
         return UsageError("--where and --no-deleted choose the records that records prints");

@@ -34,16 +34,6 @@ void AppendCsvQuoted(std::string& out, std::string_view text) {
     }
 }
 
-void AppendCsvItem(std::string& out, std::string_view text) {
-    if (!NeedsQuotes(text)) {
-        out += text;
-        return;
-    }
-    out += '"';
-    AppendCsvQuoted(out, text);
-    out += '"';
-}
-
 void AppendJsonEscaped(std::string& out, std::string_view text);
 
 // The length of the first piece of a long text, of about RecordRows::kLongText
@@ -73,6 +63,16 @@ void AppendInteger(std::string& out, std::int64_t value) {
 }
 
 }  // namespace
+
+void AppendCsvItem(std::string& out, std::string_view text) {
+    if (!NeedsQuotes(text)) {
+        out += text;
+        return;
+    }
+    out += '"';
+    AppendCsvQuoted(out, text);
+    out += '"';
+}
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';

@@ -72,5 +72,7 @@ private:
 
 // text (UTF-8) as a JSON string, quotes included.
 void AppendJsonString(std::string& out, std::string_view text);
+// text as one item of a CSV row, quoted where it needs to be.
+void AppendCsvItem(std::string& out, std::string_view text);
 
 }  // namespace tabulon::writers

@@ -1,0 +1,90 @@
+#include "SqlCommand.h"
+
+#include <cerrno>
+
+#include "CommandFailure.h"
+#include "StandardOutput.h"
+#include "sql/ResultRows.h"
+#include "sql/SqlConnection.h"
+#include "sql/TableNames.h"
+#include "table/Table.h"
+
+namespace tabulon {
+
+namespace {
+
+// The character of query (UTF-8) that byte offset begins, counting from 1:
+// one more than the characters before it, each begun by a byte that does
+// not continue another.
+std::size_t CharacterAt(const std::string& query, std::size_t offset) {
+    std::size_t characters = 1;
+    for (std::size_t i = 0; i < offset && i < query.size(); ++i) {
+        characters += (static_cast<unsigned char>(query[i]) & 0xC0) != 0x80;
+    }
+    return characters;
+}
+
+bool AddTables(sql::SqlConnection& connection, const std::vector<std::string>& paths,
+               Reporter& reporter) {
+    const sql::TableNaming naming = sql::NameTables(paths);
+    for (const std::string& folder : naming.unreadable) {
+        reporter.ShowMessage(CommandFailure(folder, "the folder could not be read"));
+    }
+    for (const std::string& collision : naming.collisions) {
+        reporter.ShowMessage(CommandFailure("sql", collision));
+    }
+    if (!naming.unreadable.empty() || !naming.collisions.empty()) {
+        return false;
+    }
+    for (const sql::NamedTable& named : naming.tables) {
+        errno = 0;
+        Result<Table> opened = Table::Open(named.path);
+        if (!opened) {
+            const int openErrno = errno;
+            reporter.ShowMessage(CommandFailure(
+                named.path, TableFailureReason(opened.Error(), named.path, openErrno)));
+            return false;
+        }
+        if (const auto error = connection.AddTable(named.name, std::move(*opened), false)) {
+            reporter.ShowMessage(CommandFailure("sql", named.path + ": " + error->message));
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RunSql(const Invocation& invocation, Grid&, Reporter& reporter) {
+    const std::string& query = invocation.operands.front();
+    sql::SqlConnection connection;
+    if (!AddTables(connection,
+                   {invocation.operands.begin() + 1, invocation.operands.end()}, reporter)) {
+        return false;
+    }
+    const auto* format = writers::NamedRowFormat(invocation.options.format.value_or("jsonl"));
+    StandardOutput output;
+    sql::ResultRows rows(format->format, [&](std::string& out) { return output.WritePiece(out); });
+    const auto error = connection.Run(query, rows);
+    const bool written = rows.Finish() && output.Flush();
+    if (connection.Unreadable() > 0) {
+        reporter.ShowMessage(CommandFailure(
+            "sql", std::to_string(connection.Unreadable()) +
+                       " values could not be read and are given as NULL"));
+    }
+    if (!written) {
+        reporter.ShowMessage(output.FailureMessage());
+        return false;
+    }
+    if (error) {
+        std::string message = error->message;
+        if (error->offset) {
+            message += " (at character " + std::to_string(CharacterAt(query, *error->offset)) + ")";
+        }
+        reporter.ShowMessage(CommandFailure("sql", message));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tabulon

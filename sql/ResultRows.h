@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "SqlConnection.h"
+#include "export/RowFormats.h"
+
+namespace tabulon::sql {
+
+// A query's results in one of the text forms of typed rows:
+// JSON lines: {"columns":[{"name":…,"type":…}]} with the declared type or
+// null, then {"values":[…]} per row, values in records' JSON forms (numbers,
+// strings, null, {"base64":…} for a blob);
+// CSV (RFC 4180): a byte-order mark, a heading of the columns' names, then
+// the rows, values in their text forms, CR LF after each row.
+// The text is handed to write in pieces; a write returning false stops the
+// query.
+class ResultRows : public ResultSink {
+public:
+    using Write = std::function<bool(std::string& out)>;
+
+    ResultRows(writers::RowFormat format, Write write)
+        : m_format(format), m_write(std::move(write)) {}
+
+    void Columns(sqlite3_stmt* statement) override;
+    bool Row(sqlite3_stmt* statement) override;
+    // Writes what is held; false when a write failed.
+    bool Finish();
+
+private:
+    bool WriteWhenFull();
+
+    writers::RowFormat m_format;
+    Write m_write;
+    std::string m_out;
+    bool m_failed = false;
+};
+
+}  // namespace tabulon::sql

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "CliRun.h"
+#include "TableBuilder.h"
+#include "TempFolder.h"
+
+namespace tabulon {
+namespace {
+
+using namespace test;
+
+// A folder of two tables, one of them named in capitals.
+class SqlCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TableBuilder cities;
+        cities.field("CITY", 'C', 8).field("PEOPLE", 'N', 8).field("FOUNDED", 'D', 8);
+        cities.row({"Bern", "  134000", "11910101"});
+        cities.row({"Chur, GR", "   37000", ""});
+        cities.deletedRow({"Old", "       1", ""});
+        m_cities = m_folder.write("cities.dbf", cities.bytes());
+        TableBuilder visits;
+        visits.field("CITY", 'C', 8).field("DAYS", 'N', 3).field("FLAG", 'L', 1);
+        visits.row({"Bern", "  2", "T"});
+        visits.row({"Bern", "  3", "?"});
+        visits.row({"Chur, GR", "  1", "x"});
+        m_folder.write("VISITS.DBF", visits.bytes());
+    }
+
+    TempFolder m_folder;
+    std::string m_cities;
+};
+
+TEST_F(SqlCliTest, PrintsTheRowsOfAQueryOverAFolder) {
+    const std::string query =
+        "SELECT c.CITY, SUM(v.DAYS) AS days, c.FOUNDED FROM cities c JOIN visits v USING (CITY) "
+        "GROUP BY c.CITY ORDER BY c.CITY";
+    const CliResult jsonl = RunCli({"sql", query, m_folder.path()});
+    EXPECT_EQ(jsonl.status, 0) << jsonl.err;
+    EXPECT_EQ(jsonl.out,
+              "{\"columns\":[{\"name\":\"CITY\",\"type\":\"TEXT\"},{\"name\":\"days\",\"type\":null},"
+              "{\"name\":\"FOUNDED\",\"type\":\"TEXT\"}]}\n"
+              "{\"values\":[\"Bern\",5,\"1191-01-01\"]}\n"
+              "{\"values\":[\"Chur, GR\",1,null]}\n");
+    const CliResult csv = RunCli({"sql", query, m_folder.path(), "--format", "csv"});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, "\xEF\xBB\xBF" "CITY,days,FOUNDED\r\nBern,5,1191-01-01\r\n\"Chur, GR\",1,\r\n");
+}
+
+TEST_F(SqlCliTest, SaysHowManyValuesCouldNotBeRead) {
+    const CliResult result = RunCli({"sql", "SELECT FLAG FROM visits", m_folder.path()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "{\"columns\":[{\"name\":\"FLAG\",\"type\":\"INTEGER\"}]}\n"
+              "{\"values\":[1]}\n{\"values\":[null]}\n{\"values\":[null]}\n");
+    EXPECT_EQ(result.err, "tabulon-cli: sql: 1 values could not be read and are given as NULL\n");
+}
+
+TEST_F(SqlCliTest, FailsOnWhatSqlRefuses) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"sql", "SELECT CITY FROM cities WHERE", m_cities}, 1,
+         "tabulon-cli: sql: incomplete input\n"},
+        {{"sql", "SELECT \xC3\xA9 FROM FROM cities", m_cities}, 1,
+         "tabulon-cli: sql: near \"FROM\": syntax error (at character 15)\n"},
+        {{"sql", "SELECT * FROM nosuch", m_cities}, 1, "tabulon-cli: sql: no such table: nosuch\n"},
+        {{"sql", "ATTACH 'other.db' AS other", m_cities}, 1, "tabulon-cli: sql: not authorized\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        const CliResult result = RunCli(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST_F(SqlCliTest, RefusesTablesWhoseNamesCollide) {
+    TableBuilder table;
+    table.field("A", 'C', 1);
+    const std::string other = m_folder.write("Cities.DBF", table.bytes());
+    const CliResult result = RunCli({"sql", "SELECT 1", m_folder.path()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tabulon-cli: sql: tables " + other + " and " + m_cities +
+                              " are both named \"Cities\" in SQL\n");
+}
+
+}  // namespace
+}  // namespace tabulon
