@@ -32,6 +32,8 @@ struct CliOptions {
     std::vector<WhereOption> where;
     std::optional<std::string> fieldSort;
     bool noDeleted = false;
+    // sql: the deleted records too, each table with a hidden _deleted column.
+    bool withDeleted = false;
 };
 
 // What the command line asked for, once parsed.

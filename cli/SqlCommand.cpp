@@ -25,7 +25,7 @@ std::size_t CharacterAt(const std::string& query, std::size_t offset) {
 }
 
 bool AddTables(sql::SqlConnection& connection, const std::vector<std::string>& paths,
-               Reporter& reporter) {
+               bool withDeleted, Reporter& reporter) {
     const sql::TableNaming naming = sql::NameTables(paths);
     for (const std::string& folder : naming.unreadable) {
         reporter.ShowMessage(CommandFailure(folder, "the folder could not be read"));
@@ -45,7 +45,7 @@ bool AddTables(sql::SqlConnection& connection, const std::vector<std::string>& p
                 named.path, TableFailureReason(opened.Error(), named.path, openErrno)));
             return false;
         }
-        if (const auto error = connection.AddTable(named.name, std::move(*opened), false)) {
+        if (const auto error = connection.AddTable(named.name, std::move(*opened), withDeleted)) {
             reporter.ShowMessage(CommandFailure("sql", named.path + ": " + error->message));
             return false;
         }
@@ -59,7 +59,8 @@ bool RunSql(const Invocation& invocation, Grid&, Reporter& reporter) {
     const std::string& query = invocation.operands.front();
     sql::SqlConnection connection;
     if (!AddTables(connection,
-                   {invocation.operands.begin() + 1, invocation.operands.end()}, reporter)) {
+                   {invocation.operands.begin() + 1, invocation.operands.end()},
+                   invocation.options.withDeleted, reporter)) {
         return false;
     }
     const auto* format = writers::NamedRowFormat(invocation.options.format.value_or("jsonl"));

@@ -59,6 +59,9 @@ void PrintUsage(std::FILE* out) {
         "                           fields: a decimal number; date fields: YYYY-MM-DD);\n"
         "                           may be repeated, and every one must hold\n"
         "  --no-deleted             records: leave out the deleted records\n"
+        "  --with-deleted           sql: keep the deleted records, which are left out\n"
+        "                           otherwise, each table with a hidden column\n"
+        "                           _deleted (1 for a deleted record, else 0)\n"
         "  --utf8                   print the listing in UTF-8, decoded from the\n"
         "                           table's code page; take a query TEXT as UTF-8 and\n"
         "                           match it as the table's code page holds it\n"
@@ -170,6 +173,8 @@ int main(int argc, char** argv) {
             i += 3;
         } else if (argument == "--no-deleted") {
             options.noDeleted = true;
+        } else if (argument == "--with-deleted") {
+            options.withDeleted = true;
         } else if (OptionValue(argument, "--encoding", i, argc, argv, value)) {
             if (!value) {
                 return UsageError("--encoding needs a code page: " + EncodingNames());
@@ -218,6 +223,9 @@ int main(int argc, char** argv) {
     }
     if (options.format && !records && invocation.command != "sql") {
         return UsageError("--format chooses what records and sql print");
+    }
+    if (options.withDeleted && invocation.command != "sql") {
+        return UsageError("--with-deleted keeps the deleted records in sql's tables");
     }
     if ((!options.where.empty() || options.noDeleted) && !records) {
         return UsageError("--where and --no-deleted choose the records that records prints");

@@ -47,6 +47,15 @@ TEST_F(SqlCliTest, PrintsTheRowsOfAQueryOverAFolder) {
     EXPECT_EQ(csv.out, "\xEF\xBB\xBF" "CITY,days,FOUNDED\r\nBern,5,1191-01-01\r\n\"Chur, GR\",1,\r\n");
 }
 
+TEST_F(SqlCliTest, KeepsDeletedRecordsWhenAsked) {
+    const std::string query = "SELECT _recno, CITY, _deleted FROM cities";
+    const CliResult kept = RunCli({"sql", query, m_cities, "--with-deleted", "--format", "csv"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, "\xEF\xBB\xBF" "_recno,CITY,_deleted\r\n0,Bern,0\r\n1,\"Chur, GR\",0\r\n2,Old,1\r\n");
+    const CliResult left = RunCli({"sql", "SELECT COUNT(*) FROM cities", m_cities});
+    EXPECT_EQ(left.out, "{\"columns\":[{\"name\":\"COUNT(*)\",\"type\":null}]}\n{\"values\":[2]}\n");
+}
+
 TEST_F(SqlCliTest, SaysHowManyValuesCouldNotBeRead) {
     const CliResult result = RunCli({"sql", "SELECT FLAG FROM visits", m_folder.path()});
     EXPECT_EQ(result.status, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BuiltTable.h"
+#include "MemoFileBuilder.h"
 #include "SqlRows.h"
 #include "TableBuilder.h"
 
@@ -83,6 +84,25 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// Memos, read from the memo file: a text memo is TEXT, a binary one (B in
+// dBase) a BLOB, a field pointing to no memo NULL.
+TEST(SqlMemoTypeTest, GivesTextMemosAsTextAndBinaryMemosAsBlobs) {
+    MemoFileBuilder memo(MemoFileBuilder::Form::DBase3);
+    const std::vector<std::string> pointers = MemoPointers(memo, {"two\r\nlines", "\x01\x02"});
+    TableBuilder builder;
+    builder.field("NOTES", 'M', 10).field("DATA", 'B', 10);
+    builder.row(pointers);
+    builder.row({"", "         0"});
+    BuiltTable table(builder.bytes(), memo.bytes());
+    ASSERT_TRUE(table);
+    sql::SqlConnection connection;
+    ASSERT_TRUE(AddTable(connection, "t", table.Path()));
+    EXPECT_EQ(QueryRows(connection, "SELECT quote(NOTES), quote(DATA) FROM t"),
+              (Rows{{"'two\r\nlines'", "X'0102'"}, {"NULL", "NULL"}}));
+    EXPECT_EQ(QueryRows(connection, "SELECT type FROM pragma_table_info('t')"),
+              (Rows{{"TEXT"}, {"BLOB"}}));
+}
 
 }  // namespace
 }  // namespace tabulon
