@@ -34,6 +34,8 @@ struct CliOptions {
     bool noDeleted = false;
     // sql: the deleted records too, each table with a hidden _deleted column.
     bool withDeleted = false;
+    // sql: the tables' CREATE TABLE statements in place of a query's rows.
+    bool schema = false;
 };
 
 // What the command line asked for, once parsed.

@@ -89,8 +89,8 @@ const std::vector<CliCommand>& CliCommands() {
          "all records into OUT; FORMAT is html (a web page), csv or xlsx", 3, false, RunExport,
          CheckExportOperands},
         {"sql", "QUERY PATH...",
-         "a SQL query over tables (PATH a table, or a folder of them), as JSON lines or CSV", 2, false,
-         RunSql, nullptr, true},
+         "a SQL query over tables (PATH a table, or a folder of them), as JSON lines or CSV", 1, false,
+         RunSql, CheckSqlOperands, true},
     };
     return commands;
 }

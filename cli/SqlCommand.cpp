@@ -55,16 +55,37 @@ bool AddTables(sql::SqlConnection& connection, const std::vector<std::string>& p
 
 }  // namespace
 
+std::optional<std::string> CheckSqlOperands(const Invocation& invocation) {
+    if (invocation.options.schema && invocation.options.format) {
+        return "--format chooses the form of a query's rows, which --schema does not print";
+    }
+    if (!invocation.options.schema && invocation.operands.size() < 2) {
+        return "sql takes QUERY PATH... (or --schema PATH...)";
+    }
+    return std::nullopt;
+}
+
 bool RunSql(const Invocation& invocation, Grid&, Reporter& reporter) {
-    const std::string& query = invocation.operands.front();
+    const bool schema = invocation.options.schema;
+    const auto paths = invocation.operands.begin() + (schema ? 0 : 1);
     sql::SqlConnection connection;
-    if (!AddTables(connection,
-                   {invocation.operands.begin() + 1, invocation.operands.end()},
-                   invocation.options.withDeleted, reporter)) {
+    if (!AddTables(connection, {paths, invocation.operands.end()}, invocation.options.withDeleted,
+                   reporter)) {
         return false;
     }
-    const auto* format = writers::NamedRowFormat(invocation.options.format.value_or("jsonl"));
     StandardOutput output;
+    if (schema) {
+        for (const std::string& statement : connection.Schemas()) {
+            output.Write(statement + ";\n");
+        }
+        if (!output.Flush()) {
+            reporter.ShowMessage(output.FailureMessage());
+            return false;
+        }
+        return true;
+    }
+    const std::string& query = invocation.operands.front();
+    const auto* format = writers::NamedRowFormat(invocation.options.format.value_or("jsonl"));
     sql::ResultRows rows(format->format, [&](std::string& out) { return output.WritePiece(out); });
     const auto error = connection.Run(query, rows);
     const bool written = rows.Finish() && output.Flush();

@@ -10,6 +10,11 @@ namespace tabulon {
 // --with-deleted keeps them. A statement SQLite refuses is told as
 // "tabulon-cli: sql: MESSAGE", with the character it stopped at (from 1)
 // where it says.
+// With --schema, the CREATE TABLE statement of every table, as SQL sees it,
+// in place of a query.
 bool RunSql(const Invocation& invocation, Grid& grid, Reporter& reporter);
+
+// A query and a path, or with --schema paths only.
+std::optional<std::string> CheckSqlOperands(const Invocation& invocation);
 
 }  // namespace tabulon

@@ -62,6 +62,8 @@ void PrintUsage(std::FILE* out) {
         "  --with-deleted           sql: keep the deleted records, which are left out\n"
         "                           otherwise, each table with a hidden column\n"
         "                           _deleted (1 for a deleted record, else 0)\n"
+        "  --schema                 sql PATH...: the CREATE TABLE statement of each\n"
+        "                           table as SQL sees it, in place of a query\n"
         "  --utf8                   print the listing in UTF-8, decoded from the\n"
         "                           table's code page; take a query TEXT as UTF-8 and\n"
         "                           match it as the table's code page holds it\n"
@@ -175,6 +177,8 @@ int main(int argc, char** argv) {
             options.noDeleted = true;
         } else if (argument == "--with-deleted") {
             options.withDeleted = true;
+        } else if (argument == "--schema") {
+            options.schema = true;
         } else if (OptionValue(argument, "--encoding", i, argc, argv, value)) {
             if (!value) {
                 return UsageError("--encoding needs a code page: " + EncodingNames());
@@ -224,8 +228,8 @@ int main(int argc, char** argv) {
     if (options.format && !records && invocation.command != "sql") {
         return UsageError("--format chooses what records and sql print");
     }
-    if (options.withDeleted && invocation.command != "sql") {
-        return UsageError("--with-deleted keeps the deleted records in sql's tables");
+    if ((options.withDeleted || options.schema) && invocation.command != "sql") {
+        return UsageError("--with-deleted and --schema are sql's");
     }
     if ((!options.where.empty() || options.noDeleted) && !records) {
         return UsageError("--where and --no-deleted choose the records that records prints");

@@ -56,6 +56,16 @@ TEST_F(SqlCliTest, KeepsDeletedRecordsWhenAsked) {
     EXPECT_EQ(left.out, "{\"columns\":[{\"name\":\"COUNT(*)\",\"type\":null}]}\n{\"values\":[2]}\n");
 }
 
+TEST_F(SqlCliTest, ShowsEachTableAsSqlSeesIt) {
+    const CliResult result = RunCli({"sql", "--schema", m_folder.path(), "--with-deleted"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "CREATE TABLE \"VISITS\"(\"CITY\" TEXT, \"DAYS\" INTEGER, \"FLAG\" INTEGER, "
+              "\"_recno\" INTEGER HIDDEN, \"_deleted\" INTEGER HIDDEN);\n"
+              "CREATE TABLE \"cities\"(\"CITY\" TEXT, \"PEOPLE\" INTEGER, \"FOUNDED\" TEXT, "
+              "\"_recno\" INTEGER HIDDEN, \"_deleted\" INTEGER HIDDEN);\n");
+}
+
 TEST_F(SqlCliTest, SaysHowManyValuesCouldNotBeRead) {
     const CliResult result = RunCli({"sql", "SELECT FLAG FROM visits", m_folder.path()});
     EXPECT_EQ(result.status, 0);
@@ -77,12 +87,14 @@ TEST_F(SqlCliTest, FailsOnWhatSqlRefuses) {
          "tabulon-cli: sql: near \"FROM\": syntax error (at character 15)\n"},
         {{"sql", "SELECT * FROM nosuch", m_cities}, 1, "tabulon-cli: sql: no such table: nosuch\n"},
         {{"sql", "ATTACH 'other.db' AS other", m_cities}, 1, "tabulon-cli: sql: not authorized\n"},
+        {{"sql", m_cities}, 2, "tabulon-cli: sql takes QUERY PATH... (or --schema PATH...)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[1]);
         const CliResult result = RunCli(c.arguments);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.err, c.err);
+        // A usage error is followed by the usage.
+        EXPECT_EQ(c.status == 2 ? result.err.substr(0, c.err.size()) : result.err, c.err);
     }
 }
 
