@@ -1,6 +1,10 @@
 #include "SqlCommand.h"
 
+#include <signal.h>
+
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 
 #include "CommandFailure.h"
 #include "StandardOutput.h"
@@ -12,6 +16,34 @@
 namespace tabulon {
 
 namespace {
+
+// The query running, for Ctrl+C to stop; the handler only reads it.
+std::atomic<sql::SqlConnection*> g_running{nullptr};
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void InterruptQuery(int) {
+    g_interrupted = 1;
+    if (sql::SqlConnection* running = g_running.load()) {
+        running->Interrupt();
+    }
+}
+
+// Ctrl+C stops the query, and the command then ends as by the signal (exit
+// 130 in the shell); only where SIGINT has its default action, so an
+// ignored one stays ignored. A second Ctrl+C ends it at once.
+void InterruptOnCtrlC(sql::SqlConnection& connection) {
+    struct sigaction current {};
+    if (sigaction(SIGINT, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+        (current.sa_flags & SA_SIGINFO)) {
+        return;
+    }
+    g_running = &connection;
+    struct sigaction interrupt {};
+    interrupt.sa_handler = InterruptQuery;
+    interrupt.sa_flags = SA_RESETHAND;
+    sigemptyset(&interrupt.sa_mask);
+    sigaction(SIGINT, &interrupt, nullptr);
+}
 
 // The character of query (UTF-8) that byte offset begins, counting from 1:
 // one more than the characters before it, each begun by a byte that does
@@ -87,8 +119,15 @@ bool RunSql(const Invocation& invocation, Grid&, Reporter& reporter) {
     const std::string& query = invocation.operands.front();
     const auto* format = writers::NamedRowFormat(invocation.options.format.value_or("jsonl"));
     sql::ResultRows rows(format->format, [&](std::string& out) { return output.WritePiece(out); });
+    InterruptOnCtrlC(connection);
     const auto error = connection.Run(query, rows);
+    g_running = nullptr;
     const bool written = rows.Finish() && output.Flush();
+    if (g_interrupted) {
+        reporter.ShowMessage(CommandFailure("sql", "interrupted"));
+        signal(SIGINT, SIG_DFL);
+        raise(SIGINT);
+    }
     if (connection.Unreadable() > 0) {
         reporter.ShowMessage(CommandFailure(
             "sql", std::to_string(connection.Unreadable()) +

@@ -46,6 +46,10 @@ SqlConnection::~SqlConnection() {
     sqlite3_close_v2(m_db);
 }
 
+void SqlConnection::Interrupt() {
+    sqlite3_interrupt(m_db);
+}
+
 std::optional<SqlError> SqlConnection::AddTable(const std::string& name, Table table,
                                                 bool withDeleted) {
     m_tables.tables.push_back(std::make_unique<SqlTable>(name, std::move(table), withDeleted));

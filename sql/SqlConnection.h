@@ -49,6 +49,10 @@ public:
     // Runs every statement of query in turn.
     std::optional<SqlError> Run(const std::string& query, ResultSink& sink);
 
+    // Stops the statement running, which then fails as "interrupted"; from
+    // any thread, or a signal handler.
+    void Interrupt();
+
     // The values the statements run met that could not be read, given as NULL.
     std::int64_t Unreadable() const { return m_tables.unreadable; }
 

@@ -33,7 +33,7 @@ Opens CollectEvents(int watcher) {
     return opens;
 }
 
-// Every command and every export opens the table for reading only and leaves
+// Every command, every export and every query opens the table for reading only and leaves
 // its bytes and its modification time as they were.
 TEST(ReadOnlyTest, NoCommandWritesTheTable) {
     TempFolder folder;
@@ -63,6 +63,8 @@ TEST(ReadOnlyTest, NoCommandWritesTheTable) {
         {"export", "html", table, out.path() + "/t.htm"},
         {"export", "csv", table, out.path() + "/t.csv"},
         {"export", "xlsx", table, out.path() + "/t.xlsx"},
+        {"sql", "SELECT * FROM people", table},
+        {"sql", "SELECT NAME FROM people WHERE _recno = 1", folder.path(), "--with-deleted"},
     };
     // Read after each command: the kernel folds a repeated event into the one
     // still unread.
