@@ -36,6 +36,8 @@ struct CliOptions {
     bool withDeleted = false;
     // sql: the tables' CREATE TABLE statements in place of a query's rows.
     bool schema = false;
+    // sql --table NAME=PATH: tables named as given, not after their files.
+    std::vector<std::pair<std::string, std::string>> tables;
 };
 
 // What the command line asked for, once parsed.

@@ -56,9 +56,13 @@ std::size_t CharacterAt(const std::string& query, std::size_t offset) {
     return characters;
 }
 
-bool AddTables(sql::SqlConnection& connection, const std::vector<std::string>& paths,
-               bool withDeleted, Reporter& reporter) {
-    const sql::TableNaming naming = sql::NameTables(paths);
+bool AddTables(sql::SqlConnection& connection, const CliOptions& options,
+               const std::vector<std::string>& paths, Reporter& reporter) {
+    std::vector<sql::NamedTable> given;
+    for (const auto& [name, path] : options.tables) {
+        given.push_back({name, path});
+    }
+    const sql::TableNaming naming = sql::NameTables(given, paths);
     for (const std::string& folder : naming.unreadable) {
         reporter.ShowMessage(CommandFailure(folder, "the folder could not be read"));
     }
@@ -77,7 +81,7 @@ bool AddTables(sql::SqlConnection& connection, const std::vector<std::string>& p
                 named.path, TableFailureReason(opened.Error(), named.path, openErrno)));
             return false;
         }
-        if (const auto error = connection.AddTable(named.name, std::move(*opened), withDeleted)) {
+        if (const auto error = connection.AddTable(named.name, std::move(*opened), options.withDeleted)) {
             reporter.ShowMessage(CommandFailure("sql", named.path + ": " + error->message));
             return false;
         }
@@ -91,7 +95,9 @@ std::optional<std::string> CheckSqlOperands(const Invocation& invocation) {
     if (invocation.options.schema && invocation.options.format) {
         return "--format chooses the form of a query's rows, which --schema does not print";
     }
-    if (!invocation.options.schema && invocation.operands.size() < 2) {
+    const std::size_t tables = invocation.operands.size() - (invocation.options.schema ? 0 : 1) +
+                               invocation.options.tables.size();
+    if (invocation.operands.empty() || tables == 0) {
         return "sql takes QUERY PATH... (or --schema PATH...)";
     }
     return std::nullopt;
@@ -101,8 +107,7 @@ bool RunSql(const Invocation& invocation, Grid&, Reporter& reporter) {
     const bool schema = invocation.options.schema;
     const auto paths = invocation.operands.begin() + (schema ? 0 : 1);
     sql::SqlConnection connection;
-    if (!AddTables(connection, {paths, invocation.operands.end()}, invocation.options.withDeleted,
-                   reporter)) {
+    if (!AddTables(connection, invocation.options, {paths, invocation.operands.end()}, reporter)) {
         return false;
     }
     StandardOutput output;

@@ -64,6 +64,8 @@ void PrintUsage(std::FILE* out) {
         "                           _deleted (1 for a deleted record, else 0)\n"
         "  --schema                 sql PATH...: the CREATE TABLE statement of each\n"
         "                           table as SQL sees it, in place of a query\n"
+        "  --table NAME=PATH        sql: the table at PATH named NAME in SQL (a table\n"
+        "                           is named after its file otherwise); may be repeated\n"
         "  --utf8                   print the listing in UTF-8, decoded from the\n"
         "                           table's code page; take a query TEXT as UTF-8 and\n"
         "                           match it as the table's code page holds it\n"
@@ -179,6 +181,12 @@ int main(int argc, char** argv) {
             options.withDeleted = true;
         } else if (argument == "--schema") {
             options.schema = true;
+        } else if (OptionValue(argument, "--table", i, argc, argv, value)) {
+            const std::size_t equals = value ? value->find('=') : std::string::npos;
+            if (equals == std::string::npos || equals == 0 || equals + 1 == value->size()) {
+                return UsageError("--table needs NAME=PATH");
+            }
+            options.tables.emplace_back(value->substr(0, equals), value->substr(equals + 1));
         } else if (OptionValue(argument, "--encoding", i, argc, argv, value)) {
             if (!value) {
                 return UsageError("--encoding needs a code page: " + EncodingNames());
@@ -228,8 +236,9 @@ int main(int argc, char** argv) {
     if (options.format && !records && invocation.command != "sql") {
         return UsageError("--format chooses what records and sql print");
     }
-    if ((options.withDeleted || options.schema) && invocation.command != "sql") {
-        return UsageError("--with-deleted and --schema are sql's");
+    if ((options.withDeleted || options.schema || !options.tables.empty()) &&
+        invocation.command != "sql") {
+        return UsageError("--with-deleted, --schema and --table are sql's");
     }
     if ((!options.where.empty() || options.noDeleted) && !records) {
         return UsageError("--where and --no-deleted choose the records that records prints");

@@ -22,12 +22,21 @@ bool IsDbfName(const fs::path& path) {
 
 }  // namespace
 
-TableNaming NameTables(const std::vector<std::string>& paths) {
-    TableNaming naming;
+TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<std::string>& paths) {
+    TableNaming naming{named, {}, {}};
+    auto add = [&](const fs::path& table) {
+        for (const NamedTable& given : named) {
+            std::error_code differs;
+            if (fs::equivalent(given.path, table, differs)) {
+                return;
+            }
+        }
+        naming.tables.push_back({table.stem().string(), table.string()});
+    };
     for (const std::string& path : paths) {
         std::error_code failed;
         if (!fs::is_directory(path, failed)) {
-            naming.tables.push_back({fs::path(path).stem().string(), path});
+            add(path);
             continue;
         }
         std::vector<fs::path> found;
@@ -43,7 +52,7 @@ TableNaming NameTables(const std::vector<std::string>& paths) {
         }
         std::sort(found.begin(), found.end());
         for (const fs::path& table : found) {
-            naming.tables.push_back({table.stem().string(), table.string()});
+            add(table);
         }
     }
     for (std::size_t i = 0; i < naming.tables.size(); ++i) {
@@ -51,7 +60,8 @@ TableNaming NameTables(const std::vector<std::string>& paths) {
             if (SameName(naming.tables[i].name, naming.tables[j].name)) {
                 naming.collisions.push_back("tables " + naming.tables[j].path + " and " +
                                             naming.tables[i].path + " are both named \"" +
-                                            naming.tables[j].name + "\" in SQL");
+                                            naming.tables[j].name +
+                                            "\" in SQL; name one with --table NAME=PATH");
                 break;
             }
         }

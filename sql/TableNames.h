@@ -10,10 +10,11 @@ struct NamedTable {
     std::string path;
 };
 
-// The SQL tables of the paths given: a table named after its file name
-// without the extension; a folder gives every table in it (a .dbf in any
-// letter case), in the order of their names. Names SQL cannot tell apart
-// (it ignores letter case) are collisions, one message each.
+// The SQL tables: those named as given first, then those of the paths, a
+// table named after its file name without the extension, a folder giving
+// every table in it (a .dbf in any letter case) in the order of their names,
+// leaving out a file named already. Names SQL cannot tell apart (it ignores
+// letter case) are collisions, one message each.
 struct TableNaming {
     std::vector<NamedTable> tables;
     std::vector<std::string> collisions;
@@ -21,6 +22,6 @@ struct TableNaming {
     std::vector<std::string> unreadable;
 };
 
-TableNaming NameTables(const std::vector<std::string>& paths);
+TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<std::string>& paths);
 
 }  // namespace tabulon::sql

@@ -53,7 +53,9 @@ TEST(CliWriteFailureTest, EveryCommandWritingToAFullDiskFailsWithTheReason) {
              {"records", "--where", "NAME", "contains", "row", path},
              {"records", "--no-deleted", path},
              {"records", "--no-deleted", "--sort", "N:desc", "--from", "10", path},
-             {"check", path}}) {
+             {"check", path},
+             {"sql", "SELECT * FROM t", path},
+             {"sql", "--schema", path}}) {
         SCOPED_TRACE(testing::PrintToString(arguments));
         const CliResult result = RunCliWithOutput(arguments, full);
         EXPECT_EQ(result.status, 1);

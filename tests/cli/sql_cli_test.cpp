@@ -106,7 +106,11 @@ TEST_F(SqlCliTest, RefusesTablesWhoseNamesCollide) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "tabulon-cli: sql: tables " + other + " and " + m_cities +
-                              " are both named \"Cities\" in SQL\n");
+                              " are both named \"Cities\" in SQL; name one with --table NAME=PATH\n");
+    const CliResult renamed = RunCli({"sql", "SELECT COUNT(*) FROM other", m_folder.path(),
+                                      "--table", "other=" + other, "--format", "csv"});
+    EXPECT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_EQ(renamed.out, "\xEF\xBB\xBF" "COUNT(*)\r\n0\r\n");
 }
 
 }  // namespace

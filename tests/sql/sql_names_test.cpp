@@ -61,7 +61,7 @@ TEST(SqlTableNamesTest, NamesTablesAfterTheirFilesAndSaysWhichCollide) {
     TempFolder other;
     const std::string single = other.write("single.table.dbf", table);
 
-    const sql::TableNaming naming = sql::NameTables({folder.path(), single});
+    const sql::TableNaming naming = sql::NameTables({}, {folder.path(), single});
     std::vector<std::pair<std::string, std::string>> named;
     for (const sql::NamedTable& t : naming.tables) {
         named.emplace_back(t.name, t.path);
@@ -70,7 +70,17 @@ TEST(SqlTableNamesTest, NamesTablesAfterTheirFilesAndSaysWhichCollide) {
                          {"Items", items}, {"ORDERS", ORDERS}, {"orders", orders},
                          {"single.table", single}}));
     EXPECT_EQ(naming.collisions,
-              (Names{"tables " + ORDERS + " and " + orders + " are both named \"ORDERS\" in SQL"}));
+              (Names{"tables " + ORDERS + " and " + orders + " are both named \"ORDERS\" in SQL; name one with --table NAME=PATH"}));
+
+    // A table named as given is not named again by its folder.
+    const sql::TableNaming renamed = sql::NameTables({{"old_orders", ORDERS}}, {folder.path()});
+    named.clear();
+    for (const sql::NamedTable& t : renamed.tables) {
+        named.emplace_back(t.name, t.path);
+    }
+    EXPECT_EQ(named, (std::vector<std::pair<std::string, std::string>>{
+                         {"old_orders", ORDERS}, {"Items", items}, {"orders", orders}}));
+    EXPECT_EQ(renamed.collisions, Names{});
 }
 
 }  // namespace
