@@ -83,8 +83,12 @@ void AppendCsvValue(std::string& out, sqlite3_stmt* statement, int column, std::
 
 void ResultRows::Columns(sqlite3_stmt* statement) {
     const int count = sqlite3_column_count(statement);
+    if (count == 0) {
+        return;  // a statement that gives no rows
+    }
     if (m_format == writers::RowFormat::Csv) {
-        m_out += "\xEF\xBB\xBF";
+        m_out += m_started ? "" : "\xEF\xBB\xBF";
+        m_started = true;
         for (int i = 0; i < count; ++i) {
             m_out += i ? "," : "";
             writers::AppendCsvItem(m_out, sqlite3_column_name(statement, i));

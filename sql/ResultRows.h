@@ -14,6 +14,7 @@ namespace tabulon::sql {
 // strings, null, {"base64":…} for a blob);
 // CSV (RFC 4180): a byte-order mark, a heading of the columns' names, then
 // the rows, values in their text forms, CR LF after each row.
+// Each statement of the query that gives rows has its heading and rows.
 // The text is handed to write in pieces; a write returning false stops the
 // query.
 class ResultRows : public ResultSink {
@@ -35,6 +36,8 @@ private:
     Write m_write;
     std::string m_out;
     bool m_failed = false;
+    // Whether the text has begun: CSV's byte-order mark comes first only.
+    bool m_started = false;
 };
 
 }  // namespace tabulon::sql

@@ -47,6 +47,14 @@ TEST_F(SqlCliTest, PrintsTheRowsOfAQueryOverAFolder) {
     EXPECT_EQ(csv.out, "\xEF\xBB\xBF" "CITY,days,FOUNDED\r\nBern,5,1191-01-01\r\n\"Chur, GR\",1,\r\n");
 }
 
+TEST_F(SqlCliTest, PrintsEachStatementThatGivesRows) {
+    const CliResult result = RunCli({"sql", "CREATE TEMP TABLE n(x); INSERT INTO n VALUES (1.5); "
+                                            "SELECT x FROM n; SELECT x * 2 AS y FROM n",
+                                     m_cities, "--format", "csv"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "\xEF\xBB\xBF" "x\r\n1.5\r\ny\r\n3\r\n");
+}
+
 TEST_F(SqlCliTest, KeepsDeletedRecordsWhenAsked) {
     const std::string query = "SELECT _recno, CITY, _deleted FROM cities";
     const CliResult kept = RunCli({"sql", query, m_cities, "--with-deleted", "--format", "csv"});
