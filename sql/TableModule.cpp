@@ -1,5 +1,6 @@
 #include "TableModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
