@@ -101,7 +101,10 @@ TEST_F(OutputGuardTest, SavedRowsOntoTheTablesOwnFilesAreRefused) {
 // appends to, nothing is written.
 TEST_F(OutputGuardTest, AListingOntoTheTablesOwnFilesIsRefused) {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"records", table.Path()}, {"check", table.Path()}, {"data", table.Path()}}) {
+             {"records", table.Path()},
+             {"check", table.Path()},
+             {"data", table.Path()},
+             {"sql", "SELECT 1", table.Folder().path()}}) {
         for (const std::string& out : OwnFiles()) {
             SCOPED_TRACE(testing::PrintToString(arguments) + " > " + out);
             const int descriptor = open(out.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
