@@ -1,8 +1,6 @@
 #include "SqlCommand.h"
 
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -10,7 +8,6 @@
 
 #include "CommandFailure.h"
 #include "StandardOutput.h"
-#include "export/OutputGuard.h"
 #include "sql/ResultRows.h"
 #include "sql/SqlConnection.h"
 #include "sql/TableNames.h"
@@ -75,15 +72,10 @@ bool AddTables(sql::SqlConnection& connection, const CliOptions& options,
     if (!naming.unreadable.empty() || !naming.collisions.empty()) {
         return false;
     }
-    // Standard output, opened by the shell, may be one of the tables' own
-    // files, a table of a folder named among them too.
-    struct stat out;
-    const bool outputIsFile = fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode);
     for (const sql::NamedTable& named : naming.tables) {
-        if (outputIsFile && writers::IsTableOrCompanion(named.path, out)) {
-            reporter.ShowMessage(CommandFailure(
-                "standard output",
-                "it is the table or its memo or .cpg file, which tabulon never writes"));
+        // A table of a folder named among the operands too.
+        if (const std::optional<std::string> refused = OutputOntoTable(named.path)) {
+            reporter.ShowMessage(*refused);
             return false;
         }
         errno = 0;

@@ -1,10 +1,14 @@
 #include "StandardOutput.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "CommandFailure.h"
+#include "export/OutputGuard.h"
 
 namespace tabulon {
 
@@ -46,6 +50,16 @@ bool StandardOutput::Flush() {
 
 std::string StandardOutput::FailureMessage() const {
     return CommandFailure("standard output", std::strerror(m_errno));
+}
+
+std::optional<std::string> OutputOntoTable(const std::string& tablePath) {
+    struct stat out;
+    if (fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode) ||
+        !writers::IsTableOrCompanion(tablePath, out)) {
+        return std::nullopt;
+    }
+    return CommandFailure("standard output",
+                          "it is the table or its memo or .cpg file, which tabulon never writes");
 }
 
 }  // namespace tabulon

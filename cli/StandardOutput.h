@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,10 @@ private:
 
     int m_errno = 0;
 };
+
+// The failure message when standard output, opened by the shell before the
+// command ran, is the table at tablePath or one of its companion files, which
+// tabulon never writes; none when it is not.
+std::optional<std::string> OutputOntoTable(const std::string& tablePath);
 
 }  // namespace tabulon

@@ -2,8 +2,6 @@
 // runs the same command as the desktop program over a grid and prints it.
 
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,10 +9,9 @@
 #include <string>
 
 #include "CliCommand.h"
-#include "CommandFailure.h"
 #include "GridLines.h"
+#include "StandardOutput.h"
 #include "StderrReporter.h"
-#include "export/OutputGuard.h"
 #include "export/RowFormats.h"
 #include "views/SortRows.h"
 
@@ -265,13 +262,12 @@ int main(int argc, char** argv) {
     tabulon::StderrReporter reporter;
     // Every command but export prints to standard output, which the shell may
     // have opened onto the table's own files.
-    struct stat out;
-    if (invocation.command != "export" && fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) &&
-        tabulon::writers::IsTableOrCompanion(invocation.operands.back(), out)) {
-        reporter.ShowMessage(tabulon::CommandFailure(
-            "standard output",
-            "it is the table or its memo or .cpg file, which tabulon never writes"));
-        return kExitFailed;
+    if (invocation.command != "export") {
+        if (const std::optional<std::string> refused =
+                tabulon::OutputOntoTable(invocation.operands.back())) {
+            reporter.ShowMessage(*refused);
+            return kExitFailed;
+        }
     }
     if (!chosen->run(invocation, grid, reporter)) {
         return kExitFailed;
