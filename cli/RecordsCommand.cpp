@@ -107,6 +107,11 @@ bool AsksQuery(const CliOptions& options) {
 }  // namespace
 
 std::optional<std::string> CheckRecordsOperands(const Invocation& invocation) {
+    // Records are written as they are read, in chunks made on several
+    // threads; an aligned table would hold rows back to measure them.
+    if (invocation.options.format == "table") {
+        return "records --format takes jsonl or csv";
+    }
     if (!AsksQuery(invocation.options)) {
         return std::nullopt;
     }

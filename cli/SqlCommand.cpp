@@ -86,7 +86,8 @@ bool AddTables(sql::SqlConnection& connection, const CliOptions& options,
                 named.path, TableFailureReason(opened.Error(), named.path, openErrno)));
             return false;
         }
-        if (const auto error = connection.AddTable(named.name, std::move(*opened), options.withDeleted)) {
+        if (const auto error = connection.AddTable(named.name, std::move(*opened),
+                                                   options.withDeleted, options.encoding)) {
             reporter.ShowMessage(CommandFailure("sql", named.path + ": " + error->message));
             return false;
         }
@@ -127,7 +128,7 @@ bool RunSql(const Invocation& invocation, Grid&, Reporter& reporter) {
         return true;
     }
     const std::string& query = invocation.operands.front();
-    const auto* format = writers::NamedRowFormat(invocation.options.format.value_or("jsonl"));
+    const auto* format = writers::NamedRowFormat(invocation.options.format.value_or("table"));
     sql::ResultRows rows(format->format, [&](std::string& out) { return output.WritePiece(out); });
     InterruptOnCtrlC(connection);
     const auto error = connection.Run(query, rows);

@@ -67,12 +67,15 @@ void PrintUsage(std::FILE* out) {
         "                           table's code page; take a query TEXT as UTF-8 and\n"
         "                           match it as the table's code page holds it\n"
         "  --encoding NAME          read the table's texts in this code page (for\n"
-        "                           --utf8 and the xlsx export) instead of the one the\n"
-        "                           table names: Windows-1252, CP850, UTF-8, ...\n"
+        "                           --utf8, records, sql and the xlsx export) instead\n"
+        "                           of the one the table names: Windows-1252, CP850,\n"
+        "                           UTF-8, ...\n"
         "  --from N, --count K      records: the rows of the output to print, from\n"
         "                           row N (counting from 0), K of them, after\n"
         "                           --where and --sort\n"
-        "  --format jsonl|csv       records, sql: JSON lines (the default) or CSV\n"
+        "  --format FORM            records: jsonl (JSON lines, the default) or csv;\n"
+        "                           sql: table (aligned columns, the default), csv\n"
+        "                           or jsonl\n"
         "  --version                show the version\n"
         "  --help                   show this text\n",
         out);
@@ -203,7 +206,7 @@ int main(int argc, char** argv) {
             (from ? options.from : options.count) = number;
         } else if (OptionValue(argument, "--format", i, argc, argv, value)) {
             if (!value || !tabulon::writers::NamedRowFormat(*value)) {
-                return UsageError("--format takes jsonl or csv");
+                return UsageError("--format takes table, csv or jsonl");
             }
             options.format = value;
         } else {

@@ -51,8 +51,10 @@ void SqlConnection::Interrupt() {
 }
 
 std::optional<SqlError> SqlConnection::AddTable(const std::string& name, Table table,
-                                                bool withDeleted) {
-    m_tables.tables.push_back(std::make_unique<SqlTable>(name, std::move(table), withDeleted));
+                                                bool withDeleted, const CodePageInfo* codePage) {
+    const CodePageInfo& readIn = codePage ? *codePage : *table.DetectCodePage().info;
+    m_tables.tables.push_back(
+        std::make_unique<SqlTable>(name, std::move(table), withDeleted, readIn));
     const std::string create = "CREATE VIRTUAL TABLE " + QuotedName(name) + " USING tabulon(" +
                                std::to_string(m_tables.tables.size() - 1) + ")";
     m_adding = true;

@@ -41,8 +41,10 @@ public:
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
 
-    // table as the SQL table name; what went wrong where SQLite refused it.
-    std::optional<SqlError> AddTable(const std::string& name, Table table, bool withDeleted);
+    // table as the SQL table name, its texts read in codePage (none: the
+    // one the table names); what went wrong where SQLite refused it.
+    std::optional<SqlError> AddTable(const std::string& name, Table table, bool withDeleted,
+                                     const CodePageInfo* codePage = nullptr);
     // The CREATE TABLE statements of the tables added, in their order.
     std::vector<std::string> Schemas() const;
 

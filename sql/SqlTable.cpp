@@ -5,11 +5,12 @@
 
 namespace tabulon::sql {
 
-SqlTable::SqlTable(std::string name, Table table, bool withDeleted)
+SqlTable::SqlTable(std::string name, Table table, bool withDeleted,
+                   const CodePageInfo& codePage)
     : m_name(std::move(name)),
       m_table(std::move(table)),
       m_withDeleted(withDeleted),
-      m_decoder(*m_table.DetectCodePage().info),
+      m_decoder(codePage),
       m_decoding(m_table.Decoding()) {
     std::vector<std::string> names;
     for (const Column& column : m_table.Columns()) {

@@ -14,7 +14,8 @@ namespace tabulon::sql {
 // the hidden deletion mark.
 class SqlTable {
 public:
-    SqlTable(std::string name, Table table, bool withDeleted);
+    // Its texts are read in codePage.
+    SqlTable(std::string name, Table table, bool withDeleted, const CodePageInfo& codePage);
     // Its fields and decoding point into the table it holds.
     SqlTable(const SqlTable&) = delete;
     SqlTable& operator=(const SqlTable&) = delete;
