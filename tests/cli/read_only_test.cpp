@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "CliRun.h"
 #include "MemoFileBuilder.h"
 #include "TableBuilder.h"
@@ -115,6 +118,51 @@ TEST(ReadOnlyTest, NoCommandWritesTheTableOrItsMemoFile) {
         EXPECT_EQ(after.st_mtim.tv_sec, file.status.st_mtim.tv_sec) << file.path;
         EXPECT_EQ(after.st_mtim.tv_nsec, file.status.st_mtim.tv_nsec) << file.path;
     }
+}
+
+// The files SQLite makes for itself, such as a sort's spill, go to the
+// temporary folder, never beside the tables.
+TEST(ReadOnlyTest, SqlKeepsItsOwnFilesInTheTemporaryFolder) {
+    TempFolder folder;
+    TableBuilder builder;
+    builder.field("T", 'C', 40);
+    std::string text(40, 'a');
+    for (int i = 0; i < 200000; ++i) {
+        for (int at = 0, rest = i; at < 6; ++at, rest /= 10) {
+            text[std::size_t(at * 7)] = char('a' + (rest * 7 + at) % 10);
+        }
+        builder.row({text});
+    }
+    folder.write("t.dbf", builder.bytes());
+    TempFolder temporary;
+    const int watcher = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watcher, 0);
+    const int tables = inotify_add_watch(watcher, folder.path().c_str(), IN_CREATE);
+    const int spills = inotify_add_watch(watcher, temporary.path().c_str(), IN_CREATE);
+    ASSERT_GE(tables, 0);
+    ASSERT_GE(spills, 0);
+
+    const char* given = std::getenv("TMPDIR");
+    const std::optional<std::string> before = given ? std::optional<std::string>(given) : std::nullopt;
+    setenv("TMPDIR", temporary.path().c_str(), 1);
+    // Grouping 8 MB of texts spills the sort past SQLite's cache.
+    const CliResult result =
+        RunCli({"sql", "SELECT T, COUNT(*) FROM t GROUP BY T ORDER BY 2 DESC, 1 LIMIT 1", folder.path()});
+    before ? setenv("TMPDIR", before->c_str(), 1) : unsetenv("TMPDIR");
+    EXPECT_EQ(result.status, 0) << result.err;
+
+    int made[2] = {0, 0};
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t length; (length = read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            ++made[event->wd == tables ? 0 : 1];
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watcher);
+    EXPECT_EQ(made[0], 0);
+    EXPECT_GE(made[1], 1);
 }
 
 }  // namespace
