@@ -8,6 +8,7 @@
 
 #include "CommandFailure.h"
 #include "StandardOutput.h"
+#include "TextsCodePage.h"
 #include "sql/ResultRows.h"
 #include "sql/SqlConnection.h"
 #include "sql/TableNames.h"
@@ -86,8 +87,9 @@ bool AddTables(sql::SqlConnection& connection, const CliOptions& options,
                 named.path, TableFailureReason(opened.Error(), named.path, openErrno)));
             return false;
         }
+        const CodePageInfo& codePage = TextsCodePage(options, *opened, &reporter);
         if (const auto error = connection.AddTable(named.name, std::move(*opened),
-                                                   options.withDeleted, options.encoding)) {
+                                                   options.withDeleted, &codePage)) {
             reporter.ShowMessage(CommandFailure("sql", named.path + ": " + error->message));
             return false;
         }

@@ -70,7 +70,8 @@ void PrintUsage(std::FILE* out) {
         "                           --utf8, records, sql and the xlsx export) instead\n"
         "                           of the one the table names: Windows-1252, CP850,\n"
         "                           UTF-8, ...\n"
-        "  --from N, --count K      records: the rows of the output to print, from\n"
+        "                           records, sql: auto takes the one the texts tell\n"
+        "                           where the table names none\n"        "  --from N, --count K      records: the rows of the output to print, from\n"
         "                           row N (counting from 0), K of them, after\n"
         "                           --where and --sort\n"
         "  --format FORM            records: jsonl (JSON lines, the default) or csv;\n"
@@ -191,8 +192,9 @@ int main(int argc, char** argv) {
             if (!value) {
                 return UsageError("--encoding needs a code page: " + EncodingNames());
             }
-            options.encoding = ParseEncoding(*value);
-            if (!options.encoding) {
+            options.guessEncoding = strcasecmp(value->c_str(), "auto") == 0;
+            options.encoding = options.guessEncoding ? nullptr : ParseEncoding(*value);
+            if (!options.encoding && !options.guessEncoding) {
                 return UsageError("unknown encoding " + *value + "; known: " + EncodingNames());
             }
         } else if (OptionValue(argument, "--from", i, argc, argv, value) ||
@@ -232,6 +234,9 @@ int main(int argc, char** argv) {
     const bool records = invocation.command == "records";
     if ((options.from || options.count) && !records) {
         return UsageError("--from and --count choose what records prints");
+    }
+    if (options.guessEncoding && !records && invocation.command != "sql") {
+        return UsageError("--encoding auto guesses the code page for records and sql");
     }
     if (options.format && !records && invocation.command != "sql") {
         return UsageError("--format chooses what records and sql print");
