@@ -461,7 +461,7 @@ private:
 // Whether two readings of a sample with this many bytes above 127 differ
 // in no more than one character in fifty of them.
 bool NearlyAlike(std::string_view one, std::string_view other, double high) {
-    const double allowed = std::max(2.0, high / 50);
+    const double allowed = high / 50;
     double differing = 0;
     while (!one.empty() && !other.empty()) {
         differing += NextCodePoint(one) != NextCodePoint(other);
