@@ -18,8 +18,8 @@ const CodePageInfo& TextsCodePage(const CliOptions& options, const Table& table,
     if (notes && read.guess && !read.guess->confident) {
         notes->ShowMessage(CommandFailure(
             table.Path(), std::string("code page ") + best.info->label +
-                              " guessed from the texts; " + read.guess->ranked[1].page->label +
-                              " reads them nearly as well"));
+                              " guessed from the texts without confidence (next: " +
+                              read.guess->ranked[1].page->label + ")"));
     }
     return *best.info;
 }

@@ -392,7 +392,8 @@ private:
                 case Kind::Mark: weight = before.kind == Kind::Letter ? 0 : -1; break;
                 case Kind::Punctuation: weight = eastAsian || m_kind == PageKind::Utf8 ? 0 : -1; break;
                 case Kind::Symbol:
-                    weight = amidLetters ? -2.5 : CommonSymbol(c) ? -0.2 : -1;
+                    // The typographic apostrophe stands within words ("dell’Italia").
+                    weight = c == 0x2019 ? 0 : amidLetters ? -2.5 : CommonSymbol(c) ? -0.2 : -1;
                     break;
                 case Kind::Letter: weight = WeighLetter(c, info, before, after); break;
                 case Kind::Ascii: break;
@@ -416,7 +417,7 @@ private:
             } else if (info.script == Script::Latin && next->accented) {
                 // Letters beyond a to z seldom stand side by side; a page
                 // read in another's place makes runs of them.
-                weight -= 0.75;
+                weight -= 0.5;
             }
         }
         if (info.upper && before.kind == Kind::Letter && !before.upper &&
@@ -521,10 +522,11 @@ CodePageGuess GuessCodePage(const std::vector<std::string>& texts) {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return candidates[a].score > candidates[b].score;
     });
-    // The best is taken when every reading near its score reads the sample
-    // almost as it does: then the texts are read as written but for a
-    // letter or two the sample cannot tell.
-    guess.confident = true;
+    // The best is taken when it reads the sample well, from enough of it,
+    // and every reading near its score reads the sample almost as it does:
+    // then the texts are read as written but for a letter or two the sample
+    // cannot tell.
+    guess.confident = high >= kConfidentBytes && candidates[order[0]].score >= kReadableScore;
     for (std::size_t i = 1; i < order.size(); ++i) {
         if (candidates[order[0]].score - candidates[order[i]].score >= kConfidentMargin) {
             break;

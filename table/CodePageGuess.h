@@ -26,14 +26,18 @@ struct CodePageGuess {
     // Best first; empty when the texts are plain ASCII (every page reads
     // them alike) or there are none.
     std::vector<CodePageCandidate> ranked;
-    // The best beats by kConfidentMargin or more every other reading but
-    // those that read the sample nearly as it does.
+    // The best reads a sample of kConfidentBytes or more with a score of
+    // kReadableScore or more, and beats by kConfidentMargin or more every
+    // other reading but those that read the sample nearly as it does.
     bool confident = false;
 };
 
 // The margin by which the best reading must beat the next for the guess to
-// be taken without asking.
+// be taken without asking; the bytes above 127 a sample must hold for that,
+// and the score its reading must reach.
 constexpr double kConfidentMargin = 0.15;
+constexpr double kConfidentBytes = 12;
+constexpr double kReadableScore = 0.2;
 
 // The pages a guess chooses among: UTF-8, the DOS pages 437, 850, 852, 857,
 // 862, 866 and 737, the Windows pages 874 and 1250 to 1257, the East Asian

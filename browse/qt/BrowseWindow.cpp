@@ -31,6 +31,7 @@
 #include <functional>
 
 #include "BrowseModel.h"
+#include "CodePageBar.h"
 #include "DroppedTables.h"
 #include "FilterBar.h"
 #include "FocusMark.h"
@@ -166,7 +167,10 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     : QMainWindow(nullptr, Qt::Window),
       m_path(std::move(path)),
       m_identity(records::IdentityOfOpenFile(table.Descriptor())),
-      m_tableCodePage(table.DetectCodePage()),
+      m_codePageOfTexts(ReadCodePageOfTexts(table)),
+      m_tableCodePage(m_codePageOfTexts.guess && m_codePageOfTexts.guess->confident
+                          ? m_codePageOfTexts.Best()
+                          : m_codePageOfTexts.named),
       m_chosenCodePage(chosenCodePage) {
     m_browsed = std::make_shared<BrowsedTable>(std::move(table), *ShownCodePage().info);
     m_table = m_browsed->table.get();
@@ -189,6 +193,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     column->setSpacing(0);
     createProblemsBar();
     column->addWidget(m_problemsBar);
+    createCodePageBar(*column);
     QStringList names;
     for (int shown = 0; shown < m_model->columnCount(); ++shown) {
         names << m_model->headerData(shown, Qt::Horizontal).toString();
@@ -310,9 +315,11 @@ void BrowseWindow::createEncodingMenu(QMenu& view) {
         });
         m_encodingMenu->addAction(action);
     };
-    add(QStringLiteral("&Table's Own (%1)")
+    const bool guessed = m_tableCodePage.source == CodePageSource::Guessed;
+    add((guessed ? QStringLiteral("&Guessed From the Texts (%1)") : QStringLiteral("&Table's Own (%1)"))
             .arg(QString::fromLatin1(m_tableCodePage.info->menuName)),
-        QStringLiteral("Show the texts in the code page the table names, else Windows-1252"),
+        guessed ? QStringLiteral("Show the texts in the code page they read best in")
+                : QStringLiteral("Show the texts in the code page the table names, else Windows-1252"),
         nullptr);
     m_encodingMenu->addSeparator();
     for (const CodePageInfo& codePage : KnownCodePages()) {
@@ -364,6 +371,19 @@ void BrowseWindow::createStatusBar() {
     UseChosenCodePage(m_chosenCodePage);
 }
 
+void BrowseWindow::createCodePageBar(QVBoxLayout& column) {
+    if (!m_codePageOfTexts.guess || m_codePageOfTexts.guess->ranked.size() < 2 || m_chosenCodePage) {
+        return;
+    }
+    auto* bar = new CodePageBar(*m_codePageOfTexts.guess, m_tableCodePage);
+    column.addWidget(bar);
+    connect(bar, &CodePageBar::codePageChosen, this, [this](const CodePageInfo* page) {
+        UseChosenCodePage(page);
+        emit codePageChosen(page);
+        m_view->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 void BrowseWindow::createProblemsBar() {
     m_problemsBar = new QFrame;
     m_problemsBar->setObjectName(QStringLiteral("tableProblems"));
@@ -383,7 +403,8 @@ void BrowseWindow::createProblemsBar() {
 }
 
 // In this order: the one chosen in this window, the table's own (a .cpg file,
-// then the header's language driver), Windows-1252.
+// then the header's language driver), the one its texts tell with
+// confidence, Windows-1252.
 CodePage BrowseWindow::ShownCodePage() const {
     return m_chosenCodePage ? CodePage{m_chosenCodePage, CodePageSource::Chosen} : m_tableCodePage;
 }

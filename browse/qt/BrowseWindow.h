@@ -14,6 +14,7 @@
 #include "records/RowsController.h"
 #include "records/TableSurvey.h"
 #include "table/CodePage.h"
+#include "table/CodePageOfTexts.h"
 #include "table/Table.h"
 
 class QAction;
@@ -23,6 +24,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tabulon::browse {
 
@@ -107,6 +109,7 @@ private:
     CodePage ShownCodePage() const;
     void createStatusBar();
     void createProblemsBar();
+    void createCodePageBar(QVBoxLayout& column);
     void ShowCurrentRecord(std::int64_t record);
     void StartSurvey();
     void ShowSurvey(const records::TableSurvey& survey);
@@ -126,6 +129,9 @@ private:
     QMenu* m_recentMenu = nullptr;
     QMenu* m_encodingMenu = nullptr;
     QActionGroup* m_encodingActions = nullptr;
+    // What the table names of its code page and, where it names none, what
+    // its texts say; the table's own is the guess where that is confident.
+    CodePageOfTexts m_codePageOfTexts;
     CodePage m_tableCodePage;
     records::RowCache* m_cache;
     BrowseModel* m_model;

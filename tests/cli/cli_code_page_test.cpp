@@ -83,13 +83,15 @@ TEST(CliCodePageTest, SpreadsheetTextsAreDecodedFromTheTableOrTheChosenCodePage)
 }
 
 // --encoding auto reads a table that names no code page in the one its
-// texts tell, and says so where another reads them nearly as well; a page the
+// texts tell, and says so where they do not tell it with confidence; a page the
 // table names stands; the classic commands keep their own rules.
 TEST(CliCodePageTest, AutoReadsTheCodePageTheTextsTell) {
     TempFolder folder;
-    const std::string unnamed = folder.write("unnamed.dbf", Table(0x00, kCp866));
+    const std::string unnamed = folder.write(
+        "unnamed.dbf",
+        TableBuilder().languageDriver(0).field("WORD", 'C', 6).row({"hello"}).row({kCp866}).row({kCp866}).bytes());
     const CliResult guessed = RunCli({"records", "--encoding", "auto", "--format", "csv", unnamed});
-    EXPECT_EQ(guessed.out, "\xEF\xBB\xBF" "deleted,WORD\r\n,hello\r\n," + kUtf8 + "\r\n");
+    EXPECT_EQ(guessed.out, "\xEF\xBB\xBF" "deleted,WORD\r\n,hello\r\n," + kUtf8 + "\r\n," + kUtf8 + "\r\n");
     EXPECT_EQ(guessed.err, "");
     EXPECT_EQ(RunCli({"sql", "SELECT WORD FROM unnamed WHERE _recno = 1", unnamed, "--encoding", "auto",
                       "--format", "csv"})
@@ -103,7 +105,8 @@ TEST(CliCodePageTest, AutoReadsTheCodePageTheTextsTell) {
     const CliResult told = RunCli({"records", "--encoding", "auto", close});
     EXPECT_EQ(told.status, 0);
     EXPECT_EQ(told.err.rfind("tabulon-cli: " + close + ": code page ", 0), 0u) << told.err;
-    EXPECT_NE(told.err.find(" guessed from the texts; "), std::string::npos) << told.err;
+    EXPECT_NE(told.err.find(" guessed from the texts without confidence (next: "), std::string::npos)
+        << told.err;
     const CliResult classic = RunCli({"--encoding", "auto", "--utf8", "data", unnamed});
     EXPECT_EQ(classic.status, 2);
     EXPECT_EQ(classic.err.rfind("tabulon-cli: --encoding auto guesses the code page for records and sql\n", 0), 0u);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include "DesktopTest.h"
@@ -185,6 +186,50 @@ TEST_F(BrowseEncodingTest, AChoiceHoldsForItsTableWhenItIsBrowsedAgainInTheSessi
     window = &Browse(table);
     EXPECT_EQ(Shown(*window), kAs866);
     EXPECT_EQ(CheckedChoice(*window), "&Table's Own (CP866)");
+}
+
+// A table that names no code page, in CP866: the window shows it in the
+// page its texts read best in and says so, and its bar offers the next
+// readings, each one click from being shown.
+TEST_F(BrowseEncodingTest, ATableThatNamesNoCodePageShowsInTheOneItsTextsTell) {
+    const QString cities[] = {QString::fromUtf8("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"),   // Moscow
+                              QString::fromUtf8("\xD0\x9F\xD0\xB5\xD1\x80\xD0\xBC\xD1\x8C"),           // Perm
+                              QString::fromUtf8("\xD0\x9A\xD0\xB0\xD0\xB7\xD0\xB0\xD0\xBD\xD1\x8C")};  // Kazan
+    TableBuilder builder;
+    builder.languageDriver(0x00).field("CITY", 'C', 12);
+    for (const QString& city : cities) {
+        builder.row({*EncodeFromUtf8(city.toStdString(), *FindCodePage("CP866"))});
+    }
+    BrowseWindow& window = Browse(folder.write("cities.dbf", builder.bytes()));
+    EXPECT_EQ(Shown(window), cities[0]);
+    EXPECT_EQ(CodePagePane(window), "Code page 866 (guessed from the texts)");
+    EXPECT_EQ(CheckedChoice(window), "&Guessed From the Texts (CP866)");
+
+    auto* bar = window.findChild<QFrame*>(QStringLiteral("codePageBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->accessibleName(), "Code page suggestions");
+    const QList<QPushButton*> readings = bar->findChildren<QPushButton*>();
+    ASSERT_FALSE(readings.empty());
+    QPushButton* next = readings.front();
+    EXPECT_TRUE(next->accessibleName().startsWith(QLatin1String("Code page ")));
+    const QString label = next->accessibleName().mid(10);
+    next->click();
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(CodePagePane(window), "Code page " + label + " (chosen in View > Encoding)");
+    EXPECT_NE(Shown(window), cities[0]);
+    Choose(*window.EncodingMenu(), "&Guessed From the Texts (CP866)");
+    EXPECT_EQ(Shown(window), cities[0]);
+}
+
+// Two bytes tell no code page with confidence: the default stands, and the
+// bar offers the readings.
+TEST_F(BrowseEncodingTest, ASampleTooSmallToTellLeavesTheDefault) {
+    BrowseWindow& window = Browse(WriteTable("small", 0x00));
+    EXPECT_EQ(Shown(window), kAs1252);
+    EXPECT_EQ(CodePagePane(window), "Code page 1252 (default)");
+    auto* bar = window.findChild<QFrame*>(QStringLiteral("codePageBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->findChildren<QPushButton*>().empty());
 }
 
 }  // namespace

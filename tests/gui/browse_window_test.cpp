@@ -194,6 +194,23 @@ QString ShownFormOf(const QJsonValue& value, char type) {
     }
 }
 
+// The code page the status bar says the window guessed, if it did.
+const CodePageInfo* GuessedCodePage(BrowseWindow& window) {
+    const QString guessed = QStringLiteral(" (guessed from the texts)");
+    for (QLabel* pane : window.statusBar()->findChildren<QLabel*>()) {
+        const QString text = pane->text();
+        if (text.startsWith(QLatin1String("Code page ")) && text.endsWith(guessed)) {
+            const QString label = text.mid(10, text.size() - 10 - guessed.size());
+            for (const CodePageInfo& page : KnownCodePages()) {
+                if (label == QLatin1String(page.label)) {
+                    return &page;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
 TEST_F(BrowseWindowTest, CorpusTablesShowTheValuesRecordsGives) {
     const std::vector<CorpusTable> tables = CorpusTables();
     if (tables.empty()) {
@@ -201,8 +218,14 @@ TEST_F(BrowseWindowTest, CorpusTablesShowTheValuesRecordsGives) {
     }
     for (const CorpusTable& table : tables) {
         SCOPED_TRACE(table.name);
-        const CliResult records = RunCli({"records", "--count", "20", table.path});
         BrowseWindow* window = Frame().BrowseTable(QString::fromStdString(table.path));
+        std::vector<std::string> arguments{"records", "--count", "20", table.path};
+        // A table that names no code page shows in the one its texts tell,
+        // where they tell it with confidence.
+        if (const CodePageInfo* guessed = window ? GuessedCodePage(*window) : nullptr) {
+            arguments.insert(arguments.end(), {"--encoding", guessed->menuName});
+        }
+        const CliResult records = RunCli(arguments);
         if (records.status != 0) {
             EXPECT_EQ(window, nullptr);  // dBase II, which neither reads
             continue;

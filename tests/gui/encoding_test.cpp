@@ -142,5 +142,27 @@ TEST_F(EncodingTest, AFailedTableInformationLeavesTheMessagePaneAlone) {
     EXPECT_EQ(Frame().statusBar()->currentMessage(), "");
 }
 
+// A table that names no code page keeps Windows-1252 in the listings; after
+// Table the status bar says which page its texts read as.
+TEST_F(EncodingTest, TableInformationSuggestsThePageTheTextsReadAs) {
+    EncodingItem("&Automatic")->trigger();
+    TableBuilder builder;
+    builder.languageDriver(0x00).field("CITY", 'C', 12);
+    for (const char* city : {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+                             "\xD0\x9F\xD0\xB5\xD1\x80\xD0\xBC\xD1\x8C",
+                             "\xD0\x9A\xD0\xB0\xD0\xB7\xD0\xB0\xD0\xBD\xD1\x8C"}) {
+        builder.row({*EncodeFromUtf8(city, *FindCodePage("CP866"))});
+    }
+    OpenTable(folder.write("cities.dbf", builder.bytes()));
+    Frame().statusBar()->clearMessage();
+    Trigger(kTable);
+    EXPECT_EQ(Frame().statusBar()->currentMessage(),
+              "Code page 1252 (default); its texts read as code page 866 (View > Encoding)");
+    Trigger(kData);
+    // The listing runs from the last record up: Moscow last, in Windows-1252.
+    EXPECT_TRUE(Cell(2, 1).startsWith(QString::fromUtf8("\xC5\x92\xC2\xAE\xC3\xA1\xC2\xAA\xC2\xA2")))
+        << Cell(2, 1).toStdString();
+}
+
 }  // namespace
 }  // namespace tabulon::test

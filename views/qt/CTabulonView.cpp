@@ -9,6 +9,7 @@
 #include "export/qt/CExportDlg.h"
 #include "res/resource.h"
 #include "shell/CHelpDlg.h"
+#include "table/CodePageOfTexts.h"
 #include "table/LoadTableLayout.h"
 #include "table/TablePath.h"
 #include "views/DisplayCommands.h"
@@ -61,7 +62,18 @@ void CTabulonView::OnTableInfo() {
     const tabulon::CodePage shown =
         m_chosenCodePage ? tabulon::CodePage{m_chosenCodePage, tabulon::CodePageSource::Chosen}
                          : m_grid.Source().codePage;
-    emit statusMessage(QString::fromStdString(tabulon::DescribeCodePage(shown)));
+    std::string message = tabulon::DescribeCodePage(shown);
+    // The listings keep the default; the texts' reading is only suggested.
+    if (shown.source == tabulon::CodePageSource::Default) {
+        if (tabulon::Result<tabulon::Table> table = tabulon::Table::Open(g_strTablePath)) {
+            const tabulon::CodePageOfTexts read = tabulon::ReadCodePageOfTexts(*table);
+            if (read.guess && read.guess->confident && read.Best().info != shown.info) {
+                message += std::string("; its texts read as code page ") + read.Best().info->label +
+                           " (View > Encoding)";
+            }
+        }
+    }
+    emit statusMessage(QString::fromStdString(message));
 }
 
 void CTabulonView::OnColumnDefinitions() {
