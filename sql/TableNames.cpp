@@ -1,26 +1,15 @@
 #include "TableNames.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "ColumnNames.h"
+#include "table/FileNames.h"
 
 namespace tabulon::sql {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-bool IsDbfName(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == ".dbf";
-}
-
-}  // namespace
 
 TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<std::string>& paths) {
     TableNaming naming{named, {}, {}};
@@ -42,7 +31,7 @@ TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<s
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(path, failed)) {
             std::error_code notFile;
-            if (IsDbfName(entry.path()) && !entry.is_directory(notFile)) {
+            if (HasExtension(entry.path().string(), ".dbf") && !entry.is_directory(notFile)) {
                 found.push_back(entry.path());
             }
         }
