@@ -66,6 +66,9 @@ bool AddTables(sql::SqlConnection& connection, const CliOptions& options,
     for (const std::string& folder : naming.unreadable) {
         reporter.ShowMessage(CommandFailure(folder, "the folder could not be read"));
     }
+    for (const NamingNotice& notice : naming.notices) {
+        reporter.ShowMessage(CommandFailure(notice.path, notice.reason));
+    }
     for (const std::string& collision : naming.collisions) {
         reporter.ShowMessage(CommandFailure("sql", collision));
     }
@@ -86,7 +89,8 @@ bool AddTables(sql::SqlConnection& connection, const CliOptions& options,
                 named.path, TableFailureReason(opened.Error(), named.path, openErrno)));
             return false;
         }
-        if (const auto error = connection.AddTable(named.name, std::move(*opened), options.withDeleted)) {
+        if (const auto error = connection.AddTable(named.name, std::move(*opened),
+                                                   options.withDeleted, named.fieldNames)) {
             reporter.ShowMessage(CommandFailure("sql", named.path + ": " + error->message));
             return false;
         }

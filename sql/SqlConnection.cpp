@@ -51,8 +51,10 @@ void SqlConnection::Interrupt() {
 }
 
 std::optional<SqlError> SqlConnection::AddTable(const std::string& name, Table table,
-                                                bool withDeleted) {
-    m_tables.tables.push_back(std::make_unique<SqlTable>(name, std::move(table), withDeleted));
+                                                bool withDeleted,
+                                                const std::vector<std::string>& fieldNames) {
+    m_tables.tables.push_back(
+        std::make_unique<SqlTable>(name, std::move(table), withDeleted, fieldNames));
     const std::string create = "CREATE VIRTUAL TABLE " + QuotedName(name) + " USING tabulon(" +
                                std::to_string(m_tables.tables.size() - 1) + ")";
     m_adding = true;

@@ -14,7 +14,10 @@ namespace tabulon::sql {
 // the hidden deletion mark.
 class SqlTable {
 public:
-    SqlTable(std::string name, Table table, bool withDeleted);
+    // Its columns take the names of fieldNames, one for each shown field,
+    // where it holds them, else the fields' own.
+    SqlTable(std::string name, Table table, bool withDeleted,
+             const std::vector<std::string>& fieldNames);
     // Its fields and decoding point into the table it holds.
     SqlTable(const SqlTable&) = delete;
     SqlTable& operator=(const SqlTable&) = delete;

@@ -12,7 +12,11 @@ namespace tabulon::sql {
 namespace fs = std::filesystem;
 
 TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<std::string>& paths) {
-    TableNaming naming{named, {}, {}};
+    TableNaming naming{named, {}, {}, {}};
+    ContainerNames containers;
+    for (NamedTable& given : naming.tables) {
+        given.fieldNames = containers.Of(given.path).fields;
+    }
     auto add = [&](const fs::path& table) {
         for (const NamedTable& given : named) {
             std::error_code differs;
@@ -20,7 +24,9 @@ TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<s
                 return;
             }
         }
-        naming.tables.push_back({table.stem().string(), table.string()});
+        LongNames names = containers.Of(table.string());
+        naming.tables.push_back({names.table.empty() ? table.stem().string() : names.table,
+                                 table.string(), std::move(names.fields)});
     };
     for (const std::string& path : paths) {
         std::error_code failed;
@@ -44,6 +50,7 @@ TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<s
             add(table);
         }
     }
+    naming.notices = containers.Notices();
     for (std::size_t i = 0; i < naming.tables.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (SameName(naming.tables[i].name, naming.tables[j].name)) {
