@@ -158,22 +158,32 @@ std::optional<DatabaseContainer> DatabaseContainer::Read(const Table& table, std
     return DatabaseContainer(table.Path(), std::move(tables));
 }
 
-const ContainerTable* DatabaseContainer::TableOfFile(const std::string& tablePath) const {
-    struct stat wanted;
-    if (stat(tablePath.c_str(), &wanted) != 0) {
-        return nullptr;
-    }
+DatabaseContainer::DatabaseContainer(std::string path, std::vector<ContainerTable> tables)
+    : m_path(std::move(path)), m_tables(std::move(tables)) {
     const std::size_t slash = m_path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : m_path.substr(0, slash + 1);
     for (const ContainerTable& listed : m_tables) {
-        if (listed.file.empty()) {
-            continue;
-        }
-        const std::optional<std::string> file = FindInAnyCase(folder, listed.file);
-        struct stat status;
-        if (file && stat(file->c_str(), &status) == 0 && status.st_dev == wanted.st_dev &&
-            status.st_ino == wanted.st_ino) {
-            return &listed;
+        const std::optional<std::string> file =
+            listed.file.empty() ? std::nullopt : FindInAnyCase(folder, listed.file);
+        m_files.push_back(file ? IdentityOf(*file) : std::nullopt);
+    }
+}
+
+std::optional<DatabaseContainer::FileIdentity> DatabaseContainer::IdentityOf(
+    const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
+}
+
+const ContainerTable* DatabaseContainer::TableOfFile(const std::string& tablePath) const {
+    const std::optional<FileIdentity> wanted = IdentityOf(tablePath);
+    for (std::size_t i = 0; wanted && i < m_tables.size(); ++i) {
+        if (m_files[i] == wanted) {
+            return &m_tables[i];
         }
     }
     return nullptr;

@@ -36,15 +36,28 @@ public:
     // In the order of their OBJECTIDs.
     const std::vector<ContainerTable>& Tables() const { return m_tables; }
     // The table whose file is the one at tablePath, its name found in any
-    // letter case; none where the container lists no such table.
+    // letter case when the container was read; none where the container
+    // lists no such table.
     const ContainerTable* TableOfFile(const std::string& tablePath) const;
 
 private:
-    DatabaseContainer(std::string path, std::vector<ContainerTable> tables)
-        : m_path(std::move(path)), m_tables(std::move(tables)) {}
+    // Where a table's file is, so that a file is known by it whatever its
+    // path's spelling; none for a table whose file is not there.
+    struct FileIdentity {
+        std::uint64_t device;
+        std::uint64_t inode;
+        bool operator==(const FileIdentity& other) const {
+            return device == other.device && inode == other.inode;
+        }
+    };
+    static std::optional<FileIdentity> IdentityOf(const std::string& path);
+
+    DatabaseContainer(std::string path, std::vector<ContainerTable> tables);
 
     std::string m_path;
     std::vector<ContainerTable> m_tables;
+    // Of each table's file, in the order of m_tables.
+    std::vector<std::optional<FileIdentity>> m_files;
 };
 
 }  // namespace tabulon

@@ -44,13 +44,20 @@ TEST(DatabaseContainerTest, GivesItsTablesAndTheirFieldsInTheOrderOfTheirObjectI
     TempFolder folder;
     const std::string path = folder.write("db.dbc", builder.dbc());
     folder.write("db.dct", builder.dct());
+    // Its tables' files, each found from the container's folder in any
+    // letter case; notes.dbf is not there.
+    const std::string table = TableBuilder().version(0x30).field("A", 'C', 1).backlink().bytes();
+    const std::string orders = folder.write("orders.dbf", table);
+    mkdir((folder.path() + "/Data").c_str(), 0700);
+    const std::string customers = folder.write("Data/customers.dbf", table);
+    const std::string other = folder.write("other.dbf", table);
     std::string why;
     const std::optional<DatabaseContainer> container = ReadContainer(path, why);
     ASSERT_TRUE(container) << why;
 
     std::vector<std::tuple<std::int32_t, std::string, std::string, Names>> tables;
-    for (const ContainerTable& table : container->Tables()) {
-        tables.emplace_back(table.objectId, table.name, table.file, table.fields);
+    for (const ContainerTable& listed : container->Tables()) {
+        tables.emplace_back(listed.objectId, listed.name, listed.file, listed.fields);
     }
     EXPECT_EQ(tables, (std::vector<std::tuple<std::int32_t, std::string, std::string, Names>>{
                           {2, "All Customers", "data/CUSTOMERS.DBF", {"customer_id", "customer_name"}},
@@ -60,12 +67,6 @@ TEST(DatabaseContainerTest, GivesItsTablesAndTheirFieldsInTheOrderOfTheirObjectI
                           {13, "Notes", "notes.dbf", {}},
                       }));
 
-    // A table's file is found from the container's folder in any letter case.
-    const std::string table = TableBuilder().version(0x30).field("A", 'C', 1).backlink().bytes();
-    const std::string orders = folder.write("orders.dbf", table);
-    mkdir((folder.path() + "/Data").c_str(), 0700);
-    const std::string customers = folder.write("Data/customers.dbf", table);
-    const std::string other = folder.write("other.dbf", table);
     ASSERT_TRUE(container->TableOfFile(orders));
     EXPECT_EQ(container->TableOfFile(orders)->objectId, 7);
     ASSERT_TRUE(container->TableOfFile(customers));
