@@ -19,6 +19,8 @@ struct CliOptions {
     // The code page the table's texts are read in where characters are
     // needed; none means the table's own, as detected.
     const CodePageInfo* encoding = nullptr;
+    // --encoding auto: the code page the texts tell, where the table names none.
+    bool guessEncoding = false;
     // The listing decoded into UTF-8 for the terminal, and a query text taken
     // as UTF-8 and encoded into the table's code page.
     bool utf8 = false;

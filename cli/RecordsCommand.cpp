@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CommandFailure.h"
+#include "TextsCodePage.h"
 #include "RecordPieces.h"
 #include "StandardOutput.h"
 #include "export/RecordRows.h"
@@ -23,10 +24,6 @@ namespace {
 // little, small enough that memory stays flat.
 constexpr std::size_t kOutputPiece = 1 << 20;
 
-const CodePageInfo& CodePageOf(const Invocation& invocation, const Table& table) {
-    return invocation.options.encoding ? *invocation.options.encoding
-                                       : *table.DetectCodePage().info;
-}
 
 // What records was asked beyond the whole table, as the browse window asks
 // it: a filter, and a column to sort on.
@@ -107,6 +104,11 @@ bool AsksQuery(const CliOptions& options) {
 }  // namespace
 
 std::optional<std::string> CheckRecordsOperands(const Invocation& invocation) {
+    // Records are written as they are read, in chunks made on several
+    // threads; an aligned table would hold rows back to measure them.
+    if (invocation.options.format == "table") {
+        return "records --format takes jsonl or csv";
+    }
     if (!AsksQuery(invocation.options)) {
         return std::nullopt;
     }
@@ -114,7 +116,7 @@ std::optional<std::string> CheckRecordsOperands(const Invocation& invocation) {
     Result<Table> opened = Table::Open(invocation.operands.back());
     std::string why;
     if (!opened ||
-        ResolveQuery(invocation.options, *opened, CodePageOf(invocation, *opened), why)) {
+        ResolveQuery(invocation.options, *opened, TextsCodePage(invocation.options, *opened, nullptr), why)) {
         return std::nullopt;
     }
     return why;
@@ -136,7 +138,7 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
         reporter.ShowMessage("The memo file of " + path +
                              " is missing: its memo values are shown as unreadable.");
     }
-    const CodePageInfo& codePage = CodePageOf(invocation, table);
+    const CodePageInfo& codePage = TextsCodePage(invocation.options, table, &reporter);
     std::string why;
     std::optional<RecordQuery> query = ResolveQuery(invocation.options, table, codePage, why);
     if (!query) {

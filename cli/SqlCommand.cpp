@@ -8,6 +8,7 @@
 
 #include "CommandFailure.h"
 #include "StandardOutput.h"
+#include "TextsCodePage.h"
 #include "sql/ResultRows.h"
 #include "sql/SqlConnection.h"
 #include "sql/TableNames.h"
@@ -89,8 +90,10 @@ bool AddTables(sql::SqlConnection& connection, const CliOptions& options,
                 named.path, TableFailureReason(opened.Error(), named.path, openErrno)));
             return false;
         }
+        const CodePageInfo& codePage = TextsCodePage(options, *opened, &reporter);
         if (const auto error = connection.AddTable(named.name, std::move(*opened),
-                                                   options.withDeleted, named.fieldNames)) {
+                                                   options.withDeleted, &codePage,
+                                                   named.fieldNames)) {
             reporter.ShowMessage(CommandFailure("sql", named.path + ": " + error->message));
             return false;
         }
@@ -131,7 +134,7 @@ bool RunSql(const Invocation& invocation, Grid&, Reporter& reporter) {
         return true;
     }
     const std::string& query = invocation.operands.front();
-    const auto* format = writers::NamedRowFormat(invocation.options.format.value_or("jsonl"));
+    const auto* format = writers::NamedRowFormat(invocation.options.format.value_or("table"));
     sql::ResultRows rows(format->format, [&](std::string& out) { return output.WritePiece(out); });
     InterruptOnCtrlC(connection);
     const auto error = connection.Run(query, rows);

@@ -67,12 +67,16 @@ void PrintUsage(std::FILE* out) {
         "                           table's code page; take a query TEXT as UTF-8 and\n"
         "                           match it as the table's code page holds it\n"
         "  --encoding NAME          read the table's texts in this code page (for\n"
-        "                           --utf8 and the xlsx export) instead of the one the\n"
-        "                           table names: Windows-1252, CP850, UTF-8, ...\n"
-        "  --from N, --count K      records: the rows of the output to print, from\n"
+        "                           --utf8, records, sql and the xlsx export) instead\n"
+        "                           of the one the table names: Windows-1252, CP850,\n"
+        "                           UTF-8, ...\n"
+        "                           records, sql: auto takes the one the texts tell\n"
+        "                           where the table names none\n"        "  --from N, --count K      records: the rows of the output to print, from\n"
         "                           row N (counting from 0), K of them, after\n"
         "                           --where and --sort\n"
-        "  --format jsonl|csv       records, sql: JSON lines (the default) or CSV\n"
+        "  --format FORM            records: jsonl (JSON lines, the default) or csv;\n"
+        "                           sql: table (aligned columns, the default), csv\n"
+        "                           or jsonl\n"
         "  --version                show the version\n"
         "  --help                   show this text\n",
         out);
@@ -188,8 +192,9 @@ int main(int argc, char** argv) {
             if (!value) {
                 return UsageError("--encoding needs a code page: " + EncodingNames());
             }
-            options.encoding = ParseEncoding(*value);
-            if (!options.encoding) {
+            options.guessEncoding = strcasecmp(value->c_str(), "auto") == 0;
+            options.encoding = options.guessEncoding ? nullptr : ParseEncoding(*value);
+            if (!options.encoding && !options.guessEncoding) {
                 return UsageError("unknown encoding " + *value + "; known: " + EncodingNames());
             }
         } else if (OptionValue(argument, "--from", i, argc, argv, value) ||
@@ -203,7 +208,7 @@ int main(int argc, char** argv) {
             (from ? options.from : options.count) = number;
         } else if (OptionValue(argument, "--format", i, argc, argv, value)) {
             if (!value || !tabulon::writers::NamedRowFormat(*value)) {
-                return UsageError("--format takes jsonl or csv");
+                return UsageError("--format takes table, csv or jsonl");
             }
             options.format = value;
         } else {
@@ -229,6 +234,9 @@ int main(int argc, char** argv) {
     const bool records = invocation.command == "records";
     if ((options.from || options.count) && !records) {
         return UsageError("--from and --count choose what records prints");
+    }
+    if (options.guessEncoding && !records && invocation.command != "sql") {
+        return UsageError("--encoding auto guesses the code page for records and sql");
     }
     if (options.format && !records && invocation.command != "sql") {
         return UsageError("--format chooses what records and sql print");

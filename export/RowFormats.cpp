@@ -6,6 +6,7 @@ const std::vector<RowFormatEntry>& RowFormats() {
     static const std::vector<RowFormatEntry> formats{
         {RowFormat::JsonLines, "jsonl", nullptr, ""},
         {RowFormat::Csv, "csv", "CSV Files (*.csv)|*.csv", ".csv"},
+        {RowFormat::Table, "table", nullptr, ""},
         {RowFormat::Workbook, "", "Excel Files (*.xlsx)|*.xlsx", ".xlsx"},
     };
     return formats;

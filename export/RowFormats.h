@@ -8,7 +8,7 @@ namespace tabulon::writers {
 // The forms in which typed rows leave the program: records writes those it
 // names to standard output, Save Rows writes those it saves to files. A new
 // form is an entry in RowFormats and its writer.
-enum class RowFormat { JsonLines, Csv, Workbook };
+enum class RowFormat { JsonLines, Csv, Table, Workbook };
 
 struct RowFormatEntry {
     RowFormat format;

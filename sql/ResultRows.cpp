@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include "export/AlignedRows.h"
 #include "export/RecordRows.h"
 #include "table/ValueText.h"
 
@@ -58,8 +59,9 @@ void AppendJsonValue(std::string& out, sqlite3_stmt* statement, int column) {
     }
 }
 
-void AppendCsvValue(std::string& out, sqlite3_stmt* statement, int column, std::string& text) {
-    text.clear();
+// A value's text form, as CSV and the aligned table give it: nothing for
+// NULL, a blob in base64.
+void AppendValueText(std::string& text, sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
         case SQLITE_INTEGER:
             AppendInteger(text, sqlite3_column_int64(statement, column));
@@ -76,7 +78,18 @@ void AppendCsvValue(std::string& out, sqlite3_stmt* statement, int column, std::
         default:
             break;
     }
-    writers::AppendCsvItem(out, text);
+}
+
+void AppendTableCell(writers::AlignedRows& table, sqlite3_stmt* statement, int column,
+                     std::string& text) {
+    const int type = sqlite3_column_type(statement, column);
+    if (type == SQLITE_NULL) {
+        table.AddCell("NULL", false);
+        return;
+    }
+    text.clear();
+    AppendValueText(text, statement, column);
+    table.AddCell(text, type == SQLITE_INTEGER || type == SQLITE_FLOAT);
 }
 
 }  // namespace
@@ -85,6 +98,14 @@ void ResultRows::Columns(sqlite3_stmt* statement) {
     const int count = sqlite3_column_count(statement);
     if (count == 0) {
         return;  // a statement that gives no rows
+    }
+    if (m_format == writers::RowFormat::Table) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            names.emplace_back(sqlite3_column_name(statement, i));
+        }
+        m_table.Begin(m_out, names);
+        return;
     }
     if (m_format == writers::RowFormat::Csv) {
         m_out += m_started ? "" : "\xEF\xBB\xBF";
@@ -114,11 +135,17 @@ void ResultRows::Columns(sqlite3_stmt* statement) {
 
 bool ResultRows::Row(sqlite3_stmt* statement) {
     const int count = sqlite3_column_count(statement);
-    if (m_format == writers::RowFormat::Csv) {
-        std::string text;
+    if (m_format == writers::RowFormat::Table) {
+        for (int i = 0; i < count; ++i) {
+            AppendTableCell(m_table, statement, i, m_text);
+        }
+        m_table.EndRow(m_out);
+    } else if (m_format == writers::RowFormat::Csv) {
         for (int i = 0; i < count; ++i) {
             m_out += i ? "," : "";
-            AppendCsvValue(m_out, statement, i, text);
+            m_text.clear();
+            AppendValueText(m_text, statement, i);
+            writers::AppendCsvItem(m_out, m_text);
         }
         m_out += "\r\n";
     } else {
@@ -139,6 +166,7 @@ bool ResultRows::WriteWhenFull() {
 }
 
 bool ResultRows::Finish() {
+    m_table.Finish(m_out);
     return WriteWhenFull();
 }
 

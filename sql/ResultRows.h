@@ -4,6 +4,7 @@
 #include <string>
 
 #include "SqlConnection.h"
+#include "export/AlignedRows.h"
 #include "export/RowFormats.h"
 
 namespace tabulon::sql {
@@ -14,6 +15,8 @@ namespace tabulon::sql {
 // strings, null, {"base64":…} for a blob);
 // CSV (RFC 4180): a byte-order mark, a heading of the columns' names, then
 // the rows, values in their text forms, CR LF after each row.
+// The aligned table: a heading of the columns' names, then the rows in
+// columns measured on the first rows, NULL shown as NULL.
 // Each statement of the query that gives rows has its heading and rows.
 // The text is handed to write in pieces; a write returning false stops the
 // query.
@@ -35,6 +38,8 @@ private:
     writers::RowFormat m_format;
     Write m_write;
     std::string m_out;
+    std::string m_text;
+    writers::AlignedRows m_table;
     bool m_failed = false;
     // Whether the text has begun: CSV's byte-order mark comes first only.
     bool m_started = false;

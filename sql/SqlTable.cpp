@@ -6,11 +6,11 @@
 namespace tabulon::sql {
 
 SqlTable::SqlTable(std::string name, Table table, bool withDeleted,
-                   const std::vector<std::string>& fieldNames)
+                   const CodePageInfo& codePage, const std::vector<std::string>& fieldNames)
     : m_name(std::move(name)),
       m_table(std::move(table)),
       m_withDeleted(withDeleted),
-      m_decoder(*m_table.DetectCodePage().info),
+      m_decoder(codePage),
       m_decoding(m_table.Decoding()) {
     std::vector<std::string> names;
     for (const Column& column : m_table.Columns()) {

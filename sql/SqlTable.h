@@ -14,9 +14,10 @@ namespace tabulon::sql {
 // the hidden deletion mark.
 class SqlTable {
 public:
-    // Its columns take the names of fieldNames, one for each shown field,
-    // where it holds them, else the fields' own.
-    SqlTable(std::string name, Table table, bool withDeleted,
+    // Its texts are read in codePage; its columns take the names of
+    // fieldNames, one for each shown field, where it holds them, else the
+    // fields' own.
+    SqlTable(std::string name, Table table, bool withDeleted, const CodePageInfo& codePage,
              const std::vector<std::string>& fieldNames);
     // Its fields and decoding point into the table it holds.
     SqlTable(const SqlTable&) = delete;

@@ -135,6 +135,7 @@ const std::vector<CodePageInfo>& KnownCodePages() {
         {"CP850", "850", "CP850"},
         {"CP852", "852", "CP852"},
         {"CP857", "857", "CP857"},
+        {"CP862", "862", "CP862"},
         {"CP860", "860", "CP860"},
         {"CP861", "861", "CP861"},
         {"CP863", "863", "CP863"},
@@ -269,6 +270,7 @@ std::string DescribeCodePage(const CodePage& codePage) {
         case CodePageSource::TableHeader: from = "(from the table header)"; break;
         case CodePageSource::CpgFile: from = "(from the .cpg file)"; break;
         case CodePageSource::Chosen: from = "(chosen in View > Encoding)"; break;
+        case CodePageSource::Guessed: from = "(guessed from the texts)"; break;
         case CodePageSource::Default: break;
     }
     const CodePageInfo* info = codePage.info ? codePage.info : FindCodePage("Windows-1252");

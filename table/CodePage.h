@@ -20,7 +20,7 @@ struct CodePageInfo {
 const std::vector<CodePageInfo>& KnownCodePages();
 const CodePageInfo* FindCodePage(std::string_view menuName);
 
-enum class CodePageSource { TableHeader, CpgFile, Chosen, Default };
+enum class CodePageSource { TableHeader, CpgFile, Chosen, Guessed, Default };
 
 struct CodePage {
     const CodePageInfo* info = nullptr;

@@ -42,7 +42,8 @@ def main():
         expected = [[as_sql(v, c) for v, c in zip(row["values"], columns)]
                     for row in rows if not row["deleted"]]
         name = table.stem.replace('"', '""')
-        sql = subprocess.run([cli, "sql", f'SELECT * FROM "{name}"', str(table)],
+        sql = subprocess.run([cli, "sql", f'SELECT * FROM "{name}"', str(table),
+                              "--format", "jsonl"],
                              capture_output=True)
         compared += 1
         if sql.returncode != 0:

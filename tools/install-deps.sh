@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libicu-dev libsqlite3-dev sqlite3
   xvfb xauth poppler-utils
-  unzip python3 python3-dbfread python3-dbf dpkg-dev desktop-file-utils appstream
+  unzip python3 python3-dbfread python3-dbf dpkg-dev desktop-file-utils appstream iso-codes
   clang libclang-rt-14-dev
 )
 missing=()

@@ -82,5 +82,32 @@ TEST(CliCodePageTest, SpreadsheetTextsAreDecodedFromTheTableOrTheChosenCodePage)
     EXPECT_EQ(ReadFileBytes(csv), "\"WORD\",\r\n\"hello\",\r\n\"" + kCp866 + "\",\r\n");
 }
 
+// --encoding auto reads a table that names no code page in the one its
+// texts tell, and says so where another reads them nearly as well; a page the
+// table names stands; the classic commands keep their own rules.
+TEST(CliCodePageTest, AutoReadsTheCodePageTheTextsTell) {
+    TempFolder folder;
+    const std::string unnamed = folder.write("unnamed.dbf", Table(0x00, kCp866));
+    const CliResult guessed = RunCli({"records", "--encoding", "auto", "--format", "csv", unnamed});
+    EXPECT_EQ(guessed.out, "\xEF\xBB\xBF" "deleted,WORD\r\n,hello\r\n," + kUtf8 + "\r\n");
+    EXPECT_EQ(guessed.err, "");
+    EXPECT_EQ(RunCli({"sql", "SELECT WORD FROM unnamed WHERE _recno = 1", unnamed, "--encoding", "auto",
+                      "--format", "csv"})
+                  .out,
+              "\xEF\xBB\xBF" "WORD\r\n" + kUtf8 + "\r\n");
+    const std::string named = folder.write("named.dbf", Table(0xC9, kCp866));  // names 1251
+    EXPECT_EQ(RunCli({"records", "--encoding", "auto", "--format", "csv", named}).out,
+              "\xEF\xBB\xBF" "deleted,WORD\r\n,hello\r\n,\xD0\x8F\xD0\xB0\xD0\x81\xD1\x9E\xD2\x90\xD0\xB2\r\n");
+    // One letter: 850 reads "Rumõnien" as well as 1252 "Rumänien".
+    const std::string close = folder.write("close.dbf", TableBuilder().languageDriver(0).field("C", 'C', 8).row({"Rum\xE4nien"}).bytes());
+    const CliResult told = RunCli({"records", "--encoding", "auto", close});
+    EXPECT_EQ(told.status, 0);
+    EXPECT_EQ(told.err.rfind("tabulon-cli: " + close + ": code page ", 0), 0u) << told.err;
+    EXPECT_NE(told.err.find(" guessed from the texts; "), std::string::npos) << told.err;
+    const CliResult classic = RunCli({"--encoding", "auto", "--utf8", "data", unnamed});
+    EXPECT_EQ(classic.status, 2);
+    EXPECT_EQ(classic.err.rfind("tabulon-cli: --encoding auto guesses the code page for records and sql\n", 0), 0u);
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -35,7 +35,14 @@ TEST_F(SqlCliTest, PrintsTheRowsOfAQueryOverAFolder) {
     const std::string query =
         "SELECT c.CITY, SUM(v.DAYS) AS days, c.FOUNDED FROM cities c JOIN visits v USING (CITY) "
         "GROUP BY c.CITY ORDER BY c.CITY";
-    const CliResult jsonl = RunCli({"sql", query, m_folder.path()});
+    const CliResult table = RunCli({"sql", query, m_folder.path()});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out,
+              "CITY      days  FOUNDED\n"
+              "--------  ----  ----------\n"
+              "Bern         5  1191-01-01\n"
+              "Chur, GR     1  NULL\n");
+    const CliResult jsonl = RunCli({"sql", query, m_folder.path(), "--format", "jsonl"});
     EXPECT_EQ(jsonl.status, 0) << jsonl.err;
     EXPECT_EQ(jsonl.out,
               "{\"columns\":[{\"name\":\"CITY\",\"type\":\"TEXT\"},{\"name\":\"days\",\"type\":null},"
@@ -60,7 +67,8 @@ TEST_F(SqlCliTest, KeepsDeletedRecordsWhenAsked) {
     const CliResult kept = RunCli({"sql", query, m_cities, "--with-deleted", "--format", "csv"});
     EXPECT_EQ(kept.status, 0) << kept.err;
     EXPECT_EQ(kept.out, "\xEF\xBB\xBF" "_recno,CITY,_deleted\r\n0,Bern,0\r\n1,\"Chur, GR\",0\r\n2,Old,1\r\n");
-    const CliResult left = RunCli({"sql", "SELECT COUNT(*) FROM cities", m_cities});
+    const CliResult left =
+        RunCli({"sql", "SELECT COUNT(*) FROM cities", m_cities, "--format", "jsonl"});
     EXPECT_EQ(left.out, "{\"columns\":[{\"name\":\"COUNT(*)\",\"type\":null}]}\n{\"values\":[2]}\n");
 }
 
@@ -75,7 +83,8 @@ TEST_F(SqlCliTest, ShowsEachTableAsSqlSeesIt) {
 }
 
 TEST_F(SqlCliTest, SaysHowManyValuesCouldNotBeRead) {
-    const CliResult result = RunCli({"sql", "SELECT FLAG FROM visits", m_folder.path()});
+    const CliResult result =
+        RunCli({"sql", "SELECT FLAG FROM visits", m_folder.path(), "--format", "jsonl"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out,
               "{\"columns\":[{\"name\":\"FLAG\",\"type\":\"INTEGER\"}]}\n"
@@ -96,6 +105,10 @@ TEST_F(SqlCliTest, FailsOnWhatSqlRefuses) {
         {{"sql", "SELECT * FROM nosuch", m_cities}, 1, "tabulon-cli: sql: no such table: nosuch\n"},
         {{"sql", "ATTACH 'other.db' AS other", m_cities}, 1, "tabulon-cli: sql: not authorized\n"},
         {{"sql", m_cities}, 2, "tabulon-cli: sql takes QUERY PATH... (or --schema PATH...)\n"},
+        {{"sql", "SELECT 1", m_cities, "--format", "xml"}, 2,
+         "tabulon-cli: --format takes table, csv or jsonl\n"},
+        {{"records", m_cities, "--format", "table"}, 2,
+         "tabulon-cli: records --format takes jsonl or csv\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[1]);
@@ -104,6 +117,20 @@ TEST_F(SqlCliTest, FailsOnWhatSqlRefuses) {
         // A usage error is followed by the usage.
         EXPECT_EQ(c.status == 2 ? result.err.substr(0, c.err.size()) : result.err, c.err);
     }
+}
+
+TEST_F(SqlCliTest, ReadsTextsInTheCodePageAsked) {
+    TableBuilder table;
+    table.field("CITY", 'C', 6);
+    table.row({"\xCC\xEE\xF1\xEA\xE2\xE0"});  // Moscow in Windows-1251; the table names no page
+    const std::string path = m_folder.write("moscow.dbf", table.bytes());
+    const std::string query = "SELECT CITY, CITY = '\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0' AS same FROM moscow";
+    EXPECT_EQ(RunCli({"sql", query, path, "--format", "csv"}).out,
+              "\xEF\xBB\xBF" "CITY,same\r\n"
+              "\xC3\x8C\xC3\xAE\xC3\xB1\xC3\xAA\xC3\xA2\xC3\xA0,0\r\n");
+    EXPECT_EQ(RunCli({"sql", query, path, "--format", "csv", "--encoding", "Windows-1251"}).out,
+              "\xEF\xBB\xBF" "CITY,same\r\n"
+              "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0,1\r\n");
 }
 
 TEST_F(SqlCliTest, RefusesTablesWhoseNamesCollide) {

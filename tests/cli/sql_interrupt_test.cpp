@@ -28,7 +28,7 @@ TEST(SqlInterruptTest, CtrlCStopsTheQuery) {
     const std::string out = folder.path() + "/out";
     const int descriptor = open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(descriptor, 0);
-    CliProcess process({"sql", "SELECT _recno FROM huge", table}, descriptor);
+    CliProcess process({"sql", "SELECT _recno FROM huge", table, "--format", "jsonl"}, descriptor);
     // Once rows come out, the query runs.
     while (!process.Ended() && SizeOf(out) == 0) {
         usleep(1000);

@@ -1,0 +1,27 @@
+#include "TextsCodePage.h"
+
+#include "CommandFailure.h"
+#include "table/CodePageOfTexts.h"
+
+namespace tabulon {
+
+const CodePageInfo& TextsCodePage(const CliOptions& options, const Table& table,
+                                  Reporter* notes) {
+    if (options.encoding) {
+        return *options.encoding;
+    }
+    if (!options.guessEncoding) {
+        return *table.DetectCodePage().info;
+    }
+    const CodePageOfTexts read = ReadCodePageOfTexts(table);
+    const CodePage best = read.Best();
+    if (notes && read.guess && !read.guess->confident) {
+        notes->ShowMessage(CommandFailure(
+            table.Path(), std::string("code page ") + best.info->label +
+                              " guessed from the texts; " + read.guess->ranked[1].page->label +
+                              " reads them nearly as well"));
+    }
+    return *best.info;
+}
+
+}  // namespace tabulon
