@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The corpus's Visual FoxPro database containers read by Debian's dbfread,
 their memos from the .dct beside them, against `tabulon-cli`: `records` of a
-container gives the objects dbfread reads, and `sql --schema` over the
-container's folder names each table it lists, and its columns, with the
-long names it holds (a table's fields are the Field objects whose PARENTID
-is the table's OBJECTID, in OBJECTID order).
+container gives the objects dbfread reads, `check` finds nothing amiss in
+it, and `sql --schema` over the container's folder names each table it
+lists, and its columns, with the long names it holds (a table's fields are
+the Field objects whose PARENTID is the table's OBJECTID, in OBJECTID
+order).
 
   container_names_vs_dbfread.py TABULON_CLI CORPUS
 Exits 0 when all agree, 1 when any differs (each difference printed), 77
@@ -99,6 +100,10 @@ def compare(cli, path):
             differences.append(f"object {number}: records {read}, dbfread {expected}")
     if len(got) != len(objects):
         differences.append(f"records gives {len(got)} objects, dbfread {len(objects)}")
+
+    check = subprocess.run([cli, "check", str(path)], capture_output=True)
+    if check.returncode != 0 or check.stdout or check.stderr:
+        differences.append(f"check: {check.stdout.decode().strip()} {check.stderr.decode().strip()}")
 
     schema = subprocess.run([cli, "sql", "--schema", str(path.parent)], capture_output=True)
     tables = schema_tables(schema.stdout.decode())
