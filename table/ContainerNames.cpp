@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::size_t kBacklinkSize = 263;
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 // The path a Visual FoxPro table keeps of its container, its parts separated
 // by '/'; empty for a free table and for the other formats, which keep none.
 std::string BacklinkOf(const Table& table) {

@@ -160,8 +160,7 @@ std::optional<DatabaseContainer> DatabaseContainer::Read(const Table& table, std
 
 DatabaseContainer::DatabaseContainer(std::string path, std::vector<ContainerTable> tables)
     : m_path(std::move(path)), m_tables(std::move(tables)) {
-    const std::size_t slash = m_path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : m_path.substr(0, slash + 1);
+    const std::string folder = FolderOf(m_path);
     for (const ContainerTable& listed : m_tables) {
         const std::optional<std::string> file =
             listed.file.empty() ? std::nullopt : FindInAnyCase(folder, listed.file);

@@ -10,6 +10,10 @@ namespace tabulon {
 // their case, as tables written on other systems name their companions.
 bool SameLetters(std::string_view a, std::string_view b);
 
+// The folder of the file at path, up to and with its last '/'; empty for a
+// file named without one, which is in the working folder.
+std::string FolderOf(const std::string& path);
+
 // Whether the name of the file at path ends in extension (".dbc"), letter
 // case ignored.
 bool HasExtension(std::string_view path, std::string_view extension);

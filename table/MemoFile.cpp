@@ -80,8 +80,7 @@ MemoExtensions MemoFile::ExtensionsBeside(const std::string& tablePath, TableFor
 }
 
 std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, TableFormat format) {
-    const std::size_t slash = tablePath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : tablePath.substr(0, slash + 1);
+    const std::string folder = FolderOf(tablePath);
     const FormatTraits& traits = TraitsOf(format);
     for (const char* extension : ExtensionsBeside(tablePath, format)) {
         if (!extension) {
