@@ -43,7 +43,8 @@ std::string TablePathProperty(const std::string& properties) {
     while (properties.size() - at >= kPropertyHead) {
         const auto* head = reinterpret_cast<const unsigned char*>(properties.data() + at);
         const std::uint32_t length = std::uint32_t{head[0]} | (std::uint32_t{head[1]} << 8) |
-                                     (std::uint32_t{head[2]} << 16) | (std::uint32_t{head[3]} << 24);
+                                     (std::uint32_t{head[2]} << 16) |
+                                     (std::uint32_t{head[3]} << 24);
         if (length < kPropertyHead || length > properties.size() - at) {
             break;
         }
@@ -85,8 +86,9 @@ std::optional<DatabaseContainer> DatabaseContainer::Read(const Table& table, std
         }
     }
     if (!table.Memo()) {
-        why = "its memo file " + MemoFile::NameBeside(
-                                        table.Path(), MemoFile::ExtensionsBeside(table.Path(), table.Format())[0]) +
+        why = "its memo file " +
+              MemoFile::NameBeside(table.Path(),
+                                   MemoFile::ExtensionsBeside(table.Path(), table.Format())[0]) +
               " is not beside it";
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 // where a container cannot give them.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "CliRun.h"
 #include "ContainerBuilder.h"
@@ -44,9 +45,10 @@ protected:
         m_orders = m_folder.write(
             "orders.dbf", FoxTable({{"ORDER_ID", 'N'}, {"CUSTOMER_I", 'N'}, {"ORDER_DATE", 'C'}},
                                    "shop.dbc", {{"1", "7", "2024"}, {"2", "7", "2025"}}));
-        m_folder.write("cust.dbf", FoxTable({{"CUSTOMER_I", 'N'}, {"NAME", 'C'}, {"NAME2", 'C'}}, "",
-                                            {{"7", "Ada", "Lovelace"}}));
-        m_lines = m_folder.write("lines.dbf", FoxTable({{"ORDER_ID", 'N'}, {"QTY", 'N'}}, "shop.dbc"));
+        m_folder.write("cust.dbf", FoxTable({{"CUSTOMER_I", 'N'}, {"NAME", 'C'}, {"NAME2", 'C'}},
+                                            "", {{"7", "Ada", "Lovelace"}}));
+        m_lines =
+            m_folder.write("lines.dbf", FoxTable({{"ORDER_ID", 'N'}, {"QTY", 'N'}}, "shop.dbc"));
         m_folder.write("free.dbf", TableBuilder().field("A", 'C', 1).bytes());
     }
 
@@ -61,25 +63,30 @@ TEST_F(SqlContainerTest, TablesAndColumnsTakeTheContainersLongNames) {
               "CREATE TABLE \"Customers\"(\"customer_id\" INTEGER, \"Name\" TEXT, \"name_2\" TEXT, "
               "\"_recno\" INTEGER HIDDEN);\n"
               "CREATE TABLE \"free\"(\"A\" TEXT, \"_recno\" INTEGER HIDDEN);\n"
-              "CREATE TABLE \"Lines\"(\"ORDER_ID\" INTEGER, \"QTY\" INTEGER, \"_recno\" INTEGER HIDDEN);\n"
+              "CREATE TABLE \"Lines\"(\"ORDER_ID\" INTEGER, \"QTY\" INTEGER, \"_recno\" INTEGER "
+              "HIDDEN);\n"
               "CREATE TABLE \"Customer Orders\"(\"order_id\" INTEGER, \"customer_id\" INTEGER, "
               "\"order_date\" TEXT, \"_recno\" INTEGER HIDDEN);\n");
-    EXPECT_EQ(schema.err, "tabulon-cli: " + m_lines + ": its database container " + m_container +
-                              " lists 1 field of it, where it has 2; its fields keep their own names\n");
+    EXPECT_EQ(schema.err,
+              "tabulon-cli: " + m_lines + ": its database container " + m_container +
+                  " lists 1 field of it, where it has 2; its fields keep their own names\n");
 
     const CliResult query = RunCli({"sql",
                                     "SELECT c.Name, COUNT(*) FROM \"Customer Orders\" o "
                                     "JOIN Customers c USING (customer_id) GROUP BY c.Name",
                                     m_folder.path(), "--format", "csv"});
     EXPECT_EQ(query.status, 0) << query.err;
-    EXPECT_EQ(query.out, "\xEF\xBB\xBF" "Name,COUNT(*)\r\nAda,2\r\n");
+    EXPECT_EQ(query.out,
+              "\xEF\xBB\xBF"
+              "Name,COUNT(*)\r\nAda,2\r\n");
 }
 
 TEST_F(SqlContainerTest, ATableNamedAsGivenKeepsThatNameAndTakesTheLongFieldNames) {
     const CliResult schema = RunCli({"sql", "--schema", "--table", "o=" + m_orders, m_orders});
     EXPECT_EQ(schema.status, 0) << schema.err;
-    EXPECT_EQ(schema.out, "CREATE TABLE \"o\"(\"order_id\" INTEGER, \"customer_id\" INTEGER, "
-                          "\"order_date\" TEXT, \"_recno\" INTEGER HIDDEN);\n");
+    EXPECT_EQ(schema.out,
+              "CREATE TABLE \"o\"(\"order_id\" INTEGER, \"customer_id\" INTEGER, "
+              "\"order_date\" TEXT, \"_recno\" INTEGER HIDDEN);\n");
     EXPECT_EQ(schema.err, "");
 }
 
@@ -105,6 +112,26 @@ TEST_F(SqlContainerTest, TheContainerIsReadAsATableWithItsMemos) {
     const CliResult check = RunCli({"check", m_container});
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_EQ(check.out, "");
+}
+
+// Visual FoxPro keeps paths with backslashes, from the table's folder to the
+// container's and back, in whatever letter case they were typed.
+TEST(SqlContainerPathTest, ABacklinkAndATablesFileLeadAcrossFolders) {
+    TempFolder root;
+    ContainerBuilder shop;
+    shop.table("Stock Items", "..\\Tables\\ITEMS.DBF", {"item_number"});
+    mkdir((root.path() + "/db").c_str(), 0700);
+    mkdir((root.path() + "/tables").c_str(), 0700);
+    root.write("db/shop.dbc", shop.dbc());
+    root.write("db/shop.dct", shop.dct());
+    const std::string items =
+        root.write("tables/items.dbf", FoxTable({{"ITEM_NUMBE", 'N'}}, "..\\DB\\Shop.DBC"));
+    const CliResult schema = RunCli({"sql", "--schema", items});
+    EXPECT_EQ(schema.status, 0);
+    EXPECT_EQ(schema.err, "");
+    EXPECT_EQ(
+        schema.out,
+        "CREATE TABLE \"Stock Items\"(\"item_number\" INTEGER, \"_recno\" INTEGER HIDDEN);\n");
 }
 
 // Where a container cannot give a table its names, the table keeps its
@@ -134,7 +161,9 @@ TEST(SqlContainerFallbackTest, AContainerThatCannotGiveTheNamesLeavesTheFilesNam
          "tabulon-cli: FOLDER/DB.DBC: not read as a database container (its memo file DB.dct is "
          "not beside it); its tables keep the names of their files\n"},
         {"not listed",
-         {{"a.dbf", tableA}, {"b.dbf", tableB}, {"db.dbc", ContainerBuilder().dbc()},
+         {{"a.dbf", tableA},
+          {"b.dbf", tableB},
+          {"db.dbc", ContainerBuilder().dbc()},
           {"db.dct", ContainerBuilder().dct()}},
          "tabulon-cli: FOLDER/a.dbf: its database container FOLDER/db.dbc does not list it; it "
          "keeps the names of its file\n"
@@ -143,7 +172,8 @@ TEST(SqlContainerFallbackTest, AContainerThatCannotGiveTheNamesLeavesTheFilesNam
         // Beside tables that name no container, a .dbc that is no Visual
         // FoxPro table is some other file.
         {"other .dbc",
-         {{"a.dbf", FoxTable({{"X", 'N'}}, "")}, {"b.dbf", FoxTable({{"Y", 'N'}}, "")},
+         {{"a.dbf", FoxTable({{"X", 'N'}}, "")},
+          {"b.dbf", FoxTable({{"Y", 'N'}}, "")},
           {"data.dbc", TableBuilder().field("OBJECTID", 'N', 3).bytes()}},
          ""},
     };

@@ -2,7 +2,6 @@
 // its tables, their files and their fields' long names.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "ContainerBuilder.h"
@@ -30,7 +29,11 @@ TEST(DatabaseContainerTest, GivesItsTablesAndTheirFieldsInTheOrderOfTheirObjectI
     ContainerBuilder builder;
     // Fields written out of their order, one removed, an index among them,
     // and a table named in the container's code page (Windows-1252).
-    builder.object(7, 1, "Table", "Bestellungen Gr\xF6\xDF" "e", "orders.dbf")
+    builder
+        .object(7, 1, "Table",
+                "Bestellungen Gr\xF6\xDF"
+                "e",
+                "orders.dbf")
         .object(9, 7, "Field", "order_date")
         .object(8, 7, "Field", "order_id")
         .object(10, 7, "Field", "dropped_field", "", true)
@@ -59,13 +62,17 @@ TEST(DatabaseContainerTest, GivesItsTablesAndTheirFieldsInTheOrderOfTheirObjectI
     for (const ContainerTable& listed : container->Tables()) {
         tables.emplace_back(listed.objectId, listed.name, listed.file, listed.fields);
     }
-    EXPECT_EQ(tables, (std::vector<std::tuple<std::int32_t, std::string, std::string, Names>>{
-                          {2, "All Customers", "data/CUSTOMERS.DBF", {"customer_id", "customer_name"}},
-                          {5, "Without a file", "", {}},
-                          {7, "Bestellungen Gr\xC3\xB6\xC3\x9F" "e", "orders.dbf",
-                           {"order_id", "order_date", "customer_id"}},
-                          {13, "Notes", "notes.dbf", {}},
-                      }));
+    EXPECT_EQ(tables,
+              (std::vector<std::tuple<std::int32_t, std::string, std::string, Names>>{
+                  {2, "All Customers", "data/CUSTOMERS.DBF", {"customer_id", "customer_name"}},
+                  {5, "Without a file", "", {}},
+                  {7,
+                   "Bestellungen Gr\xC3\xB6\xC3\x9F"
+                   "e",
+                   "orders.dbf",
+                   {"order_id", "order_date", "customer_id"}},
+                  {13, "Notes", "notes.dbf", {}},
+              }));
 
     ASSERT_TRUE(container->TableOfFile(orders));
     EXPECT_EQ(container->TableOfFile(orders)->objectId, 7);
@@ -86,11 +93,8 @@ TEST(DatabaseContainerTest, SaysWhyATableIsNoContainer) {
                                             .field("OBJECTTYPE", 'C', 10)
                                             .field("OBJECTNAME", 'C', 128)
                                             .bytes();
-    const std::string numberedIds = TableBuilder()
-                                        .version(0x30)
-                                        .backlink()
-                                        .field("OBJECTID", 'N', 4)
-                                        .bytes();
+    const std::string numberedIds =
+        TableBuilder().version(0x30).backlink().field("OBJECTID", 'N', 4).bytes();
     const struct Case {
         const char* name;
         std::string dbc;
