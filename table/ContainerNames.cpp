@@ -22,7 +22,9 @@ std::string BacklinkOf(const Table& table) {
         return {};
     }
     char bytes[kBacklinkSize + 1] = {};
-    const std::int64_t room = table.Header().headerLength - (*terminator + 1);
+    // The full reading takes the header length as unsigned.
+    const std::int64_t headerLength = static_cast<std::uint16_t>(table.Header().headerLength);
+    const std::int64_t room = headerLength - (*terminator + 1);
     const auto size = static_cast<std::size_t>(
         std::clamp<std::int64_t>(room, 0, static_cast<std::int64_t>(kBacklinkSize)));
     ReadAt(table.Descriptor(), bytes, size, *terminator + 1);
