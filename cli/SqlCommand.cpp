@@ -67,6 +67,9 @@ bool AddTables(sql::SqlConnection& connection, const CliOptions& options,
     for (const std::string& folder : naming.unreadable) {
         reporter.ShowMessage(CommandFailure(folder, "the folder could not be read"));
     }
+    for (const NamingNotice& notice : naming.notices) {
+        reporter.ShowMessage(CommandFailure(notice.path, notice.reason));
+    }
     for (const std::string& collision : naming.collisions) {
         reporter.ShowMessage(CommandFailure("sql", collision));
     }
@@ -89,7 +92,8 @@ bool AddTables(sql::SqlConnection& connection, const CliOptions& options,
         }
         const CodePageInfo& codePage = TextsCodePage(options, *opened, &reporter);
         if (const auto error = connection.AddTable(named.name, std::move(*opened),
-                                                   options.withDeleted, &codePage)) {
+                                                   options.withDeleted, &codePage,
+                                                   named.fieldNames)) {
             reporter.ShowMessage(CommandFailure("sql", named.path + ": " + error->message));
             return false;
         }

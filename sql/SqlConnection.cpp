@@ -51,10 +51,11 @@ void SqlConnection::Interrupt() {
 }
 
 std::optional<SqlError> SqlConnection::AddTable(const std::string& name, Table table,
-                                                bool withDeleted, const CodePageInfo* codePage) {
+                                                bool withDeleted, const CodePageInfo* codePage,
+                                                const std::vector<std::string>& fieldNames) {
     const CodePageInfo& readIn = codePage ? *codePage : *table.DetectCodePage().info;
     m_tables.tables.push_back(
-        std::make_unique<SqlTable>(name, std::move(table), withDeleted, readIn));
+        std::make_unique<SqlTable>(name, std::move(table), withDeleted, readIn, fieldNames));
     const std::string create = "CREATE VIRTUAL TABLE " + QuotedName(name) + " USING tabulon(" +
                                std::to_string(m_tables.tables.size() - 1) + ")";
     m_adding = true;

@@ -42,9 +42,12 @@ public:
     SqlConnection& operator=(const SqlConnection&) = delete;
 
     // table as the SQL table name, its texts read in codePage (none: the
-    // one the table names); what went wrong where SQLite refused it.
+    // one the table names), its columns named fieldNames where that holds a
+    // name for each shown field, else after the fields; what went wrong
+    // where SQLite refused it.
     std::optional<SqlError> AddTable(const std::string& name, Table table, bool withDeleted,
-                                     const CodePageInfo* codePage = nullptr);
+                                     const CodePageInfo* codePage = nullptr,
+                                     const std::vector<std::string>& fieldNames = {});
     // The CREATE TABLE statements of the tables added, in their order.
     std::vector<std::string> Schemas() const;
 

@@ -6,7 +6,7 @@
 namespace tabulon::sql {
 
 SqlTable::SqlTable(std::string name, Table table, bool withDeleted,
-                   const CodePageInfo& codePage)
+                   const CodePageInfo& codePage, const std::vector<std::string>& fieldNames)
     : m_name(std::move(name)),
       m_table(std::move(table)),
       m_withDeleted(withDeleted),
@@ -19,7 +19,7 @@ SqlTable::SqlTable(std::string name, Table table, bool withDeleted,
             names.push_back(m_decoder.ToUtf8(column.name));
         }
     }
-    m_columnNames = DistinctNames(names);
+    m_columnNames = DistinctNames(fieldNames.empty() ? names : fieldNames);
     m_recnoName = HiddenName("_recno", m_columnNames);
     m_deletedName = HiddenName("_deleted", m_columnNames);
 }

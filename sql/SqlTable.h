@@ -14,8 +14,11 @@ namespace tabulon::sql {
 // the hidden deletion mark.
 class SqlTable {
 public:
-    // Its texts are read in codePage.
-    SqlTable(std::string name, Table table, bool withDeleted, const CodePageInfo& codePage);
+    // Its texts are read in codePage; its columns take the names of
+    // fieldNames, one for each shown field, where it holds them, else the
+    // fields' own.
+    SqlTable(std::string name, Table table, bool withDeleted, const CodePageInfo& codePage,
+             const std::vector<std::string>& fieldNames);
     // Its fields and decoding point into the table it holds.
     SqlTable(const SqlTable&) = delete;
     SqlTable& operator=(const SqlTable&) = delete;

@@ -1,29 +1,22 @@
 #include "TableNames.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "ColumnNames.h"
+#include "table/FileNames.h"
 
 namespace tabulon::sql {
 
-namespace {
-
 namespace fs = std::filesystem;
 
-bool IsDbfName(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == ".dbf";
-}
-
-}  // namespace
-
 TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<std::string>& paths) {
-    TableNaming naming{named, {}, {}};
+    TableNaming naming{named, {}, {}, {}};
+    ContainerNames containers;
+    for (NamedTable& given : naming.tables) {
+        given.fieldNames = containers.Of(given.path).fields;
+    }
     auto add = [&](const fs::path& table) {
         for (const NamedTable& given : named) {
             std::error_code differs;
@@ -31,7 +24,9 @@ TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<s
                 return;
             }
         }
-        naming.tables.push_back({table.stem().string(), table.string()});
+        LongNames names = containers.Of(table.string());
+        naming.tables.push_back({names.table.empty() ? table.stem().string() : names.table,
+                                 table.string(), std::move(names.fields)});
     };
     for (const std::string& path : paths) {
         std::error_code failed;
@@ -42,7 +37,7 @@ TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<s
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(path, failed)) {
             std::error_code notFile;
-            if (IsDbfName(entry.path()) && !entry.is_directory(notFile)) {
+            if (HasExtension(entry.path().string(), ".dbf") && !entry.is_directory(notFile)) {
                 found.push_back(entry.path());
             }
         }
@@ -55,6 +50,7 @@ TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<s
             add(table);
         }
     }
+    naming.notices = containers.Notices();
     for (std::size_t i = 0; i < naming.tables.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (SameName(naming.tables[i].name, naming.tables[j].name)) {

@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <vector>
+
+#include "FileNames.h"
 
 namespace tabulon {
 
@@ -34,19 +35,6 @@ std::uint32_t BigEndian32(const unsigned char* p) {
 std::uint32_t LittleEndian32(const unsigned char* p) {
     return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) |
            p[0];
-}
-
-bool SameLetters(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The regular file in folder named name in any letter case, an exact match
@@ -84,11 +72,20 @@ std::string MemoFile::NameBeside(const std::string& tablePath, const char* exten
     return stem + extension;
 }
 
+MemoExtensions MemoFile::ExtensionsBeside(const std::string& tablePath, TableFormat format) {
+    if (format == TableFormat::VisualFoxPro && HasExtension(tablePath, ".dbc")) {
+        return kContainerMemo;
+    }
+    return TraitsOf(format).memoExtensions;
+}
+
 std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, TableFormat format) {
-    const std::size_t slash = tablePath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : tablePath.substr(0, slash + 1);
+    const std::string folder = FolderOf(tablePath);
     const FormatTraits& traits = TraitsOf(format);
-    for (const char* extension : traits.memoExtensions) {
+    for (const char* extension : ExtensionsBeside(tablePath, format)) {
+        if (!extension) {
+            break;
+        }
         std::string path;
         TableFile file = OpenInAnyCase(folder, NameBeside(tablePath, extension), path);
         struct stat status;
@@ -97,8 +94,8 @@ std::optional<MemoFile> MemoFile::OpenBeside(const std::string& tablePath, Table
         }
         unsigned char header[32] = {};
         ReadAt(file.Descriptor(), header, sizeof header, 0);
-        const bool fpt = std::strcmp(extension, ".fpt") == 0;
-        const Form form = fpt ? Form::FoxPro : traits.levelFourMemo ? Form::DBase4 : Form::DBase3;
+        const bool dbt = std::strcmp(extension, ".dbt") == 0;
+        const Form form = !dbt ? Form::FoxPro : traits.levelFourMemo ? Form::DBase4 : Form::DBase3;
         std::uint32_t blockSize = kDBase3BlockSize;
         if (form == Form::FoxPro) {
             blockSize = (std::uint32_t{header[6]} << 8) | header[7];

@@ -28,8 +28,13 @@ public:
     // replaced by extension.
     static std::string NameBeside(const std::string& tablePath, const char* extension);
 
-    // Same name as the table, extension .dbt or .fpt in any letter case (the
-    // one the table's format writes tried first); none when there is none.
+    // The extensions its memo file may have, in the order they are tried: a
+    // Visual FoxPro database container (a .dbc) keeps its memos in a .dct,
+    // in FoxPro's form; other tables in those of their format.
+    static MemoExtensions ExtensionsBeside(const std::string& tablePath, TableFormat format);
+
+    // Same name as the table, an extension of ExtensionsBeside in any letter
+    // case; none when there is none.
     static std::optional<MemoFile> OpenBeside(const std::string& tablePath, TableFormat format);
 
     // The memo at block, its bytes up to the most asked for: a memo is told

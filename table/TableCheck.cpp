@@ -180,7 +180,8 @@ void CheckDeclarations(const Table& table, const TextDecoder& decoder,
         findings.push_back(
             {FindingKind::MemoMissing,
              "The table has memo fields, but its memo file " +
-                 MemoFile::NameBeside(table.Path(), table.Traits().memoExtensions[0]) +
+                 MemoFile::NameBeside(table.Path(),
+                                      MemoFile::ExtensionsBeside(table.Path(), table.Format())[0]) +
                  " is not beside it."});
     }
     const DbfHeader& header = table.Header();

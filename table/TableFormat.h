@@ -27,10 +27,12 @@ enum class TableFormat {
 enum class LetterB { Memo, Double };
 
 // The extensions of the memo files a table may have beside it, in the order
-// they are tried.
+// they are tried; a null one ends them.
 using MemoExtensions = std::array<const char*, 2>;
 inline constexpr MemoExtensions kDbtFirst{".dbt", ".fpt"};
 inline constexpr MemoExtensions kFptFirst{".fpt", ".dbt"};
+// A database container's, which has no other.
+inline constexpr MemoExtensions kContainerMemo{".dct", nullptr};
 
 // Everything the readers need to know of a format, in one row per format, so
 // that no reader decides a format's ways on its own.

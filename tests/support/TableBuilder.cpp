@@ -52,8 +52,9 @@ TableBuilder& TableBuilder::level7() {
     return *this;
 }
 
-TableBuilder& TableBuilder::backlink() {
+TableBuilder& TableBuilder::backlink(const std::string& container) {
     m_backlink = true;
+    m_container = container.substr(0, 263);
     return *this;
 }
 
@@ -157,6 +158,7 @@ std::string TableBuilder::bytes() const {
             bytes[at + 18] = static_cast<char>(field.flags);
         }
     }
+    bytes.replace(terminatorAt + 1, m_container.size(), m_container);
     bytes.replace(headerLength - m_headerPadding.size(), m_headerPadding.size(), m_headerPadding);
     bytes[terminatorAt] = m_terminator ? 0x0D : ' ';
     for (const std::string& record : m_records) {

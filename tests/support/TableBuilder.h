@@ -26,8 +26,8 @@ public:
     // dBase 7's layout: a 68-byte header, then 48-byte descriptors.
     TableBuilder& level7();
     // The 263 bytes after the terminator where Visual FoxPro keeps the path
-    // of the table's database container, as zeros.
-    TableBuilder& backlink();
+    // of the table's database container: container, then zeros.
+    TableBuilder& backlink(const std::string& container = "");
     // One cell text per field, each padded with blanks or cut to its length.
     TableBuilder& row(const std::vector<std::string>& cells);
     TableBuilder& deletedRow(const std::vector<std::string>& cells);
@@ -70,6 +70,7 @@ private:
     std::string m_headerPadding;
     bool m_level7 = false;
     bool m_backlink = false;
+    std::string m_container;
     bool m_terminator = true;
     bool m_hasRecordCount = false, m_hasHeaderLength = false, m_hasRecordLength = false;
     std::int32_t m_recordCount = 0;

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "MemoFileBuilder.h"
 #include "TempFolder.h"
+#include "table/FileNames.h"
 #include "table/MemoFile.h"
 
 namespace tabulon {
@@ -80,6 +84,41 @@ TEST(MemoReadTest, AnUnreadableMemoIsUnreadableWhateverIsAsked) {
     ASSERT_TRUE(foxPro);
     EXPECT_EQ(foxPro->Read(block, 0).kind, Kind::Unreadable);
     EXPECT_EQ(foxPro->Read(block, 2).kind, Kind::Unreadable);
+}
+
+// A Visual FoxPro database container keeps its memos in the .dct beside it,
+// in FoxPro's form, and in no other file; a table of another format named
+// .dbc, and any other table, keep theirs where their format does.
+TEST(MemoReadTest, ADatabaseContainerKeepsItsMemosInItsDct) {
+    const struct Case {
+        const char* table;
+        TableFormat format;
+        std::vector<const char*> files;
+        const char* opened;  // none: no memo file
+    } cases[] = {
+        {"db.DBC", TableFormat::VisualFoxPro, {"db.fpt", "db.DCT"}, "db.DCT"},
+        {"db.dbc", TableFormat::VisualFoxPro, {"db.dct"}, "db.dct"},
+        {"db.dbc", TableFormat::VisualFoxPro, {"db.fpt", "db.dbt"}, nullptr},
+        {"db.dbc", TableFormat::DBase3, {"db.dct", "db.dbt"}, "db.dbt"},
+        {"t.dbf", TableFormat::VisualFoxPro, {"t.dct", "t.fpt"}, "t.fpt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + FormatName(c.format));
+        TempFolder folder;
+        std::map<std::string, std::uint32_t> blocks;
+        for (const char* file : c.files) {
+            MemoFileBuilder builder(HasExtension(file, ".dbt") ? Form::DBase3 : Form::FoxPro, 64);
+            blocks[file] = builder.memo(file);
+            folder.write(file, builder.bytes());
+        }
+        const std::optional<MemoFile> memo =
+            MemoFile::OpenBeside(folder.path() + "/" + c.table, c.format);
+        ASSERT_EQ(memo.has_value(), c.opened != nullptr);
+        if (memo) {
+            EXPECT_EQ(memo->Path(), folder.path() + "/" + c.opened);
+            EXPECT_EQ(memo->Read(blocks[c.opened]).bytes, c.opened);
+        }
+    }
 }
 
 }  // namespace
