@@ -19,10 +19,11 @@ struct ModuleTables {
 };
 
 // Registers the module "tabulon" over tables, which outlive the connection's
-// statements. Its tables are read in place: a full scan reads the records in
-// file order (the read-ahead on other cores is still to come), a condition on
-// the record number reads only the records it can hold, and a value is
-// decoded only when SQLite asks for it.
+// statements. Its tables are read in place: a condition on the record number
+// reads only the records it can hold; a scan of many records is read ahead
+// on other cores, which decode the fields the statement reads (SQLite says
+// which), and SQLite's thread only picks their values; a scan of a few
+// decodes a value when SQLite asks for it.
 int RegisterTableModule(sqlite3* db, ModuleTables& tables);
 
 }  // namespace tabulon::sql

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SqlTable.h"
+#include "SqlValue.h"
+
+namespace tabulon::sql {
+
+// The fields a statement reads, as SQLite's colUsed gives them: bit c for
+// column c, the top bit for every column from the 64th on.
+using UsedColumns = std::uint64_t;
+
+// The records of one chunk a scan kept, each with the values of the fields
+// the statement reads, made ready for SQLite.
+struct ReadyChunk {
+    std::vector<std::int64_t> numbers;
+    std::vector<bool> deleted;  // only where the table keeps deleted records
+    std::vector<SqlReady> values;  // a row of the used fields for each record
+    std::string storage;  // the bytes of the texts and blobs among them
+};
+
+// A scan of a table's records from first up to end, read and decoded ahead of
+// its reader on other cores: one thread runs the parallel scan, whose threads
+// drop the deleted records (unless the table keeps them) and make the used
+// fields' values ready; the chunks come to the reader in file order through a
+// queue of a few, so the reader only picks values. Ending it, as its
+// destructor does however far it came, stops the threads before it returns.
+class ReadAhead {
+public:
+    ReadAhead(const SqlTable& table, UsedColumns used, std::int64_t first, std::int64_t end);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Moves to the next record kept, the first at the first call; false past
+    // the last.
+    bool Next();
+
+    // Of the record moved to:
+    std::int64_t RecordNumber() const { return m_chunk->numbers[m_row]; }
+    bool Deleted() const { return m_chunk->deleted[m_row]; }
+    // The value of field column; NULL for a field the statement said it does
+    // not read, which SQLite does not ask for.
+    const SqlReady& Value(int column) const {
+        static const SqlReady kNull;
+        const int slot = m_slotOf[column];
+        return slot < 0 ? kNull : m_chunk->values[m_row * m_fields.size() + std::size_t(slot)];
+    }
+    const char* Storage() const { return m_chunk->storage.data(); }
+
+private:
+    void Scan(std::int64_t first, std::int64_t end);
+    // The scan's taking: hands made on to the reader, which gives back the
+    // storage of a chunk it is done with; false once the reader has ended.
+    bool Hand(ReadyChunk& made);
+
+    const SqlTable& m_table;
+    std::vector<const Column*> m_fields;  // those used, in column order
+    std::vector<int> m_slotOf;  // a used column's place among them
+
+    // The queue: chunks in file order from m_read on, m_held of them; the
+    // chunk being read stays in place until the reader moves past it.
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<ReadyChunk> m_queue;
+    std::size_t m_read = 0;
+    std::size_t m_held = 0;
+    bool m_scanEnded = false;
+    bool m_readerEnded = false;
+
+    const ReadyChunk* m_chunk = nullptr;  // the one being read
+    std::size_t m_row = 0;
+    std::thread m_scan;
+};
+
+}  // namespace tabulon::sql
