@@ -30,8 +30,8 @@ struct Decoding {
 }  // namespace
 
 ReadAhead::ReadAhead(const SqlTable& table, UsedColumns used, std::int64_t first,
-                     std::int64_t end)
-    : m_table(table), m_slotOf(table.Fields().size(), -1), m_queue(kQueuedChunks + 1) {
+                     std::int64_t end, std::int64_t& scanned)
+    : m_table(table), m_scanned(scanned), m_slotOf(table.Fields().size(), -1), m_queue(kQueuedChunks + 1) {
     for (std::size_t column = 0; column < table.Fields().size(); ++column) {
         if (IsUsed(used, int(column))) {
             m_slotOf[column] = int(m_fields.size());
@@ -59,6 +59,7 @@ void ReadAhead::Scan(std::int64_t first, std::int64_t end) {
                 if (!decoding.decoder) {
                     decoding.decoder.emplace(m_table.Decoder());
                 }
+                made.records = chunk.count;
                 made.numbers.clear();
                 made.deleted.clear();
                 made.values.clear();
@@ -89,9 +90,6 @@ void ReadAhead::Scan(std::int64_t first, std::int64_t end) {
 }
 
 bool ReadAhead::Hand(ReadyChunk& made) {
-    if (made.numbers.empty()) {
-        return true;  // every record of the chunk was deleted
-    }
     std::unique_lock<std::mutex> held(m_lock);
     m_changed.wait(held, [&] { return m_readerEnded || m_held < m_queue.size(); });
     if (m_readerEnded) {
@@ -111,18 +109,22 @@ bool ReadAhead::Next() {
         return true;
     }
     std::unique_lock<std::mutex> held(m_lock);
-    if (m_chunk) {
-        m_read = (m_read + 1) % m_queue.size();
-        --m_held;
-        m_changed.notify_all();
-    }
-    m_changed.wait(held, [&] { return m_held > 0 || m_scanEnded; });
-    if (m_held == 0) {
-        m_chunk = nullptr;
-        return false;
-    }
-    m_chunk = &m_queue[m_read];
-    m_row = 0;
+    // A chunk whose records were all deleted is passed over.
+    do {
+        if (m_chunk) {
+            m_read = (m_read + 1) % m_queue.size();
+            --m_held;
+            m_changed.notify_all();
+        }
+        m_changed.wait(held, [&] { return m_held > 0 || m_scanEnded; });
+        if (m_held == 0) {
+            m_chunk = nullptr;
+            return false;
+        }
+        m_chunk = &m_queue[m_read];
+        m_scanned += std::int64_t(m_chunk->records);
+        m_row = 0;
+    } while (m_chunk->numbers.empty());
     return true;
 }
 

@@ -20,6 +20,7 @@ using UsedColumns = std::uint64_t;
 // The records of one chunk a scan kept, each with the values of the fields
 // the statement reads, made ready for SQLite.
 struct ReadyChunk {
+    std::size_t records = 0;  // read, kept or not
     std::vector<std::int64_t> numbers;
     std::vector<bool> deleted;  // only where the table keeps deleted records
     std::vector<SqlReady> values;  // a row of the used fields for each record
@@ -32,9 +33,12 @@ struct ReadyChunk {
 // fields' values ready; the chunks come to the reader in file order through a
 // queue of a few, so the reader only picks values. Ending it, as its
 // destructor does however far it came, stops the threads before it returns.
+// The records of each chunk the reader comes to, kept or not, are added to
+// scanned.
 class ReadAhead {
 public:
-    ReadAhead(const SqlTable& table, UsedColumns used, std::int64_t first, std::int64_t end);
+    ReadAhead(const SqlTable& table, UsedColumns used, std::int64_t first, std::int64_t end,
+              std::int64_t& scanned);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -62,6 +66,7 @@ private:
     bool Hand(ReadyChunk& made);
 
     const SqlTable& m_table;
+    std::int64_t& m_scanned;
     std::vector<const Column*> m_fields;  // those used, in column order
     std::vector<int> m_slotOf;  // a used column's place among them
 

@@ -38,6 +38,7 @@ constexpr std::int64_t kLeastChunksReadAhead = 4;
 struct VirtualTable : sqlite3_vtab {
     const SqlTable* table;
     std::int64_t* unreadable;
+    std::int64_t* scanned;
     // The scans that read ahead: at least this many records, on more than
     // one processor.
     std::int64_t leastRecordsReadAhead;
@@ -76,6 +77,7 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     auto* vtab = new VirtualTable{};
     vtab->table = &table;
     vtab->unreadable = &tables.unreadable;
+    vtab->scanned = &tables.scanned;
     const ScanPlan plan = ScanPlan::ForThisMachine();
     vtab->leastRecordsReadAhead =
         plan.threads > 1 ? kLeastChunksReadAhead * plan.RecordsPerChunk(table.Source().RecordLength())
@@ -186,10 +188,11 @@ std::int64_t Clamped(double number) {
     return std::int64_t(number);
 }
 
-void Step(Cursor& cursor, const SqlTable& table) {
+void Step(Cursor& cursor, const VirtualTable& vtab) {
     do {
         cursor.record = cursor.scanner->Next();
-    } while (cursor.record && !table.WithDeleted() && cursor.record->bytes[0] == '*');
+        *vtab.scanned += cursor.record.has_value();
+    } while (cursor.record && !vtab.table->WithDeleted() && cursor.record->bytes[0] == '*');
 }
 
 int Filter(sqlite3_vtab_cursor* base, int found, const char* used, int argc,
@@ -242,12 +245,13 @@ int Filter(sqlite3_vtab_cursor* base, int found, const char* used, int argc,
         first = end = 0;
     }
     if (std::min(end, table.Source().WholeRecordCount()) - first >= vtab.leastRecordsReadAhead) {
-        cursor.ahead = std::make_unique<ReadAhead>(table, std::strtoull(used, nullptr, 16), first, end);
+        cursor.ahead = std::make_unique<ReadAhead>(table, std::strtoull(used, nullptr, 16), first,
+                                                   end, *vtab.scanned);
         cursor.aheadEnded = !cursor.ahead->Next();
         return SQLITE_OK;
     }
     cursor.scanner.emplace(table.Source(), first, end);
-    Step(cursor, table);
+    Step(cursor, vtab);
     return SQLITE_OK;
 }
 
@@ -256,7 +260,7 @@ int Next(sqlite3_vtab_cursor* base) {
     if (cursor.ahead) {
         cursor.aheadEnded = !cursor.ahead->Next();
     } else {
-        Step(cursor, TableOf(base->pVtab));
+        Step(cursor, *static_cast<VirtualTable*>(base->pVtab));
     }
     return SQLITE_OK;
 }

@@ -11,11 +11,12 @@ struct sqlite3;
 namespace tabulon::sql {
 
 // What the virtual tables of a connection read: its tables, by the number a
-// CREATE VIRTUAL TABLE … USING tabulon(N) names, and the unreadable values
-// they met.
+// CREATE VIRTUAL TABLE … USING tabulon(N) names, the unreadable values they
+// met and the records their scans read, deleted ones among them.
 struct ModuleTables {
     std::vector<std::unique_ptr<SqlTable>> tables;
     std::int64_t unreadable = 0;
+    std::int64_t scanned = 0;
 };
 
 // Registers the module "tabulon" over tables, which outlive the connection's
