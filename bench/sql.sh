@@ -10,17 +10,13 @@
 # Needs: the build in build/ (tools/build.sh), python3, sqlite3, /usr/bin/time;
 # ogrinfo (gdal-bin) is timed where it is installed.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
 large=false
-if [[ ${1:-} == --large ]]; then
-  large=true
-  shift
-fi
-records=${1:-1000000}
-runs=${2:-5}
-cli=$here/build/cli/tabulon-cli
-[[ -x $cli ]] || { echo "sql.sh: build first (tools/build.sh)" >&2; exit 2; }
-command -v sqlite3 >/dev/null || { echo "sql.sh: needs sqlite3" >&2; exit 2; }
+[[ ${1:-} != --large ]] || { large=true && shift; }
+records=${1:-1000000} runs=${2:-5}
+cli=$(cd "$(dirname "$0")/.." && pwd)/build/cli/tabulon-cli
+here=${cli%/build/cli/tabulon-cli}
+[[ -x $cli ]] && command -v sqlite3 >/dev/null ||
+  { echo "sql.sh: needs sqlite3 and the build (tools/build.sh)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 query='SELECT CITY, COUNT(*), SUM(AMOUNT), AVG(ID) FROM t GROUP BY CITY'
