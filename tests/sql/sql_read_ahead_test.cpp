@@ -98,6 +98,15 @@ public:
     int stopAfter = -1;
 };
 
+// The threads of this process once a scan of the table at path has come and
+// gone: a thread sanitizer keeps one of its own from the first thread on.
+int ThreadsAtRest(const std::string& path) {
+    sql::SqlConnection connection;
+    EXPECT_TRUE(AddTable(connection, "t", path));
+    QueryRows(connection, "SELECT COUNT(*) FROM t");
+    return ThreadCount();
+}
+
 bool ReadsAhead() {
     return ScanPlan::ForThisMachine().threads > 1;
 }
@@ -129,7 +138,7 @@ BothWays RunBothWays(sql::SqlConnection& connection, const std::string& select, 
 TEST(SqlReadAheadTest, AScanReadAheadGivesTheRowsOfOneReadRecordByRecord) {
     TempFolder folder;
     const std::string path = WriteOrders(folder);
-    const int before = ThreadCount();
+    const int before = ThreadsAtRest(path);
     const struct {
         bool withDeleted;
         const char* select;
@@ -210,7 +219,7 @@ TEST(SqlReadAheadTest, AScanEndedMidwayStopsItsThreads) {
         keys.row({" " + std::to_string(k)});
     }
     const std::string keysPath = folder.write("keys.dbf", keys.bytes());
-    const int before = ThreadCount();
+    const int before = ThreadsAtRest(path);
     sql::SqlConnection connection;
     ASSERT_TRUE(AddTable(connection, "orders", path));
     ASSERT_TRUE(AddTable(connection, "keys", keysPath));
