@@ -31,7 +31,10 @@ struct Decoding {
 
 ReadAhead::ReadAhead(const SqlTable& table, UsedColumns used, std::int64_t first,
                      std::int64_t end, std::int64_t& scanned)
-    : m_table(table), m_scanned(scanned), m_slotOf(table.Fields().size(), -1), m_queue(kQueuedChunks + 1) {
+    : m_table(table),
+      m_scanned(scanned),
+      m_slotOf(table.Fields().size(), -1),
+      m_queue(kQueuedChunks + 1) {
     for (std::size_t column = 0; column < table.Fields().size(); ++column) {
         if (IsUsed(used, int(column))) {
             m_slotOf[column] = int(m_fields.size());

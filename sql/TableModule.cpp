@@ -80,8 +80,9 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     vtab->scanned = &tables.scanned;
     const ScanPlan plan = ScanPlan::ForThisMachine();
     vtab->leastRecordsReadAhead =
-        plan.threads > 1 ? kLeastChunksReadAhead * plan.RecordsPerChunk(table.Source().RecordLength())
-                         : std::numeric_limits<std::int64_t>::max();
+        plan.threads > 1
+            ? kLeastChunksReadAhead * plan.RecordsPerChunk(table.Source().RecordLength())
+            : std::numeric_limits<std::int64_t>::max();
     *made = vtab;
     return SQLITE_OK;
 }

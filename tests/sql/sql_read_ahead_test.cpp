@@ -125,11 +125,11 @@ BothWays RunBothWays(sql::SqlConnection& connection, const std::string& select, 
     EXPECT_FALSE(connection.Run(select + " ORDER BY _recno", whole)) << select;
     both.whole = whole.rows;
     both.threadsWhileWhole = whole.most;
+    const std::string where = select.find(" WHERE ") == std::string::npos ? " WHERE " : " AND ";
     for (int first = 0; first < records; first += kPiece) {
-        const Rows piece = QueryRows(connection, select + (select.find(" WHERE ") == std::string::npos ? " WHERE " : " AND ") +
-                                                     "_recno >= " + std::to_string(first) +
-                                                     " AND _recno < " + std::to_string(first + kPiece) +
-                                                     " ORDER BY _recno");
+        const Rows piece = QueryRows(
+            connection, select + where + "_recno >= " + std::to_string(first) +
+                            " AND _recno < " + std::to_string(first + kPiece) + " ORDER BY _recno");
         both.pieces.insert(both.pieces.end(), piece.begin(), piece.end());
     }
     return both;

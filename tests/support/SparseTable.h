@@ -64,7 +64,8 @@ inline bool HoldsSparseFiles(const std::string& folder) {
 // which reads a hole as zeros where a disk's fills the page cache with them
 // (4.5 GB of holes take a second there, fifteen on ext4), if there is one.
 inline std::string FolderForSparseFiles() {
-    return HoldsSparseFiles("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+    return HoldsSparseFiles("/dev/shm") ? "/dev/shm"
+                                        : std::filesystem::temp_directory_path().string();
 }
 
 // The large table at path, its end-of-file mark after the last record.
