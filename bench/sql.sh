@@ -66,13 +66,16 @@ show() {  # label name [base name]
 }
 
 add sql "'$cli' sql --format csv \"$query\" '$work/t.dbf'"
+# The same with SQLite's sorter on SQL's one thread, as sqlite3 has it.
+add onesorter "'$cli' sql --format csv \"PRAGMA threads = 0; $query\" '$work/t.dbf'"
 add native "sqlite3 -csv '$work/native.db' \"$query\""
 command -v ogrinfo >/dev/null && add ogr "ogrinfo -ro -q -dialect SQLite -sql \"$query\" '$work/t.dbf'"
 timed
-# The same groups from both: each city's count (the sums' last digits may
-# differ with the order of the additions).
-groups() { tail -n +2 "$1" | cut -d, -f1,2 | tr -d '"'; }
-[[ $(groups "$work/out.0") == $(sqlite3 -csv "$work/native.db" "$query" | cut -d, -f1,2 | tr -d '"') ]] ||
+# The same groups from all three: each city's count (the sums' last digits
+# may differ with the order of the additions), after their headings.
+groups() { tail -n "+$2" "$1" | cut -d, -f1,2 | tr -d '"'; }
+[[ $(groups "$work/out.0" 2) == $(groups "$work/out.1" 4) &&
+  $(groups "$work/out.0" 2) == $(groups "$work/out.2" 1) ]] ||
   { echo "sql.sh: tabulon-cli sql and sqlite3 disagree" >&2; exit 1; }
 
 echo "Table: $records records, $(($(stat -c %s "$work/t.dbf") / 1000000)) MB; $(nproc) cores;" \
@@ -80,6 +83,7 @@ echo "Table: $records records, $(($(stat -c %s "$work/t.dbf") / 1000000)) MB; $(
 echo "Query: $query"
 printf '%-52s %8s %9s  %s\n' command seconds "peak MiB" "x sqlite3's time"
 show "tabulon-cli sql over the .dbf" sql native
+show "  the same, its sort on one thread (threads = 0)" onesorter native
 show "sqlite3 over a native table (import not timed)" native
 [[ -n ${seconds[ogr]:-} ]] && show "ogrinfo -dialect SQLite over the .dbf" ogr native
 
