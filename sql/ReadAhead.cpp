@@ -34,11 +34,19 @@ ReadAhead::ReadAhead(const SqlTable& table, UsedColumns used, std::int64_t first
     : m_table(table),
       m_scanned(scanned),
       m_slotOf(table.Fields().size(), -1),
+      m_recordLength(table.Source().RecordLength()),
       m_queue(kQueuedChunks + 1) {
     for (std::size_t column = 0; column < table.Fields().size(); ++column) {
-        if (IsUsed(used, int(column))) {
+        const Column& field = *table.Fields()[column];
+        if (!IsUsed(used, int(column))) {
+            continue;
+        }
+        if (IsMemoField(field, table.Source().Format())) {
+            m_slotOf[column] = kLeftToReader;
+            m_keepsRecords = true;
+        } else {
             m_slotOf[column] = int(m_fields.size());
-            m_fields.push_back(table.Fields()[column]);
+            m_fields.push_back(&field);
         }
     }
     m_scan = std::thread([this, first, end] { Scan(first, end); });
@@ -67,6 +75,7 @@ void ReadAhead::Scan(std::int64_t first, std::int64_t end) {
                 made.deleted.clear();
                 made.values.clear();
                 made.storage.clear();
+                made.kept.clear();
                 for (std::size_t i = 0; i < chunk.count; ++i) {
                     const std::string_view record = chunk.Record(i);
                     const bool deleted = record[0] == '*';
@@ -76,6 +85,9 @@ void ReadAhead::Scan(std::int64_t first, std::int64_t end) {
                     made.numbers.push_back(chunk.first + std::int64_t(i));
                     if (keepDeleted) {
                         made.deleted.push_back(deleted);
+                    }
+                    if (m_keepsRecords) {
+                        made.kept += record;
                     }
                     for (const Column* field : m_fields) {
                         DecodeField(*field, record, context, decoding.value);

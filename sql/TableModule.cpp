@@ -271,36 +271,24 @@ int Eof(sqlite3_vtab_cursor* base) {
     return cursor.ahead ? cursor.aheadEnded : !cursor.record;
 }
 
-int ColumnAhead(const Cursor& cursor, const VirtualTable& vtab, sqlite3_context* context,
-                int column) {
-    const ReadAhead& ahead = *cursor.ahead;
-    if (column == vtab.table->RecnoColumn()) {
-        sqlite3_result_int64(context, ahead.RecordNumber());
-    } else if (column == vtab.table->DeletedColumn()) {
-        sqlite3_result_int(context, ahead.Deleted() ? 1 : 0);
-    } else {
-        const SqlReady& ready = ahead.Value(column);
-        *vtab.unreadable += ready.unreadable;
-        GiveResult(context, ready, ahead.Storage());
-    }
-    return SQLITE_OK;
-}
-
 int ColumnValue(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
     Cursor& cursor = *static_cast<Cursor*>(base);
     const auto& vtab = *static_cast<VirtualTable*>(base->pVtab);
-    if (cursor.ahead) {
-        return ColumnAhead(cursor, vtab, context, column);
-    }
     const SqlTable& table = *vtab.table;
-    const Record& record = *cursor.record;
+    const ReadAhead* ahead = cursor.ahead.get();
     if (column == table.RecnoColumn()) {
-        sqlite3_result_int64(context, record.index);
+        sqlite3_result_int64(context, ahead ? ahead->RecordNumber() : cursor.record->index);
     } else if (column == table.DeletedColumn()) {
-        sqlite3_result_int(context, record.bytes[0] == '*' ? 1 : 0);
+        const bool deleted = ahead ? ahead->Deleted() : cursor.record->bytes[0] == '*';
+        sqlite3_result_int(context, deleted ? 1 : 0);
+    } else if (ahead && !ahead->LeftToReader(column)) {
+        const SqlReady& ready = ahead->Value(column);
+        *vtab.unreadable += ready.unreadable;
+        GiveResult(context, ready, ahead->Storage());
     } else {
         const Column& field = *table.Fields()[column];
-        DecodeField(field, record.bytes, table.Decoding(), cursor.value);
+        DecodeField(field, ahead ? ahead->Record() : cursor.record->bytes, table.Decoding(),
+                    cursor.value);
         if (!ResultValue(context, cursor.value, field, table.Decoder(), cursor.scratch)) {
             ++*vtab.unreadable;
         }

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "BuiltTable.h"
+#include "MemoFileBuilder.h"
 #include "SparseTable.h"
 #include "SqlRows.h"
 #include "TableBuilder.h"
@@ -17,7 +19,7 @@ namespace {
 
 using namespace test;
 
-// Records of 256 bytes: many chunks of the scan's, as in any large table.
+// Records of 266 bytes: many chunks of the scan's, as in any large table.
 constexpr int kRecords = 12000;
 // A range this short is read by the cursor itself.
 constexpr int kPiece = 1000;
@@ -32,10 +34,13 @@ std::string Fixed(const char* format, double value) {
     return text;
 }
 
+// With a memo for each record, kept beside it in orders.dbt.
 std::string WriteOrders(const TempFolder& folder) {
+    MemoFileBuilder memo(MemoFileBuilder::Form::DBase3);
     TableBuilder table;
     table.field("ID", 'N', 7).field("NAME", 'C', 12).field("AMOUNT", 'N', 9, 2);
     table.field("DAY", 'D', 8).field("PAID", 'L', 1).field("NOTE", 'C', 218);
+    table.field("MEMO", 'M', 10);
     for (int i = 0; i < kRecords; ++i) {
         const std::vector<std::string> cells = {
             Fixed("%7.0f", i),
@@ -45,13 +50,15 @@ std::string WriteOrders(const TempFolder& folder) {
             std::to_string(2000 + i % 20) + "0" + std::to_string(1 + i % 9) + "1" +
                 std::to_string(i % 10),
             std::string(1, "TF?"[i % 3]),
-            "note " + std::to_string(i)};
+            "note " + std::to_string(i),
+            MemoPointer(memo.memo("memo of record " + std::to_string(i)))};
         if (IsDeleted(i)) {
             table.deletedRow(cells);
         } else {
             table.row(cells);
         }
     }
+    folder.write("orders.dbt", memo.bytes());
     return folder.write("orders.dbf", table.bytes());
 }
 
@@ -143,11 +150,12 @@ TEST(SqlReadAheadTest, AScanReadAheadGivesTheRowsOfOneReadRecordByRecord) {
         bool withDeleted;
         const char* select;
     } cases[] = {
-        {false, "SELECT _recno, rowid, ID, NAME, AMOUNT, DAY, PAID, NOTE FROM orders"},
+        {false, "SELECT _recno, rowid, ID, NAME, AMOUNT, DAY, PAID, NOTE, MEMO FROM orders"},
         {false, "SELECT NOTE, ID FROM orders"},  // fields out of their order
+        {false, "SELECT MEMO FROM orders WHERE MEMO LIKE '%7'"},
         {false, "SELECT _recno FROM orders"},    // no field decoded
         {false, "SELECT ID FROM orders WHERE PAID"},
-        {true, "SELECT _recno, _deleted, ID, AMOUNT FROM orders"},
+        {true, "SELECT _recno, _deleted, MEMO, ID, AMOUNT FROM orders"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.select);
@@ -155,7 +163,7 @@ TEST(SqlReadAheadTest, AScanReadAheadGivesTheRowsOfOneReadRecordByRecord) {
         ASSERT_TRUE(AddTable(connection, "orders", path, c.withDeleted));
         const BothWays both = RunBothWays(connection, c.select, kRecords);
         EXPECT_EQ(both.whole, both.pieces);
-        EXPECT_GT(both.whole.size(), std::size_t(kRecords / 4));
+        EXPECT_GT(both.whole.size(), std::size_t(kPiece));
         if (ReadsAhead()) {
             EXPECT_GT(both.threadsWhileWhole, before);
         }
