@@ -12,7 +12,7 @@ namespace tabulon::sql {
 
 // What the virtual tables of a connection read: its tables, by the number a
 // CREATE VIRTUAL TABLE … USING tabulon(N) names, the unreadable values they
-// met and the records their scans read, deleted ones among them.
+// met and the records their scans went through, deleted ones among them.
 struct ModuleTables {
     std::vector<std::unique_ptr<SqlTable>> tables;
     std::int64_t unreadable = 0;
