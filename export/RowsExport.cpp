@@ -20,6 +20,16 @@ constexpr std::int64_t kProgressInterval = 1024;
 // little, small enough that memory stays flat.
 constexpr std::size_t kOutputPiece = 1 << 20;
 
+RowsExportOutcome Ended(RowsExportOutcome::End end, std::int64_t rows, std::string message) {
+    RowsExportOutcome outcome;
+    outcome.end = end;
+    outcome.rows = rows;
+    outcome.message = std::move(message);
+    return outcome;
+}
+
+}  // namespace
+
 bool WriteAll(int descriptor, std::string& out) {
     const char* at = out.data();
     std::size_t left = out.size();
@@ -38,14 +48,6 @@ bool WriteAll(int descriptor, std::string& out) {
     return true;
 }
 
-RowsExportOutcome Ended(RowsExportOutcome::End end, std::int64_t rows, std::string message) {
-    RowsExportOutcome outcome;
-    outcome.end = end;
-    outcome.rows = rows;
-    outcome.message = std::move(message);
-    return outcome;
-}
-
 std::string CutTextsMessage(std::int64_t cut) {
     if (cut == 0) {
         return {};
@@ -55,8 +57,6 @@ std::string CutTextsMessage(std::int64_t cut) {
                           " texts were longer than a cell holds and were cut at 32,767 "
                           "characters.";
 }
-
-}  // namespace
 
 RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*>& columns,
                              const records::RecordList* records, RowFormat format,

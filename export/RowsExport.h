@@ -25,6 +25,12 @@ struct RowsExportOutcome {
     explicit operator bool() const { return end == End::Saved; }
 };
 
+// Writes the whole of out to descriptor and empties it; false when the file
+// would not take it.
+bool WriteAll(int descriptor, std::string& out);
+// What to tell of the texts a workbook cut to fit its cells; empty for none.
+std::string CutTextsMessage(std::int64_t cut);
+
 // Writes the records listed (every whole record in file order when records
 // is null), in their order, each with the values of columns in their order,
 // texts decoded from codePage, into a file at path: a text form exactly as

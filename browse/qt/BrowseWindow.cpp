@@ -35,6 +35,7 @@
 #include "FilterBar.h"
 #include "FocusMark.h"
 #include "RecordDetails.h"
+#include "RowsTarget.h"
 #include "StatusPane.h"
 #include "export/RowsExport.h"
 #include "export/qt/ExportProgressDialog.h"
@@ -45,7 +46,6 @@
 #include "platform/QuestionBox.h"
 #include "records/ColumnSample.h"
 #include "records/RowFilter.h"
-#include "records/SaveTarget.h"
 #include "table/FieldType.h"
 #include "table/ValueText.h"
 
@@ -71,10 +71,6 @@ std::optional<int> SavedDetailsWidth() {
     bool valid = false;
     const int width = saved.toInt(&valid);
     return valid && width > 0 ? std::optional<int>(width) : std::nullopt;
-}
-
-QString Count(std::int64_t n) {
-    return QLocale(QLocale::English).toString(static_cast<qlonglong>(n));
 }
 
 // A value as copied: its text form on one line, so that the copy stays one
@@ -696,30 +692,8 @@ void BrowseWindow::OnSaveRows() {
             8000);
         return;
     }
-    QString filter;
-    std::vector<std::string_view> extensions;
-    std::vector<writers::RowFormat> formats;
-    for (const writers::RowFormatEntry& type : writers::RowFormats()) {
-        if (type.saveFilter) {
-            filter += QString::fromLatin1(type.saveFilter) + QLatin1Char('|');
-            extensions.push_back(type.extension);
-            formats.push_back(type.format);
-        }
-    }
-    const std::optional<platform::SaveAnswer> answer =
-        platform::ChooseFileToSave(this, filter + QLatin1Char('|'), QStringLiteral("Save Rows As"));
-    if (!answer) {
-        return;
-    }
-    const records::SaveTarget saved =
-        records::ResolveSaveTarget(QFile::encodeName(answer->path).toStdString(), extensions,
-                          static_cast<std::size_t>(answer->filterIndex));
-    const QString path = QFile::decodeName(saved.path.c_str());
-    const QFileInfo target(path);
-    if (target.exists() && !target.isDir() &&
-        !platform::AskYesNo(
-            QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(path),
-            this)) {
+    const std::optional<RowsTarget> target = ChooseRowsTarget(this, RowsSaveForms());
+    if (!target) {
         return;
     }
     std::vector<const Column*> columns;
@@ -730,26 +704,14 @@ void BrowseWindow::OnSaveRows() {
                 m_cache->Columns()[static_cast<std::size_t>(header.logicalIndex(visual))]);
         }
     }
-    const writers::RowFormat format = formats[saved.type];
     writers::RowsExportOutcome outcome;
     {
         ExportProgressDialog progress(this);
-        outcome = writers::ExportRows(
-            *m_table, columns, m_model->Order(), format, saved.path, m_cache->ShownCodePage(),
-            progress.AsProgress());
+        outcome = writers::ExportRows(*m_table, columns, m_model->Order(), target->format,
+                                      target->path, m_cache->ShownCodePage(),
+                                      progress.AsProgress());
     }
-    if (outcome.end == writers::RowsExportOutcome::End::Stopped) {
-        return;
-    }
-    if (!outcome) {
-        platform::ShowMessageBox(QString::fromStdString(outcome.message), this);
-        return;
-    }
-    QString done = QStringLiteral("%1 rows saved to %2.").arg(Count(outcome.rows), path);
-    if (!outcome.message.empty()) {
-        done += QLatin1Char(' ') + QString::fromStdString(outcome.message);
-    }
-    platform::ShowMessageBox(done, this);
+    TellRowsSaved(outcome, *target, this);
 }
 
 // Every finding, one a line, as check prints them.
