@@ -23,6 +23,7 @@ struct RowsExportOutcome {
     std::string message;
 
     explicit operator bool() const { return end == End::Saved; }
+    static RowsExportOutcome Ended(End end, std::int64_t rows, std::string message);
 };
 
 // Writes the whole of out to descriptor and empties it; false when the file

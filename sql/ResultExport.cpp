@@ -129,13 +129,6 @@ private:
     bool m_stopped = false;
 };
 
-RowsExportOutcome Ended(RowsExportOutcome::End end, std::int64_t rows, std::string message) {
-    RowsExportOutcome outcome;
-    outcome.end = end;
-    outcome.rows = rows;
-    outcome.message = std::move(message);
-    return outcome;
-}
 
 }  // namespace
 
@@ -146,13 +139,13 @@ RowsExportOutcome ExportResult(SqlConnection& connection, const std::string& que
     using End = RowsExportOutcome::End;
     for (const std::string& table : tablePaths) {
         if (writers::NamesTableOrCompanion(table, path)) {
-            return Ended(End::NotCreated, 0,
+            return RowsExportOutcome::Ended(End::NotCreated, 0,
                          "The rows cannot be saved onto a table or its memo or .cpg file.");
         }
     }
     writers::StagedFile output(path);
     if (!output.IsOpen()) {
-        return Ended(End::NotCreated, 0, "The file could not be created.");
+        return RowsExportOutcome::Ended(End::NotCreated, 0, "The file could not be created.");
     }
     std::optional<ResultWorkbook> workbook;
     std::optional<ResultRows> text;
@@ -167,27 +160,27 @@ RowsExportOutcome ExportResult(SqlConnection& connection, const std::string& que
     CountedRows counted(sink, expectedRows, progress);
     const std::optional<SqlError> error = connection.Run(query, counted);
     if (counted.Stopped()) {
-        return Ended(End::Stopped, counted.Rows(), "");
+        return RowsExportOutcome::Ended(End::Stopped, counted.Rows(), "");
     }
     if (error) {
-        return Ended(End::NotRead, counted.Rows(), error->message);
+        return RowsExportOutcome::Ended(End::NotRead, counted.Rows(), error->message);
     }
     if (workbook && workbook->Empty()) {
-        return Ended(End::NotRead, 0, "The query gives no rows to save.");
+        return RowsExportOutcome::Ended(End::NotRead, 0, "The query gives no rows to save.");
     }
     const bool written = workbook ? !workbook->Failed() && workbook->Close() : text->Finish();
     if (!written) {
-        return Ended(End::NotWritten, counted.Rows(), "The file could not be written.");
+        return RowsExportOutcome::Ended(End::NotWritten, counted.Rows(), "The file could not be written.");
     }
     // A workbook takes a while to pack: a stop asked for meanwhile still
     // leaves an earlier file as it was.
     if (!progress(counted.Rows(), counted.Rows())) {
-        return Ended(End::Stopped, counted.Rows(), "");
+        return RowsExportOutcome::Ended(End::Stopped, counted.Rows(), "");
     }
     if (!output.Commit()) {
-        return Ended(End::NotWritten, counted.Rows(), "The file could not be written.");
+        return RowsExportOutcome::Ended(End::NotWritten, counted.Rows(), "The file could not be written.");
     }
-    RowsExportOutcome saved = Ended(End::Saved, counted.Rows(), "");
+    RowsExportOutcome saved = RowsExportOutcome::Ended(End::Saved, counted.Rows(), "");
     saved.cutTexts = workbook ? workbook->CutTexts() : 0;
     saved.message = writers::CutTextsMessage(saved.cutTexts);
     return saved;
