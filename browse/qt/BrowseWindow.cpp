@@ -282,10 +282,15 @@ void BrowseWindow::createActions() {
         go->addAction(QStringLiteral("&Go to Record..."), this, &BrowseWindow::OnGoToRecord);
     goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
 
+    QMenu* table = menuBar()->addMenu(QStringLiteral("&Table"));
+    QAction* sql =
+        table->addAction(QStringLiteral("SQL &Query..."), this, &BrowseWindow::sqlWanted);
+    sql->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     window->addAction(QStringLiteral("&Main Window"), this, &BrowseWindow::mainWindowWanted);
     for (QAction* action :
-         {open, save, close, copy, selectAll, find, stop, details, m_problemsAction, goTo}) {
+         {open, save, close, copy, selectAll, find, stop, details, m_problemsAction, goTo, sql}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
