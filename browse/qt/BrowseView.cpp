@@ -69,12 +69,16 @@ BrowseView::BrowseView(WindowedRows& model, QWidget* parent)
     connect(m_scrollBar, &QScrollBar::valueChanged, this,
             [this](int value) { ScrollTo(TopOfScrollValue(value)); });
     connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_resetting = true;
         m_keptCurrent = CurrentRecord();
         m_keptAnchor = m_model.RecordOf(m_anchor.position);
     });
     // The model is not changed while its reset is told: the records are
     // found again when it says its positions changed.
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { m_reset = true; });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_resetting = false;
+        m_reset = true;
+    });
     connect(&m_model, &WindowedRows::positionsChanged, this, &BrowseView::UpdateWindow);
     UpdateWindow();
 }
@@ -409,9 +413,13 @@ void BrowseView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+// Other columns (a reset's) may change the view's size while the reset is
+// told: the window is fitted once it is, when the positions change.
 void BrowseView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    UpdateWindow();
+    if (!m_resetting) {
+        UpdateWindow();
+    }
 }
 
 // The table's keyboard focus shows the current cell at once.

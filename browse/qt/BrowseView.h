@@ -100,6 +100,7 @@ private:
     std::int64_t m_keptCurrent = -1;
     std::int64_t m_keptAnchor = -1;
     bool m_reset = false;
+    bool m_resetting = false;
     bool m_ordersOffered = true;
 };
 
