@@ -29,6 +29,7 @@
 #include "browse/qt/FocusMark.h"
 #include "browse/qt/RowsTarget.h"
 #include "browse/qt/StatusPane.h"
+#include "records/DisplayCell.h"
 #include "export/qt/ExportProgressDialog.h"
 #include "sql/ColumnNames.h"
 #include "sql/FolderTables.h"
@@ -41,6 +42,7 @@ namespace {
 
 // How often the grid and the status bar take the rows a running query gave.
 constexpr int kProgressMilliseconds = 100;
+constexpr std::int64_t kFittedRows = 200;
 const QColor kErrorColor(0xB0, 0x3A, 0x00);
 
 QString Seconds(qint64 milliseconds) {
@@ -364,6 +366,7 @@ void SqlWindow::OnRun() {
     m_model->Show(spool);
     m_running = connection;
     m_stopped = false;
+    m_fitted = false;
     const std::uint64_t generation = ++m_generation;
     m_clock.start();
     m_statePane->setText(QStringLiteral("Running\u2026"));
@@ -398,6 +401,27 @@ void SqlWindow::ShowProgress() {
         m_rowsPane->setText(QStringLiteral("%1 rows").arg(browse::Count(m_model->PositionCount())));
     }
     m_timePane->setText(Seconds(m_clock.elapsed()));
+    FitColumns(false);
+}
+
+void SqlWindow::FitColumns(bool ended) {
+    const std::int64_t rows = std::min(m_model->PositionCount(), kFittedRows);
+    if (m_fitted || m_model->columnCount() == 0 || (!ended && rows < kFittedRows)) {
+        return;
+    }
+    m_fitted = true;
+    std::vector<std::vector<sql::SpooledValue>> values(static_cast<std::size_t>(rows));
+    if (!m_spool->ReadRows(0, values)) {
+        return;
+    }
+    std::vector<std::vector<records::DisplayCell>> sample;
+    for (const auto& row : values) {
+        std::vector<records::DisplayCell>& cells = sample.emplace_back();
+        for (const sql::SpooledValue& value : row) {
+            cells.push_back({ShownValue(value).toStdString()});
+        }
+    }
+    m_view->FitColumns(sample);
 }
 
 void SqlWindow::RunEnded(std::optional<sql::SqlError> error, std::int64_t unreadable,
@@ -409,6 +433,7 @@ void SqlWindow::RunEnded(std::optional<sql::SqlError> error, std::int64_t unread
     const std::int64_t rows = m_model->PositionCount();
     m_rowsPane->setText(QStringLiteral("%1 rows").arg(browse::Count(rows)));
     m_timePane->setText(Seconds(took));
+    FitColumns(true);
     QString state;
     if (m_stopped && error) {
         state = QStringLiteral("Stopped: the rows it gave so far are shown");

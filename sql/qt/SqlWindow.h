@@ -86,6 +86,9 @@ private:
     void ShowHistoryMenu();
     void ShowQuery(const QString& query);
     void ShowProgress();
+    // Widths for the columns from their first rows, once a result has them
+    // (or has ended with fewer).
+    void FitColumns(bool ended);
     void RunEnded(std::optional<sql::SqlError> error, std::int64_t unreadable, bool spoolFailed);
     void ShowError(const std::string& query, const sql::SqlError& error);
     void ClearError();
@@ -114,6 +117,7 @@ private:
     // The connection of the query running, for Stop to reach.
     std::shared_ptr<sql::SqlConnection> m_running;
     bool m_stopped = false;
+    bool m_fitted = false;
     std::uint64_t m_generation = 0;
     std::shared_ptr<browse::JobMailbox> m_mailbox = std::make_shared<browse::JobMailbox>(this);
     browse::BackgroundJob m_job;
