@@ -346,7 +346,7 @@ void SqlWindow::OnNewerQuery() {
 void SqlWindow::UpdateActions() {
     m_run->setEnabled(!Running());
     m_stop->setEnabled(Running());
-    m_save->setEnabled(!Running() && m_spool && m_spool->HasColumns());
+    m_save->setEnabled(!Running() && m_complete && m_spool->HasColumns());
 }
 
 void SqlWindow::OnRun() {
@@ -367,6 +367,7 @@ void SqlWindow::OnRun() {
     m_running = connection;
     m_stopped = false;
     m_fitted = false;
+    m_complete = false;
     const std::uint64_t generation = ++m_generation;
     m_clock.start();
     m_statePane->setText(QStringLiteral("Running\u2026"));
@@ -434,6 +435,7 @@ void SqlWindow::RunEnded(std::optional<sql::SqlError> error, std::int64_t unread
     m_rowsPane->setText(QStringLiteral("%1 rows").arg(browse::Count(rows)));
     m_timePane->setText(Seconds(took));
     FitColumns(true);
+    m_complete = !error && !spoolFailed;
     QString state;
     if (m_stopped && error) {
         state = QStringLiteral("Stopped: the rows it gave so far are shown");
@@ -498,7 +500,7 @@ void SqlWindow::ClearError() {
 }
 
 void SqlWindow::OnSaveRows() {
-    if (Running() || !m_spool || !m_spool->HasColumns()) {
+    if (!m_save->isEnabled()) {
         return;
     }
     std::vector<browse::SavedForm> forms = browse::RowsSaveForms();

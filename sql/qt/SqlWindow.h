@@ -65,7 +65,8 @@ public:
     void OnRun();
     // Stops the query running, which keeps the rows it gave.
     void OnStop();
-    // Saves the rows of the last query run, running it again into the file.
+    // Saves the rows of the last query run, running it again into the file;
+    // only after it ran to its end.
     void OnSaveRows();
     // Shows the query before or after the one shown.
     void OnOlderQuery();
@@ -118,6 +119,9 @@ private:
     std::shared_ptr<sql::SqlConnection> m_running;
     bool m_stopped = false;
     bool m_fitted = false;
+    // Whether the query shown ran to its end, so that running it again
+    // saves the rows shown.
+    bool m_complete = false;
     std::uint64_t m_generation = 0;
     std::shared_ptr<browse::JobMailbox> m_mailbox = std::make_shared<browse::JobMailbox>(this);
     browse::BackgroundJob m_job;

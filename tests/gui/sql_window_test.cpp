@@ -206,6 +206,9 @@ TEST_F(SqlWindowTest, StopEndsALongQueryWithTheWindowResponsive) {
     QTRY_VERIFY_WITH_TIMEOUT(!window->Running(), 5000);
     EXPECT_EQ(window->StatePane().text(), "Stopped: the rows it gave so far are shown");
     EXPECT_TRUE(window->ErrorText().isHidden());
+    // Saving runs the query again: a stopped one is not saved.
+    window->OnSaveRows();
+    EXPECT_TRUE(dialogRequests.empty());
 
     window->Editor().setPlainText(QString::fromLatin1(kEndless) +
                                   QStringLiteral("SELECT count(*) FROM n"));
