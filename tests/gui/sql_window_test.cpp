@@ -17,6 +17,7 @@
 #include "DesktopTest.h"
 #include "ScreenReader.h"
 #include "TableBuilder.h"
+#include "WorkbookMembers.h"
 #include "browse/qt/BrowseView.h"
 #include "browse/qt/BrowseWindow.h"
 #include "res/resource.h"
@@ -258,12 +259,7 @@ TEST_F(SqlWindowTest, SavesTheRowsAsTheCommandWritesThem) {
     dialogAnswers.push_back(QString::fromStdString(workbook));
     window->OnSaveRows();
     EXPECT_EQ(ReadFileBytes(workbook).rfind("PK\x03\x04", 0), 0u);
-    TempFolder unpacked;
-    ASSERT_EQ(std::system(("unzip -p '" + workbook + "' xl/worksheets/sheet1.xml > '" +
-                           unpacked.path() + "/sheet'")
-                              .c_str()),
-              0);
-    const std::string sheet = ReadFileBytes(unpacked.path() + "/sheet");
+    const std::string sheet = WorkbookMember(workbook, "xl/worksheets/sheet1.xml");
     for (const char* text : {"NAME", "_recno", "Zoe", "a \"quote\", a", "<v>12.5</v>", "<v>2</v>"}) {
         std::string escaped = text;
         for (std::size_t at = 0; (at = escaped.find('"', at)) != std::string::npos; at += 6) {
