@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -223,6 +224,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
                                                        width() * kWidestDetailsPercent / 100))},
                 Qt::Horizontal);
     m_detailsDock->installEventFilter(this);
+    m_filterBar->TextBox()->installEventFilter(this);
     m_view->FitColumns(
         records::SampleRows(*m_table, m_cache->Columns(), m_cache->RowCount(), m_cache->Decoder()));
     ShowCurrentRecord(0);
@@ -740,8 +742,14 @@ void BrowseWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 // A width the user gives the detail pane, dragging its edge, is the one
-// every browse window opens with from then on.
+// every browse window opens with from then on. Where the filter's text box
+// takes Ctrl+E as the end of its line (on desktops with Emacs keys), the
+// window's SQL Query keeps it: End ends the line.
 bool BrowseWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_filterBar->TextBox() && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->keyCombination() == (Qt::CTRL | Qt::Key_E)) {
+        return true;
+    }
     if (watched == m_detailsDock && event->type() == QEvent::Resize &&
         (QApplication::mouseButtons() & Qt::LeftButton) && !m_detailsDock->isFloating()) {
         platform::ProgramProfile().Open()->setValue(kDetailsWidthKey, m_detailsDock->width());

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -20,6 +21,7 @@
 #include "WorkbookMembers.h"
 #include "browse/qt/BrowseView.h"
 #include "browse/qt/BrowseWindow.h"
+#include "browse/qt/FilterBar.h"
 #include "res/resource.h"
 #include "shell/CMainFrame.h"
 #include "sql/qt/ResultsModel.h"
@@ -181,12 +183,25 @@ TEST_F(SqlWindowTest, ListsTheTablesWithTheirColumnsAndPutsANameInTheQuery) {
     EXPECT_EQ(window->Editor().toPlainText(), "SELECT AMOUNT FROM orders");
 }
 
+// Ctrl+E in the browse window, also in its filter's text box.
 TEST_F(SqlWindowTest, OneWindowPerFolderFromTheMainAndTheBrowseWindow) {
     EXPECT_EQ(Open(), window);
     browse::BrowseWindow* browsed = Frame().BrowseTable(QString::fromStdString(customersPath));
     ASSERT_NE(browsed, nullptr);
-    emit browsed->sqlWanted();
+    browsed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browsed));
+    QTest::keyClick(&browsed->View(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(Frame().SqlWindows(), QList<SqlWindow*>{window});
+    tester.reset();
+    window->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(Frame().SqlWindows().isEmpty());
+    browsed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browsed));
+    browsed->Filter().TextBox()->setFocus();
+    QTest::keyClick(browsed->Filter().TextBox(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(Frame().SqlWindows().size(), 1);
+    EXPECT_EQ(Frame().SqlWindows()[0]->Folder(), QString::fromStdString(Folder()));
 }
 
 // The rows come into the grid while the query runs, the window answers
