@@ -82,6 +82,10 @@ std::optional<std::int64_t> ResultsModel::PositionOf(std::int64_t record) const 
 }
 
 void ResultsModel::ShowRowsOf(std::int64_t top, int rows) {
+    Read(top, rows);
+}
+
+void ResultsModel::Read(std::int64_t top, int rows) const {
     m_read.assign(static_cast<std::size_t>(std::max(rows, 0)), {});
     m_readTop = top;
     if (!m_spool || !m_spool->ReadRows(top, m_read)) {
@@ -93,7 +97,7 @@ void ResultsModel::ShowRowsOf(std::int64_t top, int rows) {
 // screen.
 const std::vector<sql::SpooledValue>* ResultsModel::RowAt(std::int64_t position) const {
     if (position < m_readTop || position >= m_readTop + std::int64_t(m_read.size())) {
-        const_cast<ResultsModel*>(this)->ShowRowsOf(Top(), rowCount());
+        Read(Top(), rowCount());
     }
     if (position < m_readTop || position >= m_readTop + std::int64_t(m_read.size())) {
         return nullptr;

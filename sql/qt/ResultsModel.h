@@ -39,6 +39,8 @@ protected:
     void ShowRowsOf(std::int64_t top, int rows) override;
 
 private:
+    // Reads rows from top on into the rows kept.
+    void Read(std::int64_t top, int rows) const;
     const std::vector<sql::SpooledValue>* RowAt(std::int64_t position) const;
 
     std::shared_ptr<const sql::ResultSpool> m_spool;

@@ -60,8 +60,8 @@ QString NameInQuery(const std::string& name) {
     return QString::fromStdString(plain ? name : sql::QuotedName(name));
 }
 
-// The first column of every row of query over connection, with its other
-// columns as columns says, as texts.
+// Every row of query over connection, each value as its text (an integer
+// as its digits); none when the query fails.
 std::vector<std::vector<std::string>> TextRows(sql::SqlConnection& connection,
                                                const std::string& query) {
     sql::ResultSpool spool;
@@ -260,7 +260,6 @@ void SqlWindow::createStatusBar() {
     m_statePane->setObjectName(QStringLiteral("statePane"));
     m_rowsPane->setObjectName(QStringLiteral("rowsPane"));
     m_timePane->setObjectName(QStringLiteral("timePane"));
-    m_statePane->setText(QStringLiteral("%1 tables").arg(0));
     statusBar()->addWidget(m_statePane, 1);
     statusBar()->addPermanentWidget(m_rowsPane);
     statusBar()->addPermanentWidget(m_timePane);
