@@ -430,8 +430,11 @@ void SqlWindow::RunEnded(std::optional<sql::SqlError> error, std::int64_t unread
     m_running.reset();
     const qint64 took = m_clock.elapsed();
     m_model->Refresh();
-    const std::int64_t rows = m_model->PositionCount();
-    m_rowsPane->setText(QStringLiteral("%1 rows").arg(browse::Count(rows)));
+    if (m_spool->HasColumns()) {
+        m_rowsPane->setText(QStringLiteral("%1 rows").arg(browse::Count(m_model->PositionCount())));
+    } else {
+        m_rowsPane->clear();
+    }
     m_timePane->setText(Seconds(took));
     FitColumns(true);
     m_complete = !error && !spoolFailed;

@@ -246,6 +246,7 @@ TEST_F(SqlWindowTest, AnErrorIsShownUnderTheQueryWithItsCharacterMarked) {
     EXPECT_FALSE(window->ErrorText().isHidden());
     EXPECT_EQ(window->ErrorText().text().toStdString() + "\n", cli.err.substr(prefix.size()));
     EXPECT_EQ(window->StatePane().text(), "Failed");
+    EXPECT_EQ(window->RowsPane().text(), "");
     // "FORM", where SQLite stops, is at byte 25 and character 25 (from 1).
     EXPECT_TRUE(window->ErrorText().text().endsWith("(at character 25)"));
     const auto marks = window->Editor().extraSelections();
