@@ -60,6 +60,18 @@ const QMarginsF kPrintMargins(15, 15, 15, 15);
 const QString kNothingToPrint =
     QStringLiteral("There is nothing to print: show a table's information, columns or data first.");
 
+// The windows of a list that have not closed since.
+template <typename Window>
+QList<Window*> OpenWindows(const QList<QPointer<Window>>& listed) {
+    QList<Window*> windows;
+    for (const QPointer<Window>& window : listed) {
+        if (window) {
+            windows << window.data();
+        }
+    }
+    return windows;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& application,
@@ -467,13 +479,7 @@ tabulon::browse::BrowseWindow* CMainFrame::BrowseWindowOf(const std::string& tab
 }
 
 QList<tabulon::browse::BrowseWindow*> CMainFrame::BrowseWindows() const {
-    QList<tabulon::browse::BrowseWindow*> windows;
-    for (const QPointer<tabulon::browse::BrowseWindow>& window : m_browseWindows) {
-        if (window) {
-            windows << window.data();
-        }
-    }
-    return windows;
+    return OpenWindows(m_browseWindows);
 }
 
 void CMainFrame::OnSqlQuery() {
@@ -509,13 +515,7 @@ tabulon::sqlwindow::SqlWindow* CMainFrame::QueryFolderOf(const QString& tablePat
 }
 
 QList<tabulon::sqlwindow::SqlWindow*> CMainFrame::SqlWindows() const {
-    QList<tabulon::sqlwindow::SqlWindow*> windows;
-    for (const QPointer<tabulon::sqlwindow::SqlWindow>& window : m_sqlWindows) {
-        if (window) {
-            windows << window.data();
-        }
-    }
-    return windows;
+    return OpenWindows(m_sqlWindows);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
