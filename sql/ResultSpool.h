@@ -7,24 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "ResultValue.h"
 #include "SqlConnection.h"
 
 namespace tabulon::sql {
-
-// One value of a result as SQLite gave it.
-struct SpooledValue {
-    enum class Type : std::uint8_t { Null, Integer, Real, Text, Blob };
-    Type type = Type::Null;
-    std::int64_t integer = 0;
-    double real = 0;
-    std::string bytes;  // a text's UTF-8 or a blob's bytes
-};
-
-struct ResultColumn {
-    std::string name;
-    // SQLite's declared type, none for an expression.
-    std::optional<std::string> declaredType;
-};
 
 // The rows of a query's result, of any number, kept in a temporary file that
 // no other program can open (it has no name), so that memory stays flat: in

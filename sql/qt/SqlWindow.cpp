@@ -437,7 +437,9 @@ void SqlWindow::RunEnded(std::optional<sql::SqlError> error, std::int64_t unread
     }
     m_timePane->setText(Seconds(took));
     FitColumns(true);
-    m_complete = !error && !spoolFailed;
+    // Save Rows writes the rows shown: those of a query that ran to its end,
+    // or of one the user stopped, never of one that failed part way.
+    m_complete = (!error || m_stopped) && !spoolFailed;
     QString state;
     if (m_stopped && error) {
         state = QStringLiteral("Stopped: the rows it gave so far are shown");
@@ -512,13 +514,11 @@ void SqlWindow::OnSaveRows() {
     if (!target) {
         return;
     }
-    sql::SqlConnection connection;
-    sql::AddFolderTables(connection, QFile::encodeName(m_folder).toStdString());
     writers::RowsExportOutcome outcome;
     {
         ExportProgressDialog progress(this);
-        outcome = sql::ExportResult(connection, m_shownQuery, target->format, target->path,
-                                    m_tablePaths, m_spool->RowCount(), progress.AsProgress());
+        outcome = sql::ExportSpool(*m_spool, target->format, target->path, m_tablePaths,
+                                   progress.AsProgress());
     }
     browse::TellRowsSaved(outcome, *target, this);
 }

@@ -2,6 +2,8 @@
 // stop, an error marked where SQLite says, the rows saved as the command
 // writes them, the queries kept between windows.
 
+#include <algorithm>
+
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include "browse/qt/BrowseView.h"
 #include "browse/qt/BrowseWindow.h"
 #include "browse/qt/FilterBar.h"
+#include "browse/qt/RowsTarget.h"
 #include "res/resource.h"
 #include "shell/CMainFrame.h"
 #include "sql/qt/ResultsModel.h"
@@ -222,9 +225,15 @@ TEST_F(SqlWindowTest, StopEndsALongQueryWithTheWindowResponsive) {
     QTRY_VERIFY_WITH_TIMEOUT(!window->Running(), 5000);
     EXPECT_EQ(window->StatePane().text(), "Stopped: the rows it gave so far are shown");
     EXPECT_TRUE(window->ErrorText().isHidden());
-    // Saving runs the query again: a stopped one is not saved.
+    // Save Rows writes the rows shown, those a stopped query gave too.
+    const std::string saved = Folder() + "/stopped.csv";
+    dialogAnswers.push_back(QString::fromStdString(saved));
     window->OnSaveRows();
-    EXPECT_TRUE(dialogRequests.empty());
+    const std::string csv = ReadFileBytes(saved);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), window->Model().PositionCount() + 1);
+    EXPECT_EQ(messages.back(), QStringLiteral("%1 rows saved to %2.")
+                                   .arg(browse::Count(window->Model().PositionCount()),
+                                        QString::fromStdString(saved)));
 
     window->Editor().setPlainText(QString::fromLatin1(kEndless) +
                                   QStringLiteral("SELECT count(*) FROM n"));

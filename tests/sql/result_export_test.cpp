@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "TableBuilder.h"
 #include "TempFolder.h"
 #include "WorkbookMembers.h"
@@ -16,17 +18,25 @@ using End = writers::RowsExportOutcome::End;
 
 const Progress kAlways = [](std::int64_t, std::int64_t) { return true; };
 
+// The result of query, run to its end into a spool.
+std::unique_ptr<sql::ResultSpool> Spooled(sql::SqlConnection& connection, const std::string& query) {
+    auto spool = std::make_unique<sql::ResultSpool>();
+    connection.Run(query, *spool);
+    spool->Finish();
+    return spool;
+}
+
 TEST(ResultExportTest, AWorkbookHoldsEachSqlValueAsTheTypedRowsItStandsFor) {
     TempFolder folder;
     const std::string workbook = folder.path() + "/result.xlsx";
     sql::SqlConnection connection;
-    const auto outcome = sql::ExportResult(
-        connection,
-        "SELECT 42 AS n, 1234567890123456789 AS wide, 2.5 AS half, 'Zürich' AS city, "
-        "x'00FF01' AS raw, NULL AS none; SELECT 'not in the workbook'",
-        RowFormat::Workbook, workbook, {}, 1, kAlways);
+    const auto spool = Spooled(connection,
+                               "SELECT 42 AS n, 1234567890123456789 AS wide, 2.5 AS half, "
+                               "'Zürich' AS city, x'00FF01' AS raw, NULL AS none; "
+                               "SELECT 'not in the workbook'");
+    const auto outcome = sql::ExportSpool(*spool, RowFormat::Workbook, workbook, {}, kAlways);
     ASSERT_TRUE(outcome) << outcome.message;
-    EXPECT_EQ(outcome.rows, 2);
+    EXPECT_EQ(outcome.rows, 1);
     const std::string sheet = WorkbookMember(workbook, "xl/worksheets/sheet1.xml");
     EXPECT_NE(CellXml(sheet, "A1").find(">n<"), std::string::npos);
     EXPECT_EQ(CellXml(sheet, "A2"), Number("A2", "42"));
@@ -41,8 +51,8 @@ TEST(ResultExportTest, AWorkbookHoldsEachSqlValueAsTheTypedRowsItStandsFor) {
               WorkbookMember(workbook, "xl/workbook.xml").find("<sheet "));
 }
 
-// A stop, an error and a target that is one of the tables each leave an
-// earlier file as it was.
+// A stop, a query that gave no result and a target that is one of the
+// tables each leave an earlier file as it was.
 TEST(ResultExportTest, AnExportThatDoesNotEndLeavesAnEarlierFileAsItWas) {
     TempFolder folder;
     const std::string table = folder.write(
@@ -58,8 +68,8 @@ TEST(ResultExportTest, AnExportThatDoesNotEndLeavesAnEarlierFileAsItWas) {
         const char* message;
     } cases[] = {
         {"stopped", "SELECT N FROM t", earlier, stopAtOnce, End::Stopped, ""},
-        {"an error", "SELECT N FROM t WHERE missing", earlier, kAlways, End::NotRead,
-         "no such column: missing"},
+        {"no result", "SELECT N FROM t WHERE missing", earlier, kAlways, End::NotRead,
+         "The query gives no rows to save."},
         {"onto its table", "SELECT N FROM t", table, kAlways, End::NotCreated,
          "The rows cannot be saved onto a table or its memo or .cpg file."},
     };
@@ -69,8 +79,8 @@ TEST(ResultExportTest, AnExportThatDoesNotEndLeavesAnEarlierFileAsItWas) {
         Result<Table> opened = Table::Open(table);
         ASSERT_TRUE(opened);
         ASSERT_FALSE(connection.AddTable("t", std::move(*opened), false));
-        const auto outcome =
-            sql::ExportResult(connection, c.query, RowFormat::Csv, c.path, {table}, 2, c.progress);
+        const auto outcome = sql::ExportSpool(*Spooled(connection, c.query), RowFormat::Csv, c.path,
+                                              {table}, c.progress);
         EXPECT_EQ(outcome.end, c.end) << c.name;
         EXPECT_EQ(outcome.message, c.message) << c.name;
         EXPECT_EQ(ReadFileBytes(earlier), "earlier") << c.name;
