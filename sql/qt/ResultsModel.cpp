@@ -23,9 +23,13 @@ QString ShownValue(const sql::SpooledValue& value) {
         case Type::Null: return QStringLiteral("NULL");
         case Type::Integer: return QString::number(static_cast<qlonglong>(value.integer));
         case Type::Real: {
-            std::string text;
-            AppendDoubleText(text, value.real);
-            return QString::fromStdString(text);
+            // Fifteen significant digits, as SQLite's own shell shows them,
+            // so that a sum reads 1525.6136, not 1525.6136000000001; a saved
+            // file keeps every digit.
+            const QString shown = QString::number(value.real, 'g', 15);
+            std::string exact;
+            AppendDoubleText(exact, value.real);
+            return shown.size() < static_cast<qsizetype>(exact.size()) ? shown : QString::fromStdString(exact);
         }
         case Type::Text: {
             QString text = QString::fromUtf8(value.bytes.data(),
