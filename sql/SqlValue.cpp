@@ -40,65 +40,90 @@ const char* DeclaredType(const Column& column, TableFormat format) {
     }
 }
 
-bool ResultValue(sqlite3_context* context, const CellValue& value, const Column& column,
-                 const TextDecoder& decoder, std::string& scratch) {
+bool SqlCellOf(const CellValue& value, const Column& column, const TextDecoder& decoder,
+               std::string& scratch, SqlCell& cell) {
     using Kind = CellValue::Kind;
+    using Type = SqlCell::Type;
+    cell.type = Type::Null;
     switch (value.kind) {
         case Kind::Null:
-            sqlite3_result_null(context);
             return true;
         case Kind::Unreadable:
-            sqlite3_result_null(context);
             return false;
         case Kind::Text:
             scratch.clear();
             decoder.AppendUtf8(value.text, scratch);
-            sqlite3_result_text64(context, scratch.data(), scratch.size(), SQLITE_TRANSIENT,
-                                  SQLITE_UTF8);
+            cell.type = Type::Text;
+            cell.bytes = scratch;
             return true;
         case Kind::Number: {
             // A whole number the normalised text holds exactly stays exact;
             // one past 64 bits, or with a fraction, is a double.
-            std::int64_t whole = 0;
             const char* end = value.text.data() + value.text.size();
-            const auto read = std::from_chars(value.text.data(), end, whole);
-            if (IsWholeNumberField(column) && read.ec == std::errc() && read.ptr == end) {
-                sqlite3_result_int64(context, whole);
-            } else {
-                sqlite3_result_double(context, value.number);
-            }
+            const auto read = std::from_chars(value.text.data(), end, cell.integer);
+            const bool whole = IsWholeNumberField(column) && read.ec == std::errc() && read.ptr == end;
+            cell.type = whole ? Type::Integer : Type::Real;
+            cell.real = value.number;
             return true;
         }
         case Kind::Integer:
-            sqlite3_result_int64(context, value.integer);
+            cell.type = Type::Integer;
+            cell.integer = value.integer;
             return true;
         case Kind::Currency:
-            sqlite3_result_double(context, double(value.integer) / 10000.0);
+            cell.type = Type::Real;
+            cell.real = double(value.integer) / 10000.0;
             return true;
         case Kind::Double:
-            sqlite3_result_double(context, value.number);
+            cell.type = Type::Real;
+            cell.real = value.number;
             return true;
         case Kind::Date:
-            scratch.clear();
-            AppendDateText(scratch, value);
-            sqlite3_result_text64(context, scratch.data(), scratch.size(), SQLITE_TRANSIENT,
-                                  SQLITE_UTF8);
-            return true;
         case Kind::DateTime:
             scratch.clear();
-            AppendDateTimeText(scratch, value, ' ');
-            sqlite3_result_text64(context, scratch.data(), scratch.size(), SQLITE_TRANSIENT,
-                                  SQLITE_UTF8);
+            if (value.kind == Kind::Date) {
+                AppendDateText(scratch, value);
+            } else {
+                AppendDateTimeText(scratch, value, ' ');
+            }
+            cell.type = Type::Text;
+            cell.bytes = scratch;
             return true;
         case Kind::Logical:
-            sqlite3_result_int(context, value.logical ? 1 : 0);
+            cell.type = Type::Integer;
+            cell.integer = value.logical ? 1 : 0;
             return true;
         case Kind::Binary:
-            sqlite3_result_blob64(context, value.text.data(), value.text.size(), SQLITE_TRANSIENT);
+            cell.type = Type::Blob;
+            cell.bytes = value.text;
             return true;
     }
-    sqlite3_result_null(context);
     return false;
+}
+
+bool ResultValue(sqlite3_context* context, const CellValue& value, const Column& column,
+                 const TextDecoder& decoder, std::string& scratch) {
+    SqlCell cell;
+    const bool readable = SqlCellOf(value, column, decoder, scratch, cell);
+    switch (cell.type) {
+        case SqlCell::Type::Null:
+            sqlite3_result_null(context);
+            break;
+        case SqlCell::Type::Integer:
+            sqlite3_result_int64(context, cell.integer);
+            break;
+        case SqlCell::Type::Real:
+            sqlite3_result_double(context, cell.real);
+            break;
+        case SqlCell::Type::Text:
+            sqlite3_result_text64(context, cell.bytes.data(), cell.bytes.size(), SQLITE_TRANSIENT,
+                                  SQLITE_UTF8);
+            break;
+        case SqlCell::Type::Blob:
+            sqlite3_result_blob64(context, cell.bytes.data(), cell.bytes.size(), SQLITE_TRANSIENT);
+            break;
+    }
+    return readable;
 }
 
 }  // namespace tabulon::sql

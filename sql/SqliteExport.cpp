@@ -1,0 +1,205 @@
+#include "SqliteExport.h"
+
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "ColumnNames.h"
+#include "SqlValue.h"
+#include "table/ParallelScan.h"
+
+namespace tabulon::sql {
+
+namespace {
+
+// A value as a scan thread made it, its bytes in its chunk's storage.
+struct MadeCell {
+    SqlCell::Type type;
+    std::int64_t integer;
+    double real;
+    std::size_t offset;
+    std::size_t size;
+};
+
+// One chunk's rows, their values field after field, record after record.
+struct ChunkValues {
+    std::vector<std::int64_t> recnos;
+    std::vector<unsigned char> deleted;
+    std::vector<MadeCell> cells;
+    std::string bytes;
+    std::int64_t unreadable = 0;
+    std::int64_t nulsRemoved = 0;
+};
+
+// What a scan thread keeps from chunk to chunk to decode with.
+struct Decoding {
+    CellValue value;
+    std::string scratch;
+};
+
+const char* ExportedType(const Column& column, TableFormat format) {
+    if (column.type == 'D') {
+        return "DATE";
+    }
+    if (column.type == 'T' || column.type == '@') {
+        return "DATETIME";
+    }
+    return DeclaredType(column, format);
+}
+
+void MakeValues(const SqlTable& table, const RecordChunk& chunk, ChunkValues& made,
+                Decoding& decoding) {
+    made.recnos.clear();
+    made.deleted.clear();
+    made.cells.clear();
+    made.bytes.clear();
+    made.unreadable = made.nulsRemoved = 0;
+    const std::vector<const Column*>& fields = table.Fields();
+    for (std::size_t i = 0; i < chunk.count; ++i) {
+        const std::string_view record = chunk.Record(i);
+        const bool deleted = record[0] == '*';
+        if (deleted && !table.WithDeleted()) {
+            continue;
+        }
+        made.recnos.push_back(chunk.first + std::int64_t(i));
+        made.deleted.push_back(deleted);
+        for (const Column* field : fields) {
+            DecodeField(*field, record, table.Decoding(), decoding.value);
+            SqlCell cell;
+            if (!SqlCellOf(decoding.value, *field, table.Decoder(), decoding.scratch, cell)) {
+                ++made.unreadable;
+            }
+            const std::size_t offset = made.bytes.size();
+            if (cell.type == SqlCell::Type::Text) {
+                AppendWithoutNuls(made.bytes, cell.bytes, made.nulsRemoved);
+            } else {
+                made.bytes += cell.bytes;
+            }
+            made.cells.push_back(
+                {cell.type, cell.integer, cell.real, offset, made.bytes.size() - offset});
+        }
+    }
+}
+
+}  // namespace
+
+std::string ExportSchema(const SqlTable& table) {
+    std::string schema = "CREATE TABLE " + QuotedName(table.Name()) + "(";
+    for (std::size_t i = 0; i < table.Fields().size(); ++i) {
+        schema += QuotedName(table.ColumnNames()[i]) + " " +
+                  ExportedType(*table.Fields()[i], table.Source().Format()) + ", ";
+    }
+    schema += QuotedName(table.RecnoName()) + " INTEGER PRIMARY KEY";
+    if (table.WithDeleted()) {
+        schema += ", " + QuotedName(table.DeletedName()) + " INTEGER";
+    }
+    return schema + ")";
+}
+
+SqliteExport::SqliteExport(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        Failed();
+        return;
+    }
+    Execute(
+        "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE;"
+        "PRAGMA cache_size = -65536");
+}
+
+SqliteExport::~SqliteExport() {
+    sqlite3_close(m_db);
+}
+
+bool SqliteExport::Failed() {
+    if (m_failure.empty()) {
+        m_failure = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+    }
+    return false;
+}
+
+bool SqliteExport::Execute(const std::string& statement) {
+    return m_failure.empty() &&
+           (sqlite3_exec(m_db, statement.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ||
+            Failed());
+}
+
+bool SqliteExport::Write(const SqlTable& table, const Progress& progress, ExportCounts& counts) {
+    if (!Execute("BEGIN") || !Execute(ExportSchema(table))) {
+        return false;
+    }
+    const std::size_t fields = table.Fields().size();
+    std::string insert = "INSERT INTO " + QuotedName(table.Name()) + " VALUES(";
+    for (std::size_t i = 0; i < fields + 1 + table.WithDeleted(); ++i) {
+        insert += i == 0 ? "?" : ",?";
+    }
+    insert += ")";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, insert.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement,
+                           nullptr) != SQLITE_OK) {
+        return Failed();
+    }
+    const std::int64_t total = table.Source().WholeRecordCount();
+    bool stopped = false;
+    bool inserted = true;
+    ParallelScan(table.Source(), ScanPlan::ForThisMachine())
+        .RunKeeping<ChunkValues, Decoding>(
+            [&](const RecordChunk& chunk, ChunkValues& made, Decoding& decoding) {
+                MakeValues(table, chunk, made, decoding);
+            },
+            [&](const RecordChunk& chunk, ChunkValues& made) {
+                const MadeCell* cell = made.cells.data();
+                for (std::size_t row = 0; row < made.recnos.size() && inserted; ++row) {
+                    for (std::size_t i = 0; i < fields; ++i, ++cell) {
+                        const int place = int(i) + 1;
+                        const char* bytes = made.bytes.data() + cell->offset;
+                        switch (cell->type) {
+                            case SqlCell::Type::Null:
+                                sqlite3_bind_null(statement, place);
+                                break;
+                            case SqlCell::Type::Integer:
+                                sqlite3_bind_int64(statement, place, cell->integer);
+                                break;
+                            case SqlCell::Type::Real:
+                                sqlite3_bind_double(statement, place, cell->real);
+                                break;
+                            case SqlCell::Type::Text:
+                                sqlite3_bind_text64(statement, place, bytes, cell->size,
+                                                    SQLITE_STATIC, SQLITE_UTF8);
+                                break;
+                            case SqlCell::Type::Blob:
+                                sqlite3_bind_blob64(statement, place, bytes, cell->size,
+                                                    SQLITE_STATIC);
+                                break;
+                        }
+                    }
+                    sqlite3_bind_int64(statement, int(fields) + 1, made.recnos[row]);
+                    if (table.WithDeleted()) {
+                        sqlite3_bind_int(statement, int(fields) + 2, made.deleted[row]);
+                    }
+                    inserted = sqlite3_step(statement) == SQLITE_DONE;
+                    sqlite3_reset(statement);
+                }
+                counts.records += std::int64_t(made.recnos.size());
+                counts.unreadable += made.unreadable;
+                counts.nulsRemoved += made.nulsRemoved;
+                stopped = progress && !progress(chunk.first + std::int64_t(chunk.count), total);
+                return inserted && !stopped;
+            });
+    if (!inserted) {
+        Failed();
+    }
+    sqlite3_finalize(statement);
+    if (stopped) {
+        m_failure = "stopped";
+    }
+    return m_failure.empty() && Execute("COMMIT");
+}
+
+bool SqliteExport::Close() {
+    const bool closed = sqlite3_close(m_db) == SQLITE_OK;
+    m_db = nullptr;
+    return closed && m_failure.empty();
+}
+
+}  // namespace tabulon::sql
