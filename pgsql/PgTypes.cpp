@@ -36,6 +36,10 @@ PgKind KindOf(const Column& column, TableFormat format) {
             return PgKind::Timestamp;
         case 'L':
             return PgKind::Boolean;
+        case 'M':
+            // Visual FoxPro's binary memos (NOCPTRANS) hold bytes, not texts.
+            return format == TableFormat::VisualFoxPro && (column.flags & 0x04) ? PgKind::Bytea
+                                                                               : PgKind::Text;
         case 'G':
         case 'P':
         case 'W':

@@ -17,7 +17,7 @@ namespace tabulon::pgsql {
 //     precision;
 //   D: date; T and @: timestamp; L: boolean;
 //   C, V, text memos and any other letter: text;
-//   binary memos, G, P, W, Q: bytea.
+//   Visual FoxPro's binary memos, dBase's B memos, G, P, W, Q: bytea.
 std::string PgType(const Column& column, TableFormat format);
 
 // Appends value as a field of COPY's text format for its column of PgType:
