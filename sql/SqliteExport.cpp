@@ -1,5 +1,6 @@
 #include "SqliteExport.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <sqlite3.h>
@@ -30,6 +31,20 @@ struct ChunkValues {
     std::int64_t unreadable = 0;
     std::int64_t nulsRemoved = 0;
 };
+
+// A prepared statement, finalized when it goes.
+struct Statement {
+    Statement(sqlite3* db, const std::string& sql) {
+        sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* statement = nullptr;
+};
+
+constexpr std::size_t kBatchRows = 64;
 
 // What a scan thread keeps from chunk to chunk to decode with.
 struct Decoding {
@@ -97,7 +112,7 @@ std::string ExportSchema(const SqlTable& table) {
 }
 
 SqliteExport::SqliteExport(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
         Failed();
         return;
@@ -129,58 +144,76 @@ bool SqliteExport::Write(const SqlTable& table, const Progress& progress, Export
         return false;
     }
     const std::size_t fields = table.Fields().size();
-    std::string insert = "INSERT INTO " + QuotedName(table.Name()) + " VALUES(";
-    for (std::size_t i = 0; i < fields + 1 + table.WithDeleted(); ++i) {
-        insert += i == 0 ? "?" : ",?";
+    const std::size_t columns = fields + 1 + table.WithDeleted();
+    // Rows go in several to a statement where they can, as a statement's
+    // run costs more than binding a row; SQLite takes 32766 values at most.
+    const std::size_t batchRows = std::clamp<std::size_t>(32766 / columns, 1, kBatchRows);
+    std::string row = "(";
+    for (std::size_t i = 0; i < columns; ++i) {
+        row += i == 0 ? "?" : ",?";
     }
-    insert += ")";
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(m_db, insert.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement,
-                           nullptr) != SQLITE_OK) {
+    row += ")";
+    std::string insert = "INSERT INTO " + QuotedName(table.Name()) + " VALUES" + row;
+    Statement single(m_db, insert);
+    for (std::size_t i = 1; i < batchRows; ++i) {
+        insert += "," + row;
+    }
+    Statement batch(m_db, insert);
+    if (!single.statement || !batch.statement) {
         return Failed();
     }
+    const auto bindRow = [&](sqlite3_stmt* statement, int first, const ChunkValues& made,
+                             std::size_t index) {
+        const MadeCell* cell = made.cells.data() + index * fields;
+        for (std::size_t i = 0; i < fields; ++i, ++cell) {
+            const int place = first + int(i);
+            const char* bytes = made.bytes.data() + cell->offset;
+            switch (cell->type) {
+                case SqlCell::Type::Null:
+                    sqlite3_bind_null(statement, place);
+                    break;
+                case SqlCell::Type::Integer:
+                    sqlite3_bind_int64(statement, place, cell->integer);
+                    break;
+                case SqlCell::Type::Real:
+                    sqlite3_bind_double(statement, place, cell->real);
+                    break;
+                case SqlCell::Type::Text:
+                    sqlite3_bind_text64(statement, place, bytes, cell->size, SQLITE_STATIC,
+                                        SQLITE_UTF8);
+                    break;
+                case SqlCell::Type::Blob:
+                    sqlite3_bind_blob64(statement, place, bytes, cell->size, SQLITE_STATIC);
+                    break;
+            }
+        }
+        sqlite3_bind_int64(statement, first + int(fields), made.recnos[index]);
+        if (table.WithDeleted()) {
+            sqlite3_bind_int(statement, first + int(fields) + 1, made.deleted[index]);
+        }
+    };
     const std::int64_t total = table.Source().WholeRecordCount();
     bool stopped = false;
     bool inserted = true;
-    ParallelScan(table.Source(), ScanPlan::ForThisMachine())
+    ParallelScan(table.Source(), ScanPlan::ForMakingRows())
         .RunKeeping<ChunkValues, Decoding>(
             [&](const RecordChunk& chunk, ChunkValues& made, Decoding& decoding) {
                 MakeValues(table, chunk, made, decoding);
             },
             [&](const RecordChunk& chunk, ChunkValues& made) {
-                const MadeCell* cell = made.cells.data();
-                for (std::size_t row = 0; row < made.recnos.size() && inserted; ++row) {
-                    for (std::size_t i = 0; i < fields; ++i, ++cell) {
-                        const int place = int(i) + 1;
-                        const char* bytes = made.bytes.data() + cell->offset;
-                        switch (cell->type) {
-                            case SqlCell::Type::Null:
-                                sqlite3_bind_null(statement, place);
-                                break;
-                            case SqlCell::Type::Integer:
-                                sqlite3_bind_int64(statement, place, cell->integer);
-                                break;
-                            case SqlCell::Type::Real:
-                                sqlite3_bind_double(statement, place, cell->real);
-                                break;
-                            case SqlCell::Type::Text:
-                                sqlite3_bind_text64(statement, place, bytes, cell->size,
-                                                    SQLITE_STATIC, SQLITE_UTF8);
-                                break;
-                            case SqlCell::Type::Blob:
-                                sqlite3_bind_blob64(statement, place, bytes, cell->size,
-                                                    SQLITE_STATIC);
-                                break;
-                        }
-                    }
-                    sqlite3_bind_int64(statement, int(fields) + 1, made.recnos[row]);
-                    if (table.WithDeleted()) {
-                        sqlite3_bind_int(statement, int(fields) + 2, made.deleted[row]);
+                const std::size_t rows = made.recnos.size();
+                for (std::size_t at = 0; at < rows && inserted;) {
+                    const bool whole = rows - at >= batchRows;
+                    sqlite3_stmt* statement = whole ? batch.statement : single.statement;
+                    const std::size_t taken = whole ? batchRows : 1;
+                    for (std::size_t i = 0; i < taken; ++i) {
+                        bindRow(statement, int(i * columns) + 1, made, at + i);
                     }
                     inserted = sqlite3_step(statement) == SQLITE_DONE;
                     sqlite3_reset(statement);
+                    at += taken;
                 }
-                counts.records += std::int64_t(made.recnos.size());
+                counts.records += std::int64_t(rows);
                 counts.unreadable += made.unreadable;
                 counts.nulsRemoved += made.nulsRemoved;
                 stopped = progress && !progress(chunk.first + std::int64_t(chunk.count), total);
@@ -189,7 +222,6 @@ bool SqliteExport::Write(const SqlTable& table, const Progress& progress, Export
     if (!inserted) {
         Failed();
     }
-    sqlite3_finalize(statement);
     if (stopped) {
         m_failure = "stopped";
     }
