@@ -70,7 +70,9 @@ TableStatements StatementsOf(const sql::SqlTable& table, const std::optional<std
         columns += name + ", ";
     }
     columns += PgName(table.RecnoName());
-    statements.create += PgName(table.RecnoName()) + " bigint PRIMARY KEY";
+    // No key: its index would take as long to build as the rows to load,
+    // and one ALTER TABLE adds it where it is wanted.
+    statements.create += PgName(table.RecnoName()) + " bigint NOT NULL";
     if (table.WithDeleted()) {
         statements.create += ", " + PgName(table.DeletedName()) + " boolean NOT NULL";
         columns += ", " + PgName(table.DeletedName());
@@ -84,7 +86,7 @@ bool CopyRows(const sql::SqlTable& table, const Progress& progress, sql::ExportC
               const std::function<bool(const std::string& rows)>& write) {
     const std::int64_t total = table.Source().WholeRecordCount();
     bool ended = false;
-    ParallelScan(table.Source(), ScanPlan::ForThisMachine())
+    ParallelScan(table.Source(), ScanPlan::ForMakingRows())
         .RunKeeping<ChunkRows, Decoding>(
             [&](const RecordChunk& chunk, ChunkRows& made, Decoding& decoding) {
                 MakeRows(table, chunk, made, decoding);
