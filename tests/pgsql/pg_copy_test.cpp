@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BuiltTable.h"
+#include "OneFieldTable.h"
 #include "TableBuilder.h"
 #include "pgsql/PgNames.h"
 #include "pgsql/PgTable.h"
@@ -30,12 +31,7 @@ class PgCopyTest : public ::testing::TestWithParam<CopyCase> {};
 
 TEST_P(PgCopyTest, GivesTheTypeAndTheCopyField) {
     const CopyCase& c = GetParam();
-    TableBuilder builder;
-    if (c.visualFoxPro) {
-        builder.version(0x30).backlink();
-    }
-    builder.field("V", c.type, c.length, c.decimals).row({c.bytes});
-    BuiltTable table(builder.bytes());
+    BuiltTable table(OneFieldTable(c.visualFoxPro, c.type, c.length, c.decimals, c.bytes));
     ASSERT_TRUE(table);
     const Column& column = table.ColumnNamed("V");
     EXPECT_EQ(pgsql::PgType(column, table->Format()), c.pgType);
