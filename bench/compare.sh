@@ -165,9 +165,9 @@ line "tabulon-cli records --format csv" recordscsv
 line "tabulon-cli check" check "$(times_of check recordscsv "records --format csv")"
 line "tabulon-cli records --where, csv" where "$(times_of dbfwhere where "records --where")"
 line "pgdbf TABLE > FILE (SQL dump)" pgdbf "$(times_of pgdbf csv "tabulon's CSV")"
-line "tabulon-cli export sqlite" sqlite "$(times_of sqliteimport sqlite "records | sqlite3 import takes")"
+line "tabulon-cli export sqlite" sqlite "$(times_of sqlite sqliteimport "records | sqlite3 .import")"
 line "records --format csv | sqlite3 .import" sqliteimport
-line "tabulon-cli export pgsql (script)" pgscript "$(times_of pgdbf pgscript "pgdbf takes")"
+line "tabulon-cli export pgsql (script)" pgscript "$(times_of pgscript pgdbf "pgdbf's script")"
 line "tabulon-cli export pgsql --connect" connect "$(times_of connect psqlpgdbf "psql -f pgdbf's script")"
 line "psql -f (pgdbf's script)" psqlpgdbf
 line "ogr2ogr -f CSV" ogrcsv "$(times_of ogrcsv csv "tabulon's CSV")"

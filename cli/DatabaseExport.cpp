@@ -76,29 +76,30 @@ struct ExportTables {
     }
 };
 
-bool ExportToSqlite(ExportTables& tables, writers::StagedFile& staged) {
-    sql::SqliteExport database(staged.TemporaryPath());
-    for (const sql::NamedTable& named : tables.named) {
-        const std::unique_ptr<sql::SqlTable> table = tables.Open(named);
-        if (!table) {
+bool ExportToSqlite(ExportTables& tables, const std::string& out) {
+    sql::SqliteFileExport how;
+    how.withDeleted = tables.options.withDeleted;
+    how.codePage = tables.options.encoding;
+    how.progressOf = [&](const sql::NamedTable& table) { return tables.progress.For(table.name); };
+    how.written = [&](const std::string& summary) {
+        tables.progress.Wipe();
+        tables.reporter.ShowMessage(summary);
+    };
+    const sql::SqliteFileOutcome outcome = sql::ExportToSqliteFile(tables.named, out, how);
+    tables.progress.Wipe();
+    using End = sql::SqliteFileOutcome::End;
+    switch (outcome.end) {
+        case End::Written:
+            return true;
+        case End::TableNotOpened:
+            tables.reporter.ShowMessage(CommandFailure(
+                outcome.path,
+                TableFailureReason(outcome.tableError, outcome.path, outcome.openErrno)));
             return false;
-        }
-        sql::ExportCounts counts;
-        if (!database.Write(*table, tables.progress.For(named.name), counts)) {
-            tables.progress.Wipe();
-            tables.reporter.ShowMessage(
-                CommandFailure(staged.TargetPath(), named.path + ": " + database.Failure()));
+        default:
+            tables.reporter.ShowMessage(CommandFailure(outcome.path, outcome.reason));
             return false;
-        }
-        if (!tables.Finished(*table, counts)) {
-            return false;
-        }
     }
-    if (!database.Close()) {
-        tables.reporter.ShowMessage(CommandFailure(staged.TargetPath(), database.Failure()));
-        return false;
-    }
-    return true;
 }
 
 // A script for psql -f that stops at the first statement that fails, so a
@@ -202,10 +203,12 @@ bool RunDatabaseExport(const Invocation& invocation, Reporter& reporter) {
         return ExportToServer(tables, *options.connect);
     }
     const std::string& out = operands.back();
+    if (operands[0] == "sqlite") {
+        return ExportToSqlite(tables, out);
+    }
     for (const sql::NamedTable& table : tables.named) {
         if (writers::NamesTableOrCompanion(table.path, out)) {
-            reporter.ShowMessage(CommandFailure(
-                out, "it is the table or its memo or .cpg file, which tabulon never writes"));
+            reporter.ShowMessage(CommandFailure(out, writers::kOutputIsTableReason));
             return false;
         }
     }
@@ -214,13 +217,14 @@ bool RunDatabaseExport(const Invocation& invocation, Reporter& reporter) {
         reporter.ShowMessage(CommandFailure(out, "the file could not be created"));
         return false;
     }
-    const bool written = operands[0] == "sqlite" ? ExportToSqlite(tables, staged)
-                                                 : ExportToScript(tables, staged);
-    if (written && !staged.Commit()) {
+    if (!ExportToScript(tables, staged)) {
+        return false;
+    }
+    if (!staged.Commit()) {
         reporter.ShowMessage(CommandFailure(out, "the file could not be written"));
         return false;
     }
-    return written;
+    return true;
 }
 
 }  // namespace tabulon

@@ -5,8 +5,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <memory>
+
 #include "ColumnNames.h"
 #include "SqlValue.h"
+#include "export/OutputGuard.h"
+#include "export/StagedFile.h"
 #include "table/ParallelScan.h"
 
 namespace tabulon::sql {
@@ -193,7 +198,6 @@ bool SqliteExport::Write(const SqlTable& table, const Progress& progress, Export
         }
     };
     const std::int64_t total = table.Source().WholeRecordCount();
-    bool stopped = false;
     bool inserted = true;
     ParallelScan(table.Source(), ScanPlan::ForMakingRows())
         .RunKeeping<ChunkValues, Decoding>(
@@ -216,13 +220,13 @@ bool SqliteExport::Write(const SqlTable& table, const Progress& progress, Export
                 counts.records += std::int64_t(rows);
                 counts.unreadable += made.unreadable;
                 counts.nulsRemoved += made.nulsRemoved;
-                stopped = progress && !progress(chunk.first + std::int64_t(chunk.count), total);
-                return inserted && !stopped;
+                m_stopped = progress && !progress(chunk.first + std::int64_t(chunk.count), total);
+                return inserted && !m_stopped;
             });
     if (!inserted) {
         Failed();
     }
-    if (stopped) {
+    if (m_stopped) {
         m_failure = "stopped";
     }
     return m_failure.empty() && Execute("COMMIT");
@@ -232,6 +236,54 @@ bool SqliteExport::Close() {
     const bool closed = sqlite3_close(m_db) == SQLITE_OK;
     m_db = nullptr;
     return closed && m_failure.empty();
+}
+
+SqliteFileOutcome ExportToSqliteFile(const std::vector<NamedTable>& tables,
+                                     const std::string& path, const SqliteFileExport& how) {
+    using End = SqliteFileOutcome::End;
+    const auto failed = [&](const std::string& reason) {
+        return SqliteFileOutcome{End::Failed, path, TableError::NotOpened, 0, reason};
+    };
+    for (const NamedTable& table : tables) {
+        if (writers::NamesTableOrCompanion(table.path, path)) {
+            return failed(writers::kOutputIsTableReason);
+        }
+    }
+    writers::StagedFile staged(path);
+    if (!staged.IsOpen()) {
+        return failed("the file could not be created");
+    }
+    SqliteExport database(staged.TemporaryPath());
+    for (const NamedTable& named : tables) {
+        errno = 0;
+        Result<Table> opened = Table::Open(named.path);
+        if (!opened) {
+            return {End::TableNotOpened, named.path, opened.Error(), errno, {}};
+        }
+        const CodePageInfo& codePage =
+            how.codePage ? *how.codePage : *opened->DetectCodePage().info;
+        const SqlTable table(named.name, std::move(*opened), how.withDeleted, codePage);
+        ExportCounts counts;
+        if (!database.Write(table, how.progressOf ? how.progressOf(named) : Progress(), counts)) {
+            if (database.Stopped()) {
+                return {End::Stopped, path, TableError::NotOpened, 0, {}};
+            }
+            return failed(named.path + ": " + database.Failure());
+        }
+        if (table.Source().CutShortWhileRead()) {
+            return {End::TableNotOpened, named.path, TableError::CutShortWhileRead, 0, {}};
+        }
+        if (how.written) {
+            how.written(SummaryLine(named.name, counts));
+        }
+    }
+    if (!database.Close()) {
+        return failed(database.Failure());
+    }
+    if (!staged.Commit()) {
+        return failed("the file could not be written");
+    }
+    return {};
 }
 
 }  // namespace tabulon::sql

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ExportCounts.h"
 #include "SqlTable.h"
+#include "TableNames.h"
 #include "table/Progress.h"
+#include "table/TableError.h"
 
 struct sqlite3;
 
@@ -32,6 +36,8 @@ public:
     bool Close();
 
     const std::string& Failure() const { return m_failure; }
+    // Whether the last Write was stopped through its progress.
+    bool Stopped() const { return m_stopped; }
 
 private:
     bool Execute(const std::string& statement);
@@ -39,11 +45,43 @@ private:
 
     sqlite3* m_db = nullptr;
     std::string m_failure;
+    bool m_stopped = false;
 };
 
 // The CREATE TABLE statement of table's export: SQL's columns with their
 // declared types (DATE and DATETIME for dates and date-times, which hold
 // their ISO text), the record number as the primary key.
 std::string ExportSchema(const SqlTable& table);
+
+// How an export of tables into a SQLite file ended: written whole, stopped
+// through its progress, or failed, with the file that failed (a table or the
+// output) and why: a table that did not open (its error and the open's
+// errno), else reason.
+struct SqliteFileOutcome {
+    enum class End { Written, Stopped, TableNotOpened, Failed };
+    End end = End::Written;
+    std::string path;
+    TableError tableError = TableError::NotOpened;  // where a table did not open
+    int openErrno = 0;
+    std::string reason;
+};
+
+// What an export of tables into a SQLite file reads and tells.
+struct SqliteFileExport {
+    bool withDeleted = false;
+    // The code page texts are read in; none: each table's own.
+    const CodePageInfo* codePage = nullptr;
+    // The progress of each table's records, made when it starts.
+    std::function<Progress(const NamedTable&)> progressOf;
+    // Told each table's summary line once it is written.
+    std::function<void(const std::string&)> written;
+};
+
+// Writes tables, in their order, into a new SQLite database staged beside
+// path and put there only once whole, so a failure or a stop leaves a file
+// there as it was. An output that is one of the tables or their companions
+// is refused before anything is written.
+SqliteFileOutcome ExportToSqliteFile(const std::vector<NamedTable>& tables,
+                                     const std::string& path, const SqliteFileExport& how);
 
 }  // namespace tabulon::sql
