@@ -32,6 +32,7 @@
 
 #include "BrowseModel.h"
 #include "DroppedTables.h"
+#include "ExportTablesToDatabase.h"
 #include "FilterBar.h"
 #include "FocusMark.h"
 #include "RecordDetails.h"
@@ -249,6 +250,9 @@ void BrowseWindow::createActions() {
     QAction* save =
         file->addAction(QStringLiteral("&Save Rows As..."), this, &BrowseWindow::OnSaveRows);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addAction(QStringLiteral("Export Tables to &Database..."), this, [this] {
+        ExportTablesToDatabase(this, m_path, m_cache->ShownCodePage());
+    });
     file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
@@ -715,11 +719,7 @@ void BrowseWindow::OnSaveRows() {
         records::ResolveSaveTarget(QFile::encodeName(answer->path).toStdString(), extensions,
                           static_cast<std::size_t>(answer->filterIndex));
     const QString path = QFile::decodeName(saved.path.c_str());
-    const QFileInfo target(path);
-    if (target.exists() && !target.isDir() &&
-        !platform::AskYesNo(
-            QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(path),
-            this)) {
+    if (!platform::MayReplaceFile(path, this)) {
         return;
     }
     std::vector<const Column*> columns;
