@@ -85,10 +85,10 @@ const std::vector<CliCommand>& CliCommands() {
          RunRecords, CheckRecordsOperands},
         {"check", "TABLE", "what is wrong with a table of any xBase layout, one finding a line", 1,
          false, RunCheck},
-        {"export", "FORMAT TABLE... OUT",
-         "all records into OUT; FORMAT is html (a web page), csv or xlsx, or sqlite (a "
-         "database file) or pgsql (a psql script) for tables and folders",
-         2, false, RunExport, CheckExportOperands, true},
+        // export sqlite and pgsql take more tables, and --connect in place of OUT.
+        {"export", "FORMAT TABLE OUT",
+         "all records into OUT; FORMAT is html (a web page), csv or xlsx", 2, false, RunExport,
+         CheckExportOperands, true},
         {"sql", "QUERY PATH...",
          "a SQL query over tables (PATH a table, or a folder of them), as JSON lines or CSV", 1, false,
          RunSql, CheckSqlOperands, true},

@@ -39,6 +39,11 @@ void PrintUsage(std::FILE* out) {
         "with \"Sorry! you must enter search criteria\" and exit 1.\n"
         "check prints one finding a line, its kind, a tab and a sentence, and exits 1\n"
         "when it finds anything.\n"
+        "export sqlite PATH... OUT.db writes tables, and every table of folders, into\n"
+        "a new SQLite database, one SQL table each, typed as sql types them; export\n"
+        "pgsql PATH... OUT.sql writes them as a script for psql -f, and export pgsql\n"
+        "PATH... --connect CONNINFO loads them into a PostgreSQL server. Each prints\n"
+        "a summary line per table on standard error.\n"
         "Put -- before an operand that begins with a dash.\n\n"
         "Options:\n"
         "  --sort COLUMN[:desc]     sort the listing once on the zero-based COLUMN, as\n"
@@ -260,11 +265,11 @@ int main(int argc, char** argv) {
         return UsageError("--format chooses what records and sql print");
     }
     if (options.schema && invocation.command != "sql") {
-        return UsageError("--with-deleted, --schema and --table are sql's");
+        return UsageError("--schema without a NAME is sql's");
     }
     if ((options.withDeleted || !options.tables.empty()) && invocation.command != "sql" &&
         invocation.command != "export") {
-        return UsageError("--with-deleted, --schema and --table are sql's");
+        return UsageError("--with-deleted and --table are sql's and export sqlite|pgsql's");
     }
     if ((options.pgSchema || options.replaceTables || options.connect) &&
         invocation.command != "export") {
