@@ -1,33 +1,88 @@
 #include "PgServer.h"
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 namespace tabulon::pgsql {
 
 namespace {
 
+// libpq, loaded the first time a server is connected to: linked to the
+// program, it and the libraries it takes (TLS, Kerberos, LDAP) would be
+// loaded at every start of every command, a few milliseconds each time.
+struct Libpq {
+    decltype(&PQconnectdb) connectdb;
+    decltype(&PQstatus) status;
+    decltype(&PQsetClientEncoding) setClientEncoding;
+    decltype(&PQfinish) finish;
+    decltype(&PQerrorMessage) errorMessage;
+    decltype(&PQexec) exec;
+    decltype(&PQresultStatus) resultStatus;
+    decltype(&PQclear) clear;
+    decltype(&PQputCopyData) putCopyData;
+    decltype(&PQputCopyEnd) putCopyEnd;
+    decltype(&PQgetResult) getResult;
+    std::string failure;  // why it could not be loaded
+};
+
+template <typename Function>
+bool Find(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const Libpq& Pq() {
+    static const Libpq pq = [] {
+        Libpq loaded{};
+        void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!library ||
+            !(Find(library, "PQconnectdb", loaded.connectdb) &&
+              Find(library, "PQstatus", loaded.status) &&
+              Find(library, "PQsetClientEncoding", loaded.setClientEncoding) &&
+              Find(library, "PQfinish", loaded.finish) &&
+              Find(library, "PQerrorMessage", loaded.errorMessage) &&
+              Find(library, "PQexec", loaded.exec) &&
+              Find(library, "PQresultStatus", loaded.resultStatus) &&
+              Find(library, "PQclear", loaded.clear) &&
+              Find(library, "PQputCopyData", loaded.putCopyData) &&
+              Find(library, "PQputCopyEnd", loaded.putCopyEnd) &&
+              Find(library, "PQgetResult", loaded.getResult))) {
+            loaded.failure = std::string("PostgreSQL's client library could not be loaded (") +
+                             dlerror() + ")";
+        }
+        return loaded;
+    }();
+    return pq;
+}
+
 // A result, cleared when it goes.
 struct Result {
     PGresult* result;
-    ~Result() { PQclear(result); }
+    ~Result() { Pq().clear(result); }
 };
 
 }  // namespace
 
-PgServer::PgServer(const std::string& conninfo) : m_connection(PQconnectdb(conninfo.c_str())) {
-    if (PQstatus(m_connection) != CONNECTION_OK) {
-        m_failure = Message();
-    } else if (PQsetClientEncoding(m_connection, "UTF8") != 0) {
+PgServer::PgServer(const std::string& conninfo) {
+    if (!Pq().failure.empty()) {
+        m_failure = Pq().failure;
+        return;
+    }
+    m_connection = Pq().connectdb(conninfo.c_str());
+    if (Pq().status(m_connection) != CONNECTION_OK ||
+        Pq().setClientEncoding(m_connection, "UTF8") != 0) {
         m_failure = Message();
     }
 }
 
 PgServer::~PgServer() {
-    PQfinish(m_connection);
+    if (m_connection) {
+        Pq().finish(m_connection);
+    }
 }
 
 std::string PgServer::Message() const {
-    std::string message = m_connection ? PQerrorMessage(m_connection) : "out of memory";
+    std::string message = m_connection ? Pq().errorMessage(m_connection) : "out of memory";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
         message.pop_back();
     }
@@ -35,8 +90,8 @@ std::string PgServer::Message() const {
 }
 
 bool PgServer::Execute(const std::string& statement, std::string& error) {
-    const Result done{PQexec(m_connection, statement.c_str())};
-    const ExecStatusType status = PQresultStatus(done.result);
+    const Result done{Pq().exec(m_connection, statement.c_str())};
+    const ExecStatusType status = Pq().resultStatus(done.result);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_COPY_IN) {
         return true;
     }
@@ -52,7 +107,7 @@ bool PgServer::Load(const sql::SqlTable& table, const TableStatements& statement
     if (loaded) {
         bool sent = true;
         const bool whole = CopyRows(table, progress, counts, [&](const std::string& rows) {
-            sent = rows.empty() || PQputCopyData(m_connection, rows.data(), int(rows.size())) == 1;
+            sent = rows.empty() || Pq().putCopyData(m_connection, rows.data(), int(rows.size())) == 1;
             return sent;
         });
         if (!sent) {
@@ -63,11 +118,11 @@ bool PgServer::Load(const sql::SqlTable& table, const TableStatements& statement
         // The COPY ends either way; one ended with an error is the server's
         // failure, and its rows are rolled back.
         const bool ended =
-            PQputCopyEnd(m_connection, sent && whole ? nullptr : error.c_str()) == 1;
-        const Result copied{PQgetResult(m_connection)};
-        const bool accepted = PQresultStatus(copied.result) == PGRES_COMMAND_OK;
-        while (PGresult* more = PQgetResult(m_connection)) {
-            PQclear(more);
+            Pq().putCopyEnd(m_connection, sent && whole ? nullptr : error.c_str()) == 1;
+        const Result copied{Pq().getResult(m_connection)};
+        const bool accepted = Pq().resultStatus(copied.result) == PGRES_COMMAND_OK;
+        while (PGresult* more = Pq().getResult(m_connection)) {
+            Pq().clear(more);
         }
         if (sent && whole && (!ended || !accepted)) {
             error = Message();
