@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <libpq-fe.h>
 
+#include "table/TableError.h"
+
 namespace tabulon::pgsql {
 
 namespace {
@@ -114,20 +116,26 @@ bool PgServer::Load(const sql::SqlTable& table, const TableStatements& statement
             error = Message();
         } else if (!whole) {
             error = "stopped";
+        } else if (table.Source().CutShortWhileRead()) {
+            // Rows it no longer holds are not to be committed as the table.
+            error = TableErrorMessage(TableError::CutShortWhileRead, table.Source().Path());
+            while (!error.empty() && error.back() == '\n') {
+                error.pop_back();
+            }
         }
         // The COPY ends either way; one ended with an error is the server's
         // failure, and its rows are rolled back.
         const bool ended =
-            Pq().putCopyEnd(m_connection, sent && whole ? nullptr : error.c_str()) == 1;
+            Pq().putCopyEnd(m_connection, error.empty() ? nullptr : error.c_str()) == 1;
         const Result copied{Pq().getResult(m_connection)};
         const bool accepted = Pq().resultStatus(copied.result) == PGRES_COMMAND_OK;
         while (PGresult* more = Pq().getResult(m_connection)) {
             Pq().clear(more);
         }
-        if (sent && whole && (!ended || !accepted)) {
+        if (error.empty() && (!ended || !accepted)) {
             error = Message();
         }
-        loaded = sent && whole && ended && accepted && Execute("COMMIT", error);
+        loaded = error.empty() && Execute("COMMIT", error);
     }
     if (!loaded) {
         std::string ignored;
