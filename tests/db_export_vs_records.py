@@ -107,24 +107,21 @@ def cli(*arguments, check=True):
 
 
 def readings(folder):
-    """Each table's name, its columns as records gives them, their names in
-    SQL and its records' rows."""
+    """Each table by its name in SQL: its columns as records gives them,
+    their names in SQL and its records' rows. sql --schema lists the tables
+    in the order of their files' names."""
+    paths = sorted(p for p in folder.iterdir() if p.suffix.lower() == ".dbf")
+    schemas = cli("sql", "--schema", str(folder), "--with-deleted").stdout.decode().splitlines()
     tables = {}
-    schemas = cli("sql", "--schema", str(folder), "--with-deleted").stdout.decode()
-    for path in sorted(folder.iterdir()):
-        if path.suffix.lower() != ".dbf":
-            continue
+    for path, statement in zip(paths, schemas):
+        # CREATE TABLE "name"("column" TYPE, ..., "_recno" INTEGER HIDDEN, ...)
+        head, _, body = statement.partition("(")
+        names = [part.strip().split('"')[1] for part in body.split(",")]
         lines = cli("records", str(path)).stdout.decode().splitlines()
         columns = json.loads(lines[0])["columns"]
         rows = [json.loads(line, parse_float=Decimal, parse_int=Decimal) for line in lines[1:]]
-        tables[path.stem] = (columns, rows)
-    names = {}
-    for statement in schemas.splitlines():
-        # CREATE TABLE "name"("column" TYPE, ..., "_recno" INTEGER HIDDEN, ...)
-        head, _, body = statement.partition("(")
-        table = head.split('"')[1]
-        names[table] = [part.strip().split('"')[1] for part in body.split(",")]
-    return {name: (columns, rows, names[name]) for name, (columns, rows) in tables.items()}
+        tables[head.split('"')[1]] = (columns, rows, names)
+    return tables
 
 
 def binary_of(value):
