@@ -8,8 +8,8 @@
 # written, the hole before them reading as zero bytes): the floor, Goto, the
 # Query, the CSV export, records and check over it, their results checked.
 # Needs: the build in build/ (tools/build.sh), python3, /usr/bin/time, and for
-# the peers Debian's pgdbf, gdal-bin (ogr2ogr) and python3-dbfread; a missing
-# peer is skipped.
+# the peers Debian's pgdbf, gdal-bin (ogr2ogr), python3-dbfread, sqlite3 and
+# postgresql (a server started for the run); a missing peer is skipped.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 large=false
@@ -118,6 +118,31 @@ PYTHON
   row dbfwhere "/usr/bin/python3 '$work/dbfread-csv.py' '$table' '$work/out/d.csv'"
 fi
 command -v pgdbf >/dev/null && row pgdbf "pgdbf '$table' >'$work/out/t.sql'"
+# Into databases: a SQLite file beside records' CSV piped into sqlite3's
+# import, a psql script beside pgdbf's, and a server loaded through --connect
+# beside psql loading pgdbf's script (converted to UTF-8, which the server
+# takes).
+row sqlite "'$cli' export sqlite '$table' '$work/out/t.db'"
+command -v sqlite3 >/dev/null &&
+  row sqliteimport "'$cli' records --format csv '$table' |
+    sqlite3 '$work/out/c.db' '.import --csv /dev/stdin t'"
+row pgscript "'$cli' export pgsql '$table' '$work/out/t.sql'"
+pgbin=$(pg_config --bindir 2>/dev/null || true)
+if [[ -x $pgbin/initdb ]] && command -v pgdbf >/dev/null && command -v runuser >/dev/null; then
+  # The server refuses to run as root: it runs as postgres, on a socket in
+  # its own folder only.
+  chmod 755 "$work"
+  mkdir "$work/pg" && chown postgres "$work/pg"
+  as_postgres() { if [[ $(id -u) == 0 ]]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+  as_postgres "$pgbin/initdb" -D "$work/pg/data" -A trust -U postgres -E UTF8 --no-locale >/dev/null
+  as_postgres "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/log" -w \
+    -o "-c listen_addresses='' -k $work/pg" start >/dev/null
+  trap 'as_postgres "$pgbin/pg_ctl" -D "$work/pg/data" -m immediate -w stop >/dev/null; rm -rf "$work"' EXIT
+  server="host=$work/pg user=postgres dbname=postgres"
+  pgdbf -s CP1252 "$table" >"$work/keep/pgdbf.sql"
+  row connect "'$cli' export pgsql '$table' --replace-tables --connect '$server'"
+  row psqlpgdbf "psql -X -q -d '$server' -f '$work/keep/pgdbf.sql'"
+fi
 if command -v ogr2ogr >/dev/null; then
   row ogrcsv "ogr2ogr -f CSV '$work/out/o.csv' '$table'"
   row ogrxlsx "ogr2ogr -f XLSX '$work/out/o.xlsx' '$sheet_table'"
@@ -140,6 +165,11 @@ line "tabulon-cli records --format csv" recordscsv
 line "tabulon-cli check" check "$(times_of check recordscsv "records --format csv")"
 line "tabulon-cli records --where, csv" where "$(times_of dbfwhere where "records --where")"
 line "pgdbf TABLE > FILE (SQL dump)" pgdbf "$(times_of pgdbf csv "tabulon's CSV")"
+line "tabulon-cli export sqlite" sqlite "$(times_of sqlite sqliteimport "records | sqlite3 .import")"
+line "records --format csv | sqlite3 .import" sqliteimport
+line "tabulon-cli export pgsql (script)" pgscript "$(times_of pgscript pgdbf "pgdbf's script")"
+line "tabulon-cli export pgsql --connect" connect "$(times_of connect psqlpgdbf "psql -f pgdbf's script")"
+line "psql -f (pgdbf's script)" psqlpgdbf
 line "ogr2ogr -f CSV" ogrcsv "$(times_of ogrcsv csv "tabulon's CSV")"
 line "ogr2ogr -f XLSX ($sheet_records records)" ogrxlsx "$(times_of ogrxlsx xlsx "tabulon's")"
 line "dbfread (every record)" dbfread "$(times_of dbfread records "records")"

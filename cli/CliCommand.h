@@ -34,10 +34,17 @@ struct CliOptions {
     std::vector<WhereOption> where;
     std::optional<std::string> fieldSort;
     bool noDeleted = false;
-    // sql: the deleted records too, each table with a hidden _deleted column.
+    // sql and the exports into databases: the deleted records too, each
+    // table with a hidden _deleted column.
     bool withDeleted = false;
     // sql: the tables' CREATE TABLE statements in place of a query's rows.
     bool schema = false;
+    // export pgsql: the schema the tables are made in (--schema NAME), whether a
+    // table already there is dropped first, and the server they are loaded
+    // into in place of a script (--connect CONNINFO).
+    std::optional<std::string> pgSchema;
+    bool replaceTables = false;
+    std::optional<std::string> connect;
     // sql --table NAME=PATH: tables named as given, not after their files.
     std::vector<std::pair<std::string, std::string>> tables;
 };

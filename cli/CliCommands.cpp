@@ -85,9 +85,10 @@ const std::vector<CliCommand>& CliCommands() {
          RunRecords, CheckRecordsOperands},
         {"check", "TABLE", "what is wrong with a table of any xBase layout, one finding a line", 1,
          false, RunCheck},
+        // export sqlite and pgsql take more tables, and --connect in place of OUT.
         {"export", "FORMAT TABLE OUT",
-         "all records into OUT; FORMAT is html (a web page), csv or xlsx", 3, false, RunExport,
-         CheckExportOperands},
+         "all records into OUT; FORMAT is html (a web page), csv or xlsx", 2, false, RunExport,
+         CheckExportOperands, true},
         {"sql", "QUERY PATH...",
          "a SQL query over tables (PATH a table, or a folder of them), as JSON lines or CSV", 1, false,
          RunSql, CheckSqlOperands, true},

@@ -3,15 +3,14 @@
 #include <signal.h>
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 
 #include "CommandFailure.h"
 #include "StandardOutput.h"
+#include "TableOperands.h"
 #include "TextsCodePage.h"
 #include "sql/ResultRows.h"
 #include "sql/SqlConnection.h"
-#include "sql/TableNames.h"
 #include "table/Table.h"
 
 namespace tabulon {
@@ -59,35 +58,18 @@ std::size_t CharacterAt(const std::string& query, std::size_t offset) {
 
 bool AddTables(sql::SqlConnection& connection, const CliOptions& options,
                const std::vector<std::string>& paths, Reporter& reporter) {
-    std::vector<sql::NamedTable> given;
-    for (const auto& [name, path] : options.tables) {
-        given.push_back({name, path});
-    }
-    const sql::TableNaming naming = sql::NameTables(given, paths);
-    for (const std::string& folder : naming.unreadable) {
-        reporter.ShowMessage(CommandFailure(folder, "the folder could not be read"));
-    }
-    for (const NamingNotice& notice : naming.notices) {
-        reporter.ShowMessage(CommandFailure(notice.path, notice.reason));
-    }
-    for (const std::string& collision : naming.collisions) {
-        reporter.ShowMessage(CommandFailure("sql", collision));
-    }
-    if (!naming.unreadable.empty() || !naming.collisions.empty()) {
+    const auto tables = NamedTables(options, paths, "sql", reporter);
+    if (!tables) {
         return false;
     }
-    for (const sql::NamedTable& named : naming.tables) {
+    for (const sql::NamedTable& named : *tables) {
         // A table of a folder named among the operands too.
         if (const std::optional<std::string> refused = OutputOntoTable(named.path)) {
             reporter.ShowMessage(*refused);
             return false;
         }
-        errno = 0;
-        Result<Table> opened = Table::Open(named.path);
+        std::optional<Table> opened = OpenedTable(named.path, reporter);
         if (!opened) {
-            const int openErrno = errno;
-            reporter.ShowMessage(CommandFailure(
-                named.path, TableFailureReason(opened.Error(), named.path, openErrno)));
             return false;
         }
         const CodePageInfo& codePage = TextsCodePage(options, *opened, &reporter);

@@ -58,8 +58,7 @@ std::optional<std::string> OutputOntoTable(const std::string& tablePath) {
         !writers::IsTableOrCompanion(tablePath, out)) {
         return std::nullopt;
     }
-    return CommandFailure("standard output",
-                          "it is the table or its memo or .cpg file, which tabulon never writes");
+    return CommandFailure("standard output", writers::kOutputIsTableReason);
 }
 
 }  // namespace tabulon

@@ -39,6 +39,11 @@ void PrintUsage(std::FILE* out) {
         "with \"Sorry! you must enter search criteria\" and exit 1.\n"
         "check prints one finding a line, its kind, a tab and a sentence, and exits 1\n"
         "when it finds anything.\n"
+        "export sqlite PATH... OUT.db writes tables, and every table of folders, into\n"
+        "a new SQLite database, one SQL table each, typed as sql types them; export\n"
+        "pgsql PATH... OUT.sql writes them as a script for psql -f, and export pgsql\n"
+        "PATH... --connect CONNINFO loads them into a PostgreSQL server. Each prints\n"
+        "a summary line per table on standard error.\n"
         "Put -- before an operand that begins with a dash.\n\n"
         "Options:\n"
         "  --sort COLUMN[:desc]     sort the listing once on the zero-based COLUMN, as\n"
@@ -56,18 +61,28 @@ void PrintUsage(std::FILE* out) {
         "                           fields: a decimal number; date fields: YYYY-MM-DD);\n"
         "                           may be repeated, and every one must hold\n"
         "  --no-deleted             records: leave out the deleted records\n"
-        "  --with-deleted           sql: keep the deleted records, which are left out\n"
-        "                           otherwise, each table with a hidden column\n"
-        "                           _deleted (1 for a deleted record, else 0)\n"
+        "  --with-deleted           sql, export sqlite|pgsql: keep the deleted records,\n"
+        "                           which are left out otherwise, each table with a\n"
+        "                           column _deleted (1 for a deleted record, else 0;\n"
+        "                           hidden in sql, a boolean in PostgreSQL)\n"
         "  --schema                 sql PATH...: the CREATE TABLE statement of each\n"
         "                           table as SQL sees it, in place of a query\n"
-        "  --table NAME=PATH        sql: the table at PATH named NAME in SQL (a table\n"
-        "                           is named after its file otherwise); may be repeated\n"
+        "  --schema NAME            export pgsql: make the tables in schema NAME\n"
+        "  --replace-tables         export pgsql: drop a table of the same name first\n"
+        "                           (else a table already there fails)\n"
+        "  --connect CONNINFO       export pgsql: load the tables into the PostgreSQL\n"
+        "                           server CONNINFO names (libpq's \"dbname=... host=...\"\n"
+        "                           or a postgresql:// URI), each in a transaction of\n"
+        "                           its own, in place of writing a script\n"
+        "  --table NAME=PATH        sql, export sqlite|pgsql: the table at PATH named\n"
+        "                           NAME in SQL (a table is named after its file\n"
+        "                           otherwise); may be repeated\n"
         "  --utf8                   print the listing in UTF-8, decoded from the\n"
         "                           table's code page; take a query TEXT as UTF-8 and\n"
         "                           match it as the table's code page holds it\n"
         "  --encoding NAME          read the table's texts in this code page (for\n"
-        "                           --utf8, records, sql and the xlsx export) instead\n"
+        "                           --utf8, records, sql, the xlsx export and the\n"
+        "                           exports into databases) instead\n"
         "                           of the one the table names: Windows-1252, CP850,\n"
         "                           UTF-8, ...\n"
         "                           records, sql: auto takes the one the texts tell\n"
@@ -180,8 +195,21 @@ int main(int argc, char** argv) {
             options.noDeleted = true;
         } else if (argument == "--with-deleted") {
             options.withDeleted = true;
+        } else if (invocation.command == "export" &&
+                   OptionValue(argument, "--schema", i, argc, argv, value)) {
+            if (!value) {
+                return UsageError("--schema needs a schema's NAME");
+            }
+            options.pgSchema = value;
         } else if (argument == "--schema") {
             options.schema = true;
+        } else if (argument == "--replace-tables") {
+            options.replaceTables = true;
+        } else if (OptionValue(argument, "--connect", i, argc, argv, value)) {
+            if (!value) {
+                return UsageError("--connect needs CONNINFO");
+            }
+            options.connect = value;
         } else if (OptionValue(argument, "--table", i, argc, argv, value)) {
             const std::size_t equals = value ? value->find('=') : std::string::npos;
             if (equals == std::string::npos || equals == 0 || equals + 1 == value->size()) {
@@ -235,15 +263,26 @@ int main(int argc, char** argv) {
     if ((options.from || options.count) && !records) {
         return UsageError("--from and --count choose what records prints");
     }
-    if (options.guessEncoding && !records && invocation.command != "sql") {
-        return UsageError("--encoding auto guesses the code page for records and sql");
+    const bool databaseExport =
+        invocation.command == "export" && !invocation.operands.empty() &&
+        (invocation.operands.front() == "sqlite" || invocation.operands.front() == "pgsql");
+    if (options.guessEncoding && !records && invocation.command != "sql" && !databaseExport) {
+        return UsageError(
+            "--encoding auto guesses the code page for records, sql and the database exports");
     }
     if (options.format && !records && invocation.command != "sql") {
         return UsageError("--format chooses what records and sql print");
     }
-    if ((options.withDeleted || options.schema || !options.tables.empty()) &&
-        invocation.command != "sql") {
-        return UsageError("--with-deleted, --schema and --table are sql's");
+    if (options.schema && invocation.command != "sql") {
+        return UsageError("--schema without a NAME is sql's");
+    }
+    if ((options.withDeleted || !options.tables.empty()) && invocation.command != "sql" &&
+        invocation.command != "export") {
+        return UsageError("--with-deleted and --table are sql's and export sqlite|pgsql's");
+    }
+    if ((options.pgSchema || options.replaceTables || options.connect) &&
+        invocation.command != "export") {
+        return UsageError("--replace-tables and --connect are export pgsql's");
     }
     if ((!options.where.empty() || options.noDeleted) && !records) {
         return UsageError("--where and --no-deleted choose the records that records prints");

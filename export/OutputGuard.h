@@ -13,6 +13,10 @@ namespace tabulon::writers {
 // window that writes asks it first: the viewer never writes a table.
 bool IsTableOrCompanion(const std::string& tablePath, const struct stat& file);
 
+// Why such an output is refused, after the output's name.
+inline constexpr const char* kOutputIsTableReason =
+    "it is the table or its memo or .cpg file, which tabulon never writes";
+
 // The same for the file at outputPath, links followed; false when there is none.
 bool NamesTableOrCompanion(const std::string& tablePath, const std::string& outputPath);
 

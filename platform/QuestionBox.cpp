@@ -1,5 +1,6 @@
 #include "QuestionBox.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "MainWindow.h"
@@ -31,6 +32,14 @@ bool AskYesNo(const QString& text, QWidget* owner) {
     // A path in a question is shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool MayReplaceFile(const QString& path, QWidget* owner) {
+    const QFileInfo target(path);
+    return !target.exists() || target.isDir() ||
+           AskYesNo(
+               QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(path),
+               owner);
 }
 
 }  // namespace tabulon::platform

@@ -13,6 +13,10 @@ namespace tabulon::platform {
 // keeps what is there. True when the user answered Yes.
 bool AskYesNo(const QString& text, QWidget* owner = nullptr);
 
+// Whether a new file may go to path: yes where no file is there, else the
+// user's answer to whether the one there is to be replaced.
+bool MayReplaceFile(const QString& path, QWidget* owner);
+
 // Tests answer the questions themselves; an empty stub restores the boxes.
 using QuestionStub = std::function<bool(const QString& text)>;
 void SetQuestionStub(QuestionStub stub);

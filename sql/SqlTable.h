@@ -30,6 +30,10 @@ public:
     const DecodeContext& Decoding() const { return m_decoding; }
     // In the order of SQL's columns; the hidden ones follow them.
     const std::vector<const Column*>& Fields() const { return m_fields; }
+    // The columns' names in SQL, in the order of Fields, and the hidden ones'.
+    const std::vector<std::string>& ColumnNames() const { return m_columnNames; }
+    const std::string& RecnoName() const { return m_recnoName; }
+    const std::string& DeletedName() const { return m_deletedName; }
     int RecnoColumn() const { return int(m_fields.size()); }
     int DeletedColumn() const { return int(m_fields.size()) + 1; }
     // The CREATE TABLE statement of the table as SQL sees it, named name.

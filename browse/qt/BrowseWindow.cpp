@@ -34,6 +34,7 @@
 #include "BrowseModel.h"
 #include "CodePageBar.h"
 #include "DroppedTables.h"
+#include "ExportTablesToDatabase.h"
 #include "FilterBar.h"
 #include "FocusMark.h"
 #include "RecordDetails.h"
@@ -250,6 +251,9 @@ void BrowseWindow::createActions() {
     QAction* save =
         file->addAction(QStringLiteral("&Save Rows As..."), this, &BrowseWindow::OnSaveRows);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addAction(QStringLiteral("Export Tables to &Database..."), this, [this] {
+        ExportTablesToDatabase(this, m_path, m_cache->ShownCodePage());
+    });
     file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);

@@ -1,7 +1,6 @@
 #include "RowsTarget.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include "platform/FileDialog.h"
@@ -37,11 +36,7 @@ std::optional<RowsTarget> ChooseRowsTarget(QWidget* owner, const std::vector<Sav
         records::ResolveSaveTarget(QFile::encodeName(answer->path).toStdString(), extensions,
                                    static_cast<std::size_t>(answer->filterIndex));
     const QString path = QFile::decodeName(saved.path.c_str());
-    const QFileInfo target(path);
-    if (target.exists() && !target.isDir() &&
-        !platform::AskYesNo(
-            QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(path),
-            owner)) {
+    if (!platform::MayReplaceFile(path, owner)) {
         return std::nullopt;
     }
     return RowsTarget{saved.path, path, forms[saved.type].format};

@@ -109,7 +109,7 @@ TEST(CliCodePageTest, AutoReadsTheCodePageTheTextsTell) {
         << told.err;
     const CliResult classic = RunCli({"--encoding", "auto", "--utf8", "data", unnamed});
     EXPECT_EQ(classic.status, 2);
-    EXPECT_EQ(classic.err.rfind("tabulon-cli: --encoding auto guesses the code page for records and sql\n", 0), 0u);
+    EXPECT_EQ(classic.err.rfind("tabulon-cli: --encoding auto guesses the code page for records, sql and the database exports\n", 0), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "BuiltTable.h"
 #include "MemoFileBuilder.h"
+#include "OneFieldTable.h"
 #include "SqlRows.h"
 #include "TableBuilder.h"
 
@@ -28,12 +29,7 @@ class SqlTypeTest : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(SqlTypeTest, GivesTheValueOfTheTypeRule) {
     const TypeCase& c = GetParam();
-    TableBuilder builder;
-    if (c.visualFoxPro) {
-        builder.version(0x30).backlink();
-    }
-    builder.field("V", c.type, c.length, c.decimals).row({c.bytes});
-    BuiltTable table(builder.bytes());
+    BuiltTable table(OneFieldTable(c.visualFoxPro, c.type, c.length, c.decimals, c.bytes));
     ASSERT_TRUE(table);
     sql::SqlConnection connection;
     ASSERT_TRUE(AddTable(connection, "t", table.Path()));
