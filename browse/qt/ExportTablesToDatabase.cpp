@@ -39,9 +39,14 @@ Chosen ChooseTables(QWidget* owner) {
 void ExportTablesToDatabase(QWidget* owner, const std::string& tablePath,
                             const CodePageInfo& codePage) {
     const Chosen chosen = ChooseTables(owner);
-    if (chosen == Chosen::Nothing) {
-        return;
+    if (chosen == Chosen::Table) {
+        ExportToDatabase(owner, tablePath, &codePage);
+    } else if (chosen == Chosen::Folder) {
+        ExportToDatabase(owner, std::filesystem::path(tablePath).parent_path().string(), nullptr);
     }
+}
+
+void ExportToDatabase(QWidget* owner, const std::string& tables, const CodePageInfo* codePage) {
     const std::optional<platform::SaveAnswer> answer = platform::ChooseFileToSave(
         owner, QStringLiteral("SQLite Databases (*.db)|*.db||"),
         QStringLiteral("Export Tables to Database"));
@@ -55,9 +60,7 @@ void ExportTablesToDatabase(QWidget* owner, const std::string& tablePath,
         return;
     }
     // Named as sql names them, a database container's long names included.
-    const sql::TableNaming naming = sql::NameTables(
-        {}, {chosen == Chosen::Table ? tablePath
-                                     : std::filesystem::path(tablePath).parent_path().string()});
+    const sql::TableNaming naming = sql::NameTables({}, {tables});
     if (!naming.unreadable.empty() || !naming.collisions.empty()) {
         platform::ShowMessageBox(
             QString::fromStdString(naming.collisions.empty()
@@ -66,13 +69,13 @@ void ExportTablesToDatabase(QWidget* owner, const std::string& tablePath,
             owner);
         return;
     }
-    const std::vector<sql::NamedTable>& tables = naming.tables;
+    const std::vector<sql::NamedTable>& named = naming.tables;
     QString summaries;
     sql::SqliteFileExport how;
-    // This table in the code page the window shows it in, the folder's each in
-    // the one the browse window would.
-    if (chosen == Chosen::Table) {
-        how.codePageOf = [&codePage](const Table&) -> const CodePageInfo& { return codePage; };
+    // A table in the code page its window shows it in, a folder's each in the
+    // one the browse window would.
+    if (codePage) {
+        how.codePageOf = [codePage](const Table&) -> const CodePageInfo& { return *codePage; };
     } else {
         how.codePageOf = [](const Table& table) -> const CodePageInfo& {
             return *ReadCodePageOfTexts(table).Confident().info;
@@ -86,7 +89,7 @@ void ExportTablesToDatabase(QWidget* owner, const std::string& tablePath,
     {
         ExportProgressDialog progress(owner);
         how.progressOf = [&](const sql::NamedTable&) { return progress.AsProgress(); };
-        outcome = sql::ExportToSqliteFile(tables, path, how);
+        outcome = sql::ExportToSqliteFile(named, path, how);
     }
     using End = sql::SqliteFileOutcome::End;
     switch (outcome.end) {
@@ -103,8 +106,8 @@ void ExportTablesToDatabase(QWidget* owner, const std::string& tablePath,
         case End::Written:
             platform::ShowMessageBox(
                 QStringLiteral("%1 exported to %2:\n%3")
-                    .arg(tables.size() == 1 ? QStringLiteral("1 table")
-                                            : QStringLiteral("%1 tables").arg(tables.size()),
+                    .arg(named.size() == 1 ? QStringLiteral("1 table")
+                                           : QStringLiteral("%1 tables").arg(named.size()),
                          shownPath, summaries),
                 owner);
             return;

@@ -16,4 +16,9 @@ namespace tabulon::browse {
 void ExportTablesToDatabase(QWidget* owner, const std::string& tablePath,
                             const CodePageInfo& codePage);
 
+// The same for tables, the path of a table or a folder, without asking which:
+// a table in codePage where one is given, else each in the code page the
+// browse window shows it in.
+void ExportToDatabase(QWidget* owner, const std::string& tables, const CodePageInfo* codePage);
+
 }  // namespace tabulon::browse

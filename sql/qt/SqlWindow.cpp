@@ -26,6 +26,7 @@
 
 #include "ResultsModel.h"
 #include "browse/qt/BrowseView.h"
+#include "browse/qt/ExportTablesToDatabase.h"
 #include "browse/qt/FocusMark.h"
 #include "browse/qt/RowsTarget.h"
 #include "browse/qt/StatusPane.h"
@@ -198,6 +199,9 @@ void SqlWindow::createActions() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     m_save = file->addAction(QStringLiteral("&Save Rows As..."), this, &SqlWindow::OnSaveRows);
     m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addAction(QStringLiteral("Export Tables to &Database..."), this, [this] {
+        browse::ExportToDatabase(this, QFile::encodeName(m_folder).toStdString(), nullptr);
+    });
     file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);

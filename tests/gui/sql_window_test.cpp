@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -321,6 +322,24 @@ TEST_F(SqlWindowTest, KeepsTheQueriesOfTheFolderAfterReopening) {
     ASSERT_EQ(window->HistoryMenu().actions().size(), 2);
     window->HistoryMenu().actions()[1]->trigger();
     EXPECT_EQ(window->Editor().toPlainText(), "SELECT 1");
+}
+
+// File > Export Tables to Database writes the folder's every table into a
+// SQLite file, without asking which: the window is the folder's.
+TEST_F(SqlWindowTest, ExportsTheFoldersTablesToADatabase) {
+    const std::string database = Folder() + "/tables.db";
+    dialogAnswers.push_back(QString::fromStdString(database));
+    QAction* exported = nullptr;
+    for (QAction* action : window->menuBar()->actions().front()->menu()->actions()) {
+        if (action->text() == QStringLiteral("Export Tables to &Database...")) {
+            exported = action;
+        }
+    }
+    ASSERT_NE(exported, nullptr);
+    exported->trigger();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().startsWith(QStringLiteral("2 tables exported to "))) << messages.back().toStdString();
+    EXPECT_EQ(ReadFileBytes(database).rfind("SQLite format 3", 0), 0u);
 }
 
 }  // namespace
