@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "CompressedTable.h"
+
 namespace tabulon {
 
 namespace {
@@ -85,7 +87,7 @@ std::int64_t TableRecords::WholeRecordCount() const {
 
 CodePage TableRecords::DetectCodePage() const {
     const bool headerRead = m_headerTried && !m_headerError;
-    return tabulon::DetectCodePage(m_path, headerRead ? m_header.languageDriver : 0);
+    return tabulon::DetectCodePage(m_besidePath, headerRead ? m_header.languageDriver : 0);
 }
 
 std::optional<std::string_view> TableRecords::RecordAt(std::int64_t index,
@@ -119,6 +121,23 @@ std::optional<TableRecords> TableRecords::OpenFile(const std::string& path) {
     struct stat status;
     const std::int64_t size = fstat(file.Descriptor(), &status) == 0 ? status.st_size : 0;
     return TableRecords(path, std::move(file), size);
+}
+
+Result<TableRecords> TableRecords::OpenShipped(const std::string& path, const Progress& progress) {
+    std::optional<TableRecords> opened = OpenFile(path);
+    if (!opened) {
+        return TableError::NotOpened;
+    }
+    if (IsCompressedTable(path, opened->Descriptor(), opened->m_fileSize)) {
+        Result<TableFile> records = DecompressTable(opened->Descriptor(), opened->m_fileSize, progress);
+        if (!records) {
+            return records.Error();
+        }
+        struct stat status;
+        opened->m_fileSize = fstat(records->Descriptor(), &status) == 0 ? status.st_size : 0;
+        opened->m_file = std::move(*records);
+    }
+    return Result<TableRecords>(std::move(*opened));
 }
 
 Result<ClassicTable> ClassicTable::OpenFile(const std::string& path) {
