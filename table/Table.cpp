@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ArchiveTable.h"
 #include "CompressedTable.h"
 
 namespace tabulon {
@@ -124,11 +125,27 @@ std::optional<TableRecords> TableRecords::OpenFile(const std::string& path) {
 }
 
 Result<TableRecords> TableRecords::OpenShipped(const std::string& path, const Progress& progress) {
-    std::optional<TableRecords> opened = OpenFile(path);
+    std::string readPath = path;
+    std::shared_ptr<const ScratchFolder> extracted;
+    if (const std::optional<ArchivePath> inArchive = SplitArchivePath(path)) {
+        std::optional<ScratchFolder> folder = ScratchFolder::Create();
+        if (!folder) {
+            return TableError::ScratchNotWritten;
+        }
+        Result<std::string> copy = ExtractArchiveTable(*inArchive, *folder, progress);
+        if (!copy) {
+            return copy.Error();
+        }
+        readPath = *copy;
+        extracted = std::make_shared<const ScratchFolder>(std::move(*folder));
+    }
+    std::optional<TableRecords> opened = OpenFile(readPath);
     if (!opened) {
         return TableError::NotOpened;
     }
-    if (IsCompressedTable(path, opened->Descriptor(), opened->m_fileSize)) {
+    opened->m_path = path;
+    opened->m_extracted = std::move(extracted);
+    if (IsCompressedTable(readPath, opened->Descriptor(), opened->m_fileSize)) {
         Result<TableFile> records = DecompressTable(opened->Descriptor(), opened->m_fileSize, progress);
         if (!records) {
             return records.Error();

@@ -34,6 +34,10 @@ std::string TableErrorMessage(TableError error, const std::string& tablePath) {
         case TableError::OpenCancelled: return "The table's opening was cancelled.";
         case TableError::ArchiveUnreadable: return "The archive '" + tablePath + "' cannot be read.";
         case TableError::NotInArchive: return "The archive holds no file '" + tablePath + "'.";
+        case TableError::ArchiveHoldsSeveral:
+            return "The archive '" + tablePath +
+                   "' holds more than one table: name one as a file in it, as in '" + tablePath +
+                   "/NAME.dbf'.";
         case TableError::MemberEncrypted:
             return "The file '" + tablePath + "' is encrypted in its archive, which is not read.";
         case TableError::MemberMethodUnsupported:

@@ -26,6 +26,7 @@ enum class TableError {
     OpenCancelled,            // the user stopped the table's opening
     ArchiveUnreadable,        // the .zip archive a path leads through cannot be read
     NotInArchive,             // the archive holds no file of the path's name
+    ArchiveHoldsSeveral,      // an archive named alone holds more than one table
     MemberEncrypted,          // the archive's file is encrypted
     MemberMethodUnsupported,  // the archive's file is compressed in a way that is not read
 };
