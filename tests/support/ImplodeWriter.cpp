@@ -190,4 +190,12 @@ std::string Implode(std::string_view data, bool codedLiterals, unsigned dictiona
     return writer.Ended();
 }
 
+std::string CompressedTableBytes(const std::string& table, bool codedLiterals,
+                                 unsigned dictionaryBits) {
+    const std::size_t headerLength = static_cast<unsigned char>(table[8]) |
+                                     (static_cast<unsigned>(static_cast<unsigned char>(table[9])) << 8);
+    return table.substr(0, headerLength) + "\x5A\x3C\x96\x0F" +
+           Implode(std::string_view(table).substr(headerLength), codedLiterals, dictionaryBits);
+}
+
 }  // namespace tabulon::test

@@ -41,4 +41,10 @@ private:
 std::string Implode(std::string_view data, bool codedLiterals = false,
                     unsigned dictionaryBits = 6);
 
+// A table's file as DATASUS publishes it: the header of table (a .dbf's
+// bytes) as it stands, a 4-byte check value, then the records (and whatever
+// follows them) imploded.
+std::string CompressedTableBytes(const std::string& table, bool codedLiterals = false,
+                                 unsigned dictionaryBits = 6);
+
 }  // namespace tabulon::test
