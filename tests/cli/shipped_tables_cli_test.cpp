@@ -116,6 +116,15 @@ TEST_F(ShippedTablesCliTest, EveryCommandReadsThemAsThePlainFiles) {
               (std::set<std::string>{"births.dbc", "deaths.dbc", "data.zip"}));
 }
 
+TEST_F(ShippedTablesCliTest, AnArchiveNamedToSqlIsAFolderOfItsTables) {
+    const std::string query =
+        "SELECT (SELECT COUNT(*) FROM customers), (SELECT COUNT(*) FROM orders)";
+    const CliResult archive = RunCli({"sql", "--format", "csv", query, m_shipped.path() + "/data.zip"});
+    const CliResult folder = RunCli({"sql", "--format", "csv", query, m_plain.path()});
+    EXPECT_EQ(archive.status, 0) << archive.err;
+    EXPECT_EQ(archive.out, folder.out);
+}
+
 TEST_F(ShippedTablesCliTest, StormReadsWhole) {
     if (m_stormPath.empty()) {
         GTEST_SKIP() << "the corpus of third-party tables is not beside the project";
