@@ -1,15 +1,12 @@
 #include "RowsExport.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "OutputGuard.h"
 #include "RecordRows.h"
 #include "RowsWorkbook.h"
 #include "SheetName.h"
 #include "StagedFile.h"
 #include "records/ListedRecordReader.h"
+#include "table/TableFile.h"
 
 namespace tabulon::writers {
 
@@ -20,22 +17,10 @@ constexpr std::int64_t kProgressInterval = 1024;
 // little, small enough that memory stays flat.
 constexpr std::size_t kOutputPiece = 1 << 20;
 
-bool WriteAll(int descriptor, std::string& out) {
-    const char* at = out.data();
-    std::size_t left = out.size();
-    while (left > 0) {
-        const ssize_t written = write(descriptor, at, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        at += written;
-        left -= static_cast<std::size_t>(written);
-    }
+bool WriteAndClear(int descriptor, std::string& out) {
+    const bool written = WriteAll(descriptor, out.data(), out.size());
     out.clear();
-    return true;
+    return written;
 }
 
 RowsExportOutcome Ended(RowsExportOutcome::End end, std::int64_t rows, std::string message) {
@@ -98,14 +83,14 @@ RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*
             written = workbook->AddRow(decoded);
         } else {
             text.AppendRow(out, record->index, record->bytes[0] == '*', decoded);
-            written = out.size() < kOutputPiece || WriteAll(output.Descriptor(), out);
+            written = out.size() < kOutputPiece || WriteAndClear(output.Descriptor(), out);
         }
         if (!written) {
             break;
         }
         ++rows;
     }
-    written = written && (workbook ? workbook->Close() : WriteAll(output.Descriptor(), out));
+    written = written && (workbook ? workbook->Close() : WriteAndClear(output.Descriptor(), out));
     if (!written) {
         return Ended(End::NotWritten, rows, "The file could not be written.");
     }

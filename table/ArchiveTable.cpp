@@ -94,7 +94,7 @@ std::optional<TableError> CopyOut(zip_t* archive, zip_uint64_t index, const std:
             break;
         }
         if (!out.IsOpen() ||
-            write(out.Descriptor(), buffer.data(), static_cast<std::size_t>(got)) != got) {
+            !WriteAll(out.Descriptor(), buffer.data(), static_cast<std::size_t>(got))) {
             error = TableError::ScratchNotWritten;
             break;
         }

@@ -1,9 +1,6 @@
 #include "CompressedTable.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "DbfHeader.h"
 #include "Explode.h"
@@ -32,27 +29,12 @@ std::optional<Layout> LayoutOf(int descriptor) {
                       header.RecordLengthForReading()};
 }
 
-bool WriteAll(int descriptor, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t wrote = write(descriptor, bytes, size);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            return false;
-        }
-        bytes += wrote;
-        size -= static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
 TableError ErrorOf(ExplodeError error) {
     switch (error) {
         case ExplodeError::CutShort: return TableError::CompressedCutShort;
         case ExplodeError::PastLimit: return TableError::CompressedTooLong;
         case ExplodeError::BadHeader:
-        case ExplodeError::BadCode:
+        case ExplodeError::TooFarBack:
         case ExplodeError::Stopped: break;
     }
     return TableError::CompressedDamaged;

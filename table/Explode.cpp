@@ -4,28 +4,18 @@
 #include <cstring>
 #include <vector>
 
+#include "ImplodeCodes.h"
+
 namespace tabulon {
 
 namespace {
 
-// The format's fixed codes, each as its symbols' code lengths in symbol
-// order, packed: a byte's low four bits are a length, its high four bits one
-// less than the number of symbols in a row that have it.
-constexpr unsigned char kLiteralLengths[] = {
-    11,  124, 8,   7,   28,  7,   188, 13,  76,  4,   10,  8,   12,  10,  12, 10, 8,  23, 8,  9,
-    7,   6,   7,   8,   7,   6,   55,  8,   23,  24,  12,  11,  7,   9,   11, 12, 6,  7,  22, 5,
-    7,   24,  6,   11,  9,   6,   7,   22,  7,   11,  38,  7,   9,   8,   25, 11, 8,  11, 9,  12,
-    8,   12,  5,   38,  5,   38,  5,   11,  7,   5,   6,   21,  6,   10,  53, 8,  7,  24, 10, 27,
-    44,  253, 253, 253, 252, 252, 252, 13,  12,  45,  12,  45,  12,  61,  12, 45, 44, 173};
-constexpr unsigned char kLengthLengths[] = {2, 35, 36, 53, 38, 23};
-constexpr unsigned char kDistanceLengths[] = {2, 20, 53, 230, 247, 151, 248};
-
-// A match's length is its code's base plus that many bits that follow it.
-constexpr std::uint16_t kLengthBase[16] = {3,  2,  4,  5,  6,  7,   8,   9,
-                                           10, 12, 16, 24, 40, 72, 136, 264};
-constexpr std::uint8_t kLengthExtraBits[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
-// The length that ends the stream instead of naming a match.
-constexpr unsigned kEndLength = 519;
+using implode::kDistanceLengths;
+using implode::kEndLength;
+using implode::kLengthBase;
+using implode::kLengthExtraBits;
+using implode::kLengthLengths;
+using implode::kLiteralLengths;
 
 constexpr unsigned kLongestLiteralCode = 13;
 constexpr unsigned kLongestLengthCode = 7;
@@ -33,7 +23,7 @@ constexpr unsigned kLongestDistanceCode = 8;
 
 // A code read by table: indexed with the stream's next bits, each entry holds
 // the symbol whose code those bits begin with and, above it, the code's
-// length; 0 where no code begins so.
+// length.
 template <unsigned Bits>
 struct CodeTable {
     std::array<std::uint16_t, std::size_t{1} << Bits> entries{};
@@ -149,7 +139,7 @@ public:
 
     std::optional<ExplodeError> Copy(unsigned distance, unsigned length) {
         if (distance > m_total) {
-            return ExplodeError::BadCode;
+            return ExplodeError::TooFarBack;
         }
         if (length > m_limit - m_total) {
             return ExplodeError::PastLimit;
@@ -202,15 +192,16 @@ private:
     const ExplodedPiece& m_piece;
 };
 
-// The symbol the next bits code by table, its code dropped; none when no code
-// begins so or the stream ends inside it.
+// The symbol the next bits code by table, its code dropped; none when the
+// stream ends inside it. The format's codes are complete, so any bits begin
+// a code.
 template <unsigned Bits>
 std::optional<unsigned> Decode(BitReader& bits, const CodeTable<Bits>& table,
                                std::optional<ExplodeError>& error) {
     const std::uint16_t entry = table.entries[bits.Peek(Bits)];
     const unsigned length = entry >> 8;
-    if (length == 0 || !bits.Holds(length)) {
-        error = length == 0 ? ExplodeError::BadCode : ExplodeError::CutShort;
+    if (!bits.Holds(length)) {
+        error = ExplodeError::CutShort;
         return std::nullopt;
     }
     bits.Drop(length);

@@ -12,7 +12,7 @@ namespace tabulon {
 enum class ExplodeError {
     BadHeader,      // the first two bytes name no literal coding or dictionary size
     CutShort,       // the input ends before the stream's end code
-    BadCode,        // a code no table holds, or a match reaching before the output's start
+    TooFarBack,     // a match reaching back before the output's start
     PastLimit,      // the output would grow past the most it may hold
     Stopped,        // the receiver of the output asked to stop
 };

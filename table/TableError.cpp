@@ -23,8 +23,7 @@ std::string TableErrorMessage(TableError error, const std::string& tablePath) {
             return "The table's compressed records end before their end code: the file is cut "
                    "short.";
         case TableError::CompressedDamaged:
-            return "The table's compressed records are damaged: they hold a code that means "
-                   "nothing where it stands.";
+            return "The table's compressed records are damaged and cannot be decompressed.";
         case TableError::CompressedTooLong:
             return "The table's compressed records hold more than the records its header counts.";
         case TableError::NoRoomToDecompress:

@@ -19,7 +19,7 @@ enum class TableError {
     DBase2NotRead,            // a dBase II table, whose header the full reading does not read
     CutShortWhileRead,        // the file ended before records it held when it was opened
     CompressedCutShort,       // a compressed table's records end before their end code
-    CompressedDamaged,        // a compressed table's records hold a code that means nothing there
+    CompressedDamaged,        // a compressed table's records are not a stream that decompresses
     CompressedTooLong,        // a compressed table's records are more than its header counts
     NoRoomToDecompress,       // the cache folder's file system has no room for the records
     ScratchNotWritten,        // the table could not be written to the cache folder

@@ -3,23 +3,19 @@
 #include <array>
 #include <vector>
 
+#include "table/ImplodeCodes.h"
+
 namespace tabulon::test {
 
 namespace {
 
-// Each code's symbols' lengths, in runs: one less than the run's length in
-// the high four bits, the code length in the low four.
-constexpr unsigned char kLiteralRuns[] = {
-    11,  124, 8,   7,   28,  7,   188, 13,  76,  4,   10,  8,   12,  10,  12, 10, 8,  23, 8,  9,
-    7,   6,   7,   8,   7,   6,   55,  8,   23,  24,  12,  11,  7,   9,   11, 12, 6,  7,  22, 5,
-    7,   24,  6,   11,  9,   6,   7,   22,  7,   11,  38,  7,   9,   8,   25, 11, 8,  11, 9,  12,
-    8,   12,  5,   38,  5,   38,  5,   11,  7,   5,   6,   21,  6,   10,  53, 8,  7,  24, 10, 27,
-    44,  253, 253, 253, 252, 252, 252, 13,  12,  45,  12,  45,  12,  61,  12, 45, 44, 173};
-constexpr unsigned char kLengthRuns[] = {2, 35, 36, 53, 38, 23};
-constexpr unsigned char kDistanceRuns[] = {2, 20, 53, 230, 247, 151, 248};
-constexpr unsigned kBase[16] = {3, 2, 4, 5, 6, 7, 8, 9, 10, 12, 16, 24, 40, 72, 136, 264};
-constexpr unsigned kExtra[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
-constexpr unsigned kEnd = 519;
+using implode::kDistanceLengths;
+using implode::kLengthBase;
+using implode::kLengthExtraBits;
+using implode::kLengthLengths;
+using implode::kLiteralLengths;
+
+// The longest match a length code and its extra bits can name.
 constexpr unsigned kLongest = 518;
 
 struct Codeword {
@@ -48,15 +44,15 @@ std::vector<Codeword> CodewordsOf(const unsigned char* runs, std::size_t size) {
 }
 
 const std::vector<Codeword>& LiteralWords() {
-    static const std::vector<Codeword> words = CodewordsOf(kLiteralRuns, sizeof kLiteralRuns);
+    static const std::vector<Codeword> words = CodewordsOf(kLiteralLengths, sizeof kLiteralLengths);
     return words;
 }
 const std::vector<Codeword>& LengthWords() {
-    static const std::vector<Codeword> words = CodewordsOf(kLengthRuns, sizeof kLengthRuns);
+    static const std::vector<Codeword> words = CodewordsOf(kLengthLengths, sizeof kLengthLengths);
     return words;
 }
 const std::vector<Codeword>& DistanceWords() {
-    static const std::vector<Codeword> words = CodewordsOf(kDistanceRuns, sizeof kDistanceRuns);
+    static const std::vector<Codeword> words = CodewordsOf(kDistanceLengths, sizeof kDistanceLengths);
     return words;
 }
 
@@ -98,7 +94,7 @@ void ImplodeWriter::Literal(unsigned char byte) {
 void ImplodeWriter::Length(unsigned length) {
     Bits(1, 1);
     unsigned symbol = 15;
-    while (kBase[symbol] > length) {
+    while (kLengthBase[symbol] > length) {
         --symbol;
     }
     if (length == 2) {
@@ -107,7 +103,7 @@ void ImplodeWriter::Length(unsigned length) {
         symbol = 0;
     }
     Code(LengthWords()[symbol].code, LengthWords()[symbol].length);
-    Bits(length - kBase[symbol], kExtra[symbol]);
+    Bits(length - kLengthBase[symbol], kLengthExtraBits[symbol]);
 }
 
 void ImplodeWriter::Match(unsigned distance, unsigned length) {
@@ -120,7 +116,7 @@ void ImplodeWriter::Match(unsigned distance, unsigned length) {
 }
 
 std::string ImplodeWriter::Ended() {
-    Length(kEnd);
+    Length(implode::kEndLength);
     return Unended();
 }
 

@@ -8,6 +8,7 @@
 
 #include "ImplodeWriter.h"
 #include "table/Explode.h"
+#include "table/ImplodeCodes.h"
 
 namespace tabulon {
 namespace {
@@ -54,6 +55,39 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
         byte = static_cast<char>(random());
     }
     return bytes;
+}
+
+// A slip in the tables the decoder and the writer share would still round
+// trip; a code that leaves bit patterns unused or gives one to two symbols
+// cannot be the format's.
+TEST(ExplodeTest, EachFixedCodeIsACompletePrefixCodeOfItsSymbols) {
+    struct Code {
+        const char* what;
+        const unsigned char* packed;
+        std::size_t size;
+        std::size_t symbols;
+    };
+    const Code codes[] = {
+        {"literals", implode::kLiteralLengths, sizeof implode::kLiteralLengths, 256},
+        {"lengths", implode::kLengthLengths, sizeof implode::kLengthLengths, 16},
+        {"distances", implode::kDistanceLengths, sizeof implode::kDistanceLengths, 64},
+    };
+    for (const Code& code : codes) {
+        std::size_t symbols = 0;
+        std::uint32_t space = 0;  // in units of 2^-15 of all bit patterns
+        for (std::size_t i = 0; i < code.size; ++i) {
+            const unsigned run = (code.packed[i] >> 4) + 1u;
+            const unsigned length = code.packed[i] & 15u;
+            ASSERT_GE(length, 1u) << code.what;
+            symbols += run;
+            space += run * (1u << (15 - length));
+        }
+        EXPECT_EQ(symbols, code.symbols) << code.what;
+        EXPECT_EQ(space, 1u << 15) << code.what;
+    }
+    // The last length code with all its extra bits is the end code.
+    EXPECT_EQ(implode::kLengthBase[15] + (1u << implode::kLengthExtraBits[15]) - 1,
+              implode::kEndLength);
 }
 
 TEST(ExplodeTest, GivesBackWhatTheWriterImploded) {
@@ -128,7 +162,7 @@ TEST(ExplodeTest, RefusesADamagedStreamWithItsReason) {
         {"literals neither stored nor coded", std::string("\2\6\0\0", 4), 100,
          ExplodeError::BadHeader},
         {"a dictionary of 8 KB", std::string("\0\7\0\0", 4), 100, ExplodeError::BadHeader},
-        {"a match before the first byte", tooFar.Ended(), 100, ExplodeError::BadCode},
+        {"a match before the first byte", tooFar.Ended(), 100, ExplodeError::TooFarBack},
         {"no end code", noEnd.Unended(), 100, ExplodeError::CutShort},
         {"cut in the middle", sound.substr(0, sound.size() / 2), records.size(),
          ExplodeError::CutShort},
