@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
-#include <cerrno>
 #include <memory>
 
 #include "FileNames.h"
@@ -77,11 +75,14 @@ std::optional<TableError> CopyOut(zip_t* archive, zip_uint64_t index, const std:
         !zip_compression_method_supported(status.comp_method, 0)) {
         return TableError::MemberMethodUnsupported;
     }
+    const TableFile out(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!out.IsOpen()) {
+        return TableError::ScratchNotWritten;
+    }
     zip_file_t* member = zip_fopen_index(archive, index, 0);
     if (!member) {
         return TableError::ArchiveUnreadable;
     }
-    const TableFile out(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     std::optional<TableError> error;
     std::vector<char> buffer(1 << 20);
     for (;;) {
@@ -93,8 +94,7 @@ std::optional<TableError> CopyOut(zip_t* archive, zip_uint64_t index, const std:
         if (got == 0) {
             break;
         }
-        if (!out.IsOpen() ||
-            !WriteAll(out.Descriptor(), buffer.data(), static_cast<std::size_t>(got))) {
+        if (!WriteAll(out.Descriptor(), buffer.data(), static_cast<std::size_t>(got))) {
             error = TableError::ScratchNotWritten;
             break;
         }
