@@ -75,6 +75,17 @@ TEST_F(BrowseShippedTest, AnArchiveOfSeveralTablesAsksWhichByKeyboard) {
     window->close();
 }
 
+TEST_F(BrowseShippedTest, BrowseOptionTakesAPathThroughAnArchive) {
+    const std::string table = WriteArchive() + "/tables/customers.dbf";
+    ASSERT_TRUE(Start({QStringLiteral("--browse"), QString::fromStdString(table)}));
+    ASSERT_EQ(Frame().BrowseWindows().size(), 1);
+    BrowseWindow* window = Frame().BrowseWindows().constFirst();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Browse - customers.dbf"));
+    EXPECT_EQ(Count(*window), QStringLiteral("320 records"));
+    EXPECT_TRUE(messages.empty());
+    window->close();
+}
+
 TEST_F(BrowseShippedTest, ACancelledChoiceOpensNothingAndSaysNothing) {
     ASSERT_TRUE(Start());
     const std::string archive = WriteArchive();
