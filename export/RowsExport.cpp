@@ -17,18 +17,21 @@ constexpr std::int64_t kProgressInterval = 1024;
 // little, small enough that memory stays flat.
 constexpr std::size_t kOutputPiece = 1 << 20;
 
-bool WriteAndClear(int descriptor, std::string& out) {
-    const bool written = WriteAll(descriptor, out.data(), out.size());
-    out.clear();
-    return written;
-}
 
-RowsExportOutcome Ended(RowsExportOutcome::End end, std::int64_t rows, std::string message) {
+}  // namespace
+
+RowsExportOutcome RowsExportOutcome::Ended(End end, std::int64_t rows, std::string message) {
     RowsExportOutcome outcome;
     outcome.end = end;
     outcome.rows = rows;
     outcome.message = std::move(message);
     return outcome;
+}
+
+bool WriteAll(int descriptor, std::string& out) {
+    const bool written = tabulon::WriteAll(descriptor, out.data(), out.size());
+    out.clear();
+    return written;
 }
 
 std::string CutTextsMessage(std::int64_t cut) {
@@ -41,8 +44,6 @@ std::string CutTextsMessage(std::int64_t cut) {
                           "characters.";
 }
 
-}  // namespace
-
 RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*>& columns,
                              const records::RecordList* records, RowFormat format,
                              const std::string& path, const CodePageInfo& codePage,
@@ -50,10 +51,10 @@ RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*
     using End = RowsExportOutcome::End;
     StagedFile output(path);
     if (!output.IsOpen()) {
-        return Ended(End::NotCreated, 0, "The file could not be created.");
+        return RowsExportOutcome::Ended(End::NotCreated, 0, "The file could not be created.");
     }
     if (NamesTableOrCompanion(table.Path(), path)) {
-        return Ended(End::NotCreated, 0,
+        return RowsExportOutcome::Ended(End::NotCreated, 0,
                      "The rows cannot be saved onto the table or its memo or .cpg file.");
     }
     const TextDecoder decoder(codePage);
@@ -65,7 +66,7 @@ RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*
     if (format == RowFormat::Workbook) {
         workbook.emplace(output, SheetNameForTable(table.Path()), columns, decoder);
         if (!workbook->IsOpen()) {
-            return Ended(End::NotCreated, 0, "The file could not be created.");
+            return RowsExportOutcome::Ended(End::NotCreated, 0, "The file could not be created.");
         }
     } else {
         text.AppendHeading(out, columns);
@@ -76,40 +77,40 @@ RowsExportOutcome ExportRows(const Table& table, const std::vector<const Column*
     bool written = true;
     while (const std::optional<Record> record = reader.Next()) {
         if (rows % kProgressInterval == 0 && !progress(rows, total)) {
-            return Ended(End::Stopped, rows, "");
+            return RowsExportOutcome::Ended(End::Stopped, rows, "");
         }
         const std::vector<CellValue>& decoded = values.Decode(record->bytes);
         if (workbook) {
             written = workbook->AddRow(decoded);
         } else {
             text.AppendRow(out, record->index, record->bytes[0] == '*', decoded);
-            written = out.size() < kOutputPiece || WriteAndClear(output.Descriptor(), out);
+            written = out.size() < kOutputPiece || WriteAll(output.Descriptor(), out);
         }
         if (!written) {
             break;
         }
         ++rows;
     }
-    written = written && (workbook ? workbook->Close() : WriteAndClear(output.Descriptor(), out));
+    written = written && (workbook ? workbook->Close() : WriteAll(output.Descriptor(), out));
     if (!written) {
-        return Ended(End::NotWritten, rows, "The file could not be written.");
+        return RowsExportOutcome::Ended(End::NotWritten, rows, "The file could not be written.");
     }
     if (table.CutShortWhileRead()) {
-        return Ended(End::NotRead, rows,
+        return RowsExportOutcome::Ended(End::NotRead, rows,
                      TableErrorMessage(TableError::CutShortWhileRead, table.Path()));
     }
     if (reader.Failed()) {
-        return Ended(End::NotRead, rows, "The table could not be read.");
+        return RowsExportOutcome::Ended(End::NotRead, rows, "The table could not be read.");
     }
     // A workbook takes a while to pack: a stop asked for meanwhile still
     // leaves an earlier file as it was.
     if (!progress(total, total)) {
-        return Ended(End::Stopped, rows, "");
+        return RowsExportOutcome::Ended(End::Stopped, rows, "");
     }
     if (!output.Commit()) {
-        return Ended(End::NotWritten, rows, "The file could not be written.");
+        return RowsExportOutcome::Ended(End::NotWritten, rows, "The file could not be written.");
     }
-    RowsExportOutcome saved = Ended(End::Saved, rows, "");
+    RowsExportOutcome saved = RowsExportOutcome::Ended(End::Saved, rows, "");
     saved.cutTexts = workbook ? workbook->CutTexts() : 0;
     saved.message = CutTextsMessage(saved.cutTexts);
     return saved;

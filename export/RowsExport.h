@@ -23,7 +23,14 @@ struct RowsExportOutcome {
     std::string message;
 
     explicit operator bool() const { return end == End::Saved; }
+    static RowsExportOutcome Ended(End end, std::int64_t rows, std::string message);
 };
+
+// Writes the whole of out to descriptor and empties it; false when the file
+// would not take it.
+bool WriteAll(int descriptor, std::string& out);
+// What to tell of the texts a workbook cut to fit its cells; empty for none.
+std::string CutTextsMessage(std::int64_t cut);
 
 // Writes the records listed (every whole record in file order when records
 // is null), in their order, each with the values of columns in their order,

@@ -13,6 +13,7 @@ const std::vector<Accelerator>& MainFrameAccelerators() {
         {Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT},   {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},
         {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE}, {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
         {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},      {Qt::CTRL | Qt::Key_B, ID_TABLE_BROWSE},
+        {Qt::CTRL | Qt::Key_E, ID_TABLE_SQL},
     };
     return table;
 }

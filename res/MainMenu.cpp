@@ -35,6 +35,7 @@ const std::vector<Menu>& MainFrameMenu() {
         {"&Table",
          {
              {"&Browse\tCtrl+B", ID_TABLE_BROWSE, false},
+             {"SQL &Query...\tCtrl+E", ID_TABLE_SQL, false},
          }},
         {"&Help",
          {

@@ -21,6 +21,7 @@ const std::map<unsigned, const char*>& Strings() {
         {ID_SHOW_HELP, "Display Help Screen\nDisplay Help Screen"},
         {ID_QUERY, "Query based on any column\nQuery based on any column"},
         {ID_TABLE_BROWSE, "Browse every record of the table in a window of its own\nBrowse"},
+        {ID_TABLE_SQL, "Query the tables of the table's folder in SQL\nSQL Query"},
         {IDS_APP_TITLE, "Tabulon"},
         {IDS_IDLE_MESSAGE, "Ready"},
         {ID_FILE_NEW, "Create a new document\nNew"},

@@ -43,6 +43,7 @@ constexpr unsigned ID_PRINT_BUTTON = 32779;
 constexpr unsigned ID_QUERY = 32780;
 // The browse window, beside the classic commands.
 constexpr unsigned ID_TABLE_BROWSE = 32781;
+constexpr unsigned ID_TABLE_SQL = 32782;
 
 // Strings of the framework layer.
 constexpr unsigned IDS_APP_TITLE = 57344;

@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "CTabulonDoc.h"
 #include "browse/qt/BrowseWindow.h"
 #include "browse/qt/DroppedTables.h"
+#include "sql/qt/SqlWindow.h"
 #include "platform/AcceleratorFilter.h"
 #include "platform/CommandToolTips.h"
 #include "platform/FileDialog.h"
@@ -58,6 +60,18 @@ const QMarginsF kPrintMargins(15, 15, 15, 15);
 const QString kNothingToPrint =
     QStringLiteral("There is nothing to print: show a table's information, columns or data first.");
 
+// The windows of a list that have not closed since.
+template <typename Window>
+QList<Window*> OpenWindows(const QList<QPointer<Window>>& listed) {
+    QList<Window*> windows;
+    for (const QPointer<Window>& window : listed) {
+        if (window) {
+            windows << window.data();
+        }
+    }
+    return windows;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& application,
@@ -76,6 +90,7 @@ CMainFrame::CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& 
     MapCommand(ID_OPEN_TABLE, [this] { OnOpenTable(); });
     MapCommand(ID_PRINT_BUTTON, [this] { OnPrintButton(); });
     MapCommand(ID_TABLE_BROWSE, [this] { OnBrowse(); });
+    MapCommand(ID_TABLE_SQL, [this] { OnSqlQuery(); });
     MapCommand(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setHidden(!m_wndToolBar->isHidden()); });
     MapCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setHidden(!statusBar()->isHidden()); });
 
@@ -91,6 +106,7 @@ CMainFrame::CMainFrame(CTabulonDoc& document, tabulon::platform::CommandTarget& 
 
 CMainFrame::~CMainFrame() {
     qDeleteAll(BrowseWindows());
+    qDeleteAll(SqlWindows());
 }
 
 QAction* CMainFrame::CommandAction(unsigned id, const QString& text) {
@@ -427,6 +443,9 @@ void CMainFrame::OnBrowse() {
         raise();
         activateWindow();
     });
+    connect(window, &BrowseWindow::sqlWanted, this, [this, window] {
+        QueryFolderOf(QFile::decodeName(window->TablePath().c_str()));
+    });
     m_browseWindows.removeAll(nullptr);  // the windows closed meanwhile
     m_browseWindows << window;
     m_recentTables.Add(path);
@@ -460,17 +479,50 @@ tabulon::browse::BrowseWindow* CMainFrame::BrowseWindowOf(const std::string& tab
 }
 
 QList<tabulon::browse::BrowseWindow*> CMainFrame::BrowseWindows() const {
-    QList<tabulon::browse::BrowseWindow*> windows;
-    for (const QPointer<tabulon::browse::BrowseWindow>& window : m_browseWindows) {
-        if (window) {
-            windows << window.data();
+    return OpenWindows(m_browseWindows);
+}
+
+void CMainFrame::OnSqlQuery() {
+    if (g_strTablePath.empty()) {
+        tabulon::platform::ShowMessageBox(QString::fromStdString(
+            tabulon::TableErrorMessage(tabulon::TableError::NoPath, g_strTablePath)));
+        return;
+    }
+    QueryFolderOf(QFile::decodeName(g_strTablePath.c_str()));
+}
+
+tabulon::sqlwindow::SqlWindow* CMainFrame::QueryFolderOf(const QString& tablePath) {
+    using tabulon::sqlwindow::SqlWindow;
+    const QString folder = SqlWindow::CanonicalFolder(QFileInfo(tablePath).absolutePath());
+    for (SqlWindow* open : SqlWindows()) {
+        if (open->Folder() == folder) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return open;
         }
     }
-    return windows;
+    auto* window = new SqlWindow(folder);
+    connect(window, &SqlWindow::mainWindowWanted, this, [this] {
+        show();
+        raise();
+        activateWindow();
+    });
+    m_sqlWindows.removeAll(nullptr);  // the windows closed meanwhile
+    m_sqlWindows << window;
+    window->show();
+    return window;
+}
+
+QList<tabulon::sqlwindow::SqlWindow*> CMainFrame::SqlWindows() const {
+    return OpenWindows(m_sqlWindows);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     for (tabulon::browse::BrowseWindow* window : BrowseWindows()) {
+        window->close();
+    }
+    for (tabulon::sqlwindow::SqlWindow* window : SqlWindows()) {
         window->close();
     }
     QMainWindow::closeEvent(event);

@@ -28,6 +28,10 @@ class QToolBar;
 namespace tabulon {
 struct CodePageInfo;
 }
+namespace tabulon::sqlwindow {
+class SqlWindow;
+}
+
 namespace tabulon::browse {
 class BrowseWindow;
 }
@@ -82,11 +86,18 @@ public:
     // cannot be read (a message says why).
     tabulon::browse::BrowseWindow* BrowseTable(const QString& path);
     QList<tabulon::browse::BrowseWindow*> BrowseWindows() const;
+    // Table > SQL Query: SQL over the tables of the selected table's folder,
+    // one window per folder.
+    void OnSqlQuery();
+    // The SQL window on the folder of the table at tablePath, made or brought
+    // forward.
+    tabulon::sqlwindow::SqlWindow* QueryFolderOf(const QString& tablePath);
+    QList<tabulon::sqlwindow::SqlWindow*> SqlWindows() const;
 
 protected:
     // The bars are shown and hidden from the View menu only.
     QMenu* createPopupMenu() override { return nullptr; }
-    // The browse windows close with the main window.
+    // The browse and SQL windows close with the main window.
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -121,6 +132,7 @@ private:
     std::array<QLabel*, 3> m_lockPanes{};
     tabulon::platform::KeyboardLocks* m_keyboardLocks = nullptr;
     QList<QPointer<tabulon::browse::BrowseWindow>> m_browseWindows;
+    QList<QPointer<tabulon::sqlwindow::SqlWindow>> m_sqlWindows;
     RecentTables m_recentTables;
     // What each table's browse window was last shown in, for the session.
     std::map<tabulon::records::FileIdentity, const tabulon::CodePageInfo*> m_tableCodePages;

@@ -15,28 +15,54 @@ namespace {
 
 constexpr std::size_t kPiece = 64 << 10;
 
-std::string_view TextOf(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return {text, std::size_t(sqlite3_column_bytes(statement, column))};
-}
+// A row's values as a statement that runs gives them.
+struct StatementValues {
+    sqlite3_stmt* statement;
 
-std::string_view BlobOf(sqlite3_stmt* statement, int column) {
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-    return {bytes, std::size_t(sqlite3_column_bytes(statement, column))};
-}
+    int Count() const { return sqlite3_column_count(statement); }
+    int Type(int column) const { return sqlite3_column_type(statement, column); }
+    std::int64_t Integer(int column) const { return sqlite3_column_int64(statement, column); }
+    double Real(int column) const { return sqlite3_column_double(statement, column); }
+    std::string_view Bytes(int column) const {
+        const void* bytes = Type(column) == SQLITE_BLOB ? sqlite3_column_blob(statement, column)
+                                                         : sqlite3_column_text(statement, column);
+        return {static_cast<const char*>(bytes), std::size_t(sqlite3_column_bytes(statement, column))};
+    }
+};
+
+// The same of a row held.
+struct HeldValues {
+    const std::vector<SpooledValue>& values;
+
+    int Count() const { return int(values.size()); }
+    int Type(int column) const {
+        switch (values[std::size_t(column)].type) {
+            case SpooledValue::Type::Integer: return SQLITE_INTEGER;
+            case SpooledValue::Type::Real: return SQLITE_FLOAT;
+            case SpooledValue::Type::Text: return SQLITE_TEXT;
+            case SpooledValue::Type::Blob: return SQLITE_BLOB;
+            case SpooledValue::Type::Null: break;
+        }
+        return SQLITE_NULL;
+    }
+    std::int64_t Integer(int column) const { return values[std::size_t(column)].integer; }
+    double Real(int column) const { return values[std::size_t(column)].real; }
+    std::string_view Bytes(int column) const { return values[std::size_t(column)].bytes; }
+};
 
 void AppendInteger(std::string& out, std::int64_t value) {
     char text[24];
     out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-void AppendJsonValue(std::string& out, sqlite3_stmt* statement, int column) {
-    switch (sqlite3_column_type(statement, column)) {
+template <typename Values>
+void AppendJsonValue(std::string& out, const Values& values, int column) {
+    switch (values.Type(column)) {
         case SQLITE_INTEGER:
-            AppendInteger(out, sqlite3_column_int64(statement, column));
+            AppendInteger(out, values.Integer(column));
             return;
         case SQLITE_FLOAT: {
-            const double number = sqlite3_column_double(statement, column);
+            const double number = values.Real(column);
             if (std::isfinite(number)) {
                 AppendDoubleText(out, number);
             } else {
@@ -47,11 +73,11 @@ void AppendJsonValue(std::string& out, sqlite3_stmt* statement, int column) {
             return;
         }
         case SQLITE_TEXT:
-            writers::AppendJsonString(out, TextOf(statement, column));
+            writers::AppendJsonString(out, values.Bytes(column));
             return;
         case SQLITE_BLOB:
             out += "{\"base64\":\"";
-            AppendBase64(out, BlobOf(statement, column));
+            AppendBase64(out, values.Bytes(column));
             out += "\"}";
             return;
         default:
@@ -61,48 +87,59 @@ void AppendJsonValue(std::string& out, sqlite3_stmt* statement, int column) {
 
 // A value's text form, as CSV and the aligned table give it: nothing for
 // NULL, a blob in base64.
-void AppendValueText(std::string& text, sqlite3_stmt* statement, int column) {
-    switch (sqlite3_column_type(statement, column)) {
+template <typename Values>
+void AppendValueText(std::string& text, const Values& values, int column) {
+    switch (values.Type(column)) {
         case SQLITE_INTEGER:
-            AppendInteger(text, sqlite3_column_int64(statement, column));
+            AppendInteger(text, values.Integer(column));
             break;
         case SQLITE_FLOAT:
-            AppendDoubleText(text, sqlite3_column_double(statement, column));
+            AppendDoubleText(text, values.Real(column));
             break;
         case SQLITE_TEXT:
-            text = TextOf(statement, column);
+            text = values.Bytes(column);
             break;
         case SQLITE_BLOB:
-            AppendBase64(text, BlobOf(statement, column));
+            AppendBase64(text, values.Bytes(column));
             break;
         default:
             break;
     }
 }
 
-void AppendTableCell(writers::AlignedRows& table, sqlite3_stmt* statement, int column,
+template <typename Values>
+void AppendTableCell(writers::AlignedRows& table, const Values& values, int column,
                      std::string& text) {
-    const int type = sqlite3_column_type(statement, column);
+    const int type = values.Type(column);
     if (type == SQLITE_NULL) {
         table.AddCell("NULL", false);
         return;
     }
     text.clear();
-    AppendValueText(text, statement, column);
+    AppendValueText(text, values, column);
     table.AddCell(text, type == SQLITE_INTEGER || type == SQLITE_FLOAT);
 }
 
 }  // namespace
 
 void ResultRows::Columns(sqlite3_stmt* statement) {
-    const int count = sqlite3_column_count(statement);
-    if (count == 0) {
+    std::vector<ResultColumn> columns;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const char* declared = sqlite3_column_decltype(statement, i);
+        columns.push_back({sqlite3_column_name(statement, i),
+                           declared ? std::optional<std::string>(declared) : std::nullopt});
+    }
+    Heading(columns);
+}
+
+void ResultRows::Heading(const std::vector<ResultColumn>& columns) {
+    if (columns.empty()) {
         return;  // a statement that gives no rows
     }
     if (m_format == writers::RowFormat::Table) {
         std::vector<std::string> names;
-        for (int i = 0; i < count; ++i) {
-            names.emplace_back(sqlite3_column_name(statement, i));
+        for (const ResultColumn& column : columns) {
+            names.push_back(column.name);
         }
         m_table.Begin(m_out, names);
         return;
@@ -110,21 +147,20 @@ void ResultRows::Columns(sqlite3_stmt* statement) {
     if (m_format == writers::RowFormat::Csv) {
         m_out += m_started ? "" : "\xEF\xBB\xBF";
         m_started = true;
-        for (int i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             m_out += i ? "," : "";
-            writers::AppendCsvItem(m_out, sqlite3_column_name(statement, i));
+            writers::AppendCsvItem(m_out, columns[i].name);
         }
         m_out += "\r\n";
         return;
     }
     m_out += "{\"columns\":[";
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
         m_out += i ? ",{\"name\":" : "{\"name\":";
-        writers::AppendJsonString(m_out, sqlite3_column_name(statement, i));
+        writers::AppendJsonString(m_out, columns[i].name);
         m_out += ",\"type\":";
-        const char* declared = sqlite3_column_decltype(statement, i);
-        if (declared) {
-            writers::AppendJsonString(m_out, declared);
+        if (columns[i].declaredType) {
+            writers::AppendJsonString(m_out, *columns[i].declaredType);
         } else {
             m_out += "null";
         }
@@ -133,18 +169,19 @@ void ResultRows::Columns(sqlite3_stmt* statement) {
     m_out += "]}\n";
 }
 
-bool ResultRows::Row(sqlite3_stmt* statement) {
-    const int count = sqlite3_column_count(statement);
+template <typename Values>
+bool ResultRows::AppendRow(const Values& values) {
+    const int count = values.Count();
     if (m_format == writers::RowFormat::Table) {
         for (int i = 0; i < count; ++i) {
-            AppendTableCell(m_table, statement, i, m_text);
+            AppendTableCell(m_table, values, i, m_text);
         }
         m_table.EndRow(m_out);
     } else if (m_format == writers::RowFormat::Csv) {
         for (int i = 0; i < count; ++i) {
             m_out += i ? "," : "";
             m_text.clear();
-            AppendValueText(m_text, statement, i);
+            AppendValueText(m_text, values, i);
             writers::AppendCsvItem(m_out, m_text);
         }
         m_out += "\r\n";
@@ -152,11 +189,19 @@ bool ResultRows::Row(sqlite3_stmt* statement) {
         m_out += "{\"values\":[";
         for (int i = 0; i < count; ++i) {
             m_out += i ? "," : "";
-            AppendJsonValue(m_out, statement, i);
+            AppendJsonValue(m_out, values, i);
         }
         m_out += "]}\n";
     }
     return m_out.size() < kPiece || WriteWhenFull();
+}
+
+bool ResultRows::Row(sqlite3_stmt* statement) {
+    return AppendRow(StatementValues{statement});
+}
+
+bool ResultRows::HeldRow(const std::vector<SpooledValue>& values) {
+    return AppendRow(HeldValues{values});
 }
 
 bool ResultRows::WriteWhenFull() {

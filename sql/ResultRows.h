@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "ResultValue.h"
 #include "SqlConnection.h"
 #include "export/AlignedRows.h"
 #include "export/RowFormats.h"
@@ -29,10 +31,15 @@ public:
 
     void Columns(sqlite3_stmt* statement) override;
     bool Row(sqlite3_stmt* statement) override;
+    // The same of a result held, as the spool holds it.
+    void Heading(const std::vector<ResultColumn>& columns);
+    bool HeldRow(const std::vector<SpooledValue>& values);
     // Writes what is held; false when a write failed.
     bool Finish();
 
 private:
+    template <typename Values>
+    bool AppendRow(const Values& values);
     bool WriteWhenFull();
 
     writers::RowFormat m_format;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "ColumnNames.h"
+#include "table/ScanPlan.h"
 
 namespace tabulon::sql {
 
@@ -38,6 +39,9 @@ SqlConnection::SqlConnection() {
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, 0);
+    // A large sort (GROUP BY, ORDER BY) sorts its runs on other cores while
+    // the statement goes on; with one processor, it sorts them itself.
+    sqlite3_limit(m_db, SQLITE_LIMIT_WORKER_THREADS, int(ScanPlan::ForThisMachine().threads) - 1);
     RegisterTableModule(m_db, m_tables);
     sqlite3_set_authorizer(m_db, RefuseOtherFiles, &m_adding);
 }

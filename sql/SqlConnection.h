@@ -60,6 +60,10 @@ public:
 
     // The values the statements run met that could not be read, given as NULL.
     std::int64_t Unreadable() const { return m_tables.unreadable; }
+    // The records the scans of the statements run have gone through, deleted
+    // ones among them: a condition on the record number goes through only
+    // those it can hold.
+    std::int64_t RecordsScanned() const { return m_tables.scanned; }
 
 private:
     // The error of the last call; its offset counted from the query's start

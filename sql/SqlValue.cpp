@@ -40,22 +40,36 @@ const char* DeclaredType(const Column& column, TableFormat format) {
     }
 }
 
-bool ResultValue(sqlite3_context* context, const CellValue& value, const Column& column,
-                 const TextDecoder& decoder, std::string& scratch) {
+SqlReady MakeReady(const CellValue& value, const Column& column, const TextDecoder& decoder,
+                   std::string& storage) {
     using Kind = CellValue::Kind;
+    using Type = SqlReady::Type;
+    SqlReady ready;
+    const auto bytes = [&](Type type, auto&& append) {
+        ready.type = type;
+        ready.offset = storage.size();
+        append();
+        ready.length = storage.size() - ready.offset;
+        return ready;
+    };
+    const auto integer = [&](std::int64_t number) {
+        ready.type = Type::Integer;
+        ready.integer = number;
+        return ready;
+    };
+    const auto real = [&](double number) {
+        ready.type = Type::Real;
+        ready.real = number;
+        return ready;
+    };
     switch (value.kind) {
         case Kind::Null:
-            sqlite3_result_null(context);
-            return true;
+            return ready;
         case Kind::Unreadable:
-            sqlite3_result_null(context);
-            return false;
+            ready.unreadable = true;
+            return ready;
         case Kind::Text:
-            scratch.clear();
-            decoder.AppendUtf8(value.text, scratch);
-            sqlite3_result_text64(context, scratch.data(), scratch.size(), SQLITE_TRANSIENT,
-                                  SQLITE_UTF8);
-            return true;
+            return bytes(Type::Text, [&] { decoder.AppendUtf8(value.text, storage); });
         case Kind::Number: {
             // A whole number the normalised text holds exactly stays exact;
             // one past 64 bits, or with a fraction, is a double.
@@ -63,42 +77,57 @@ bool ResultValue(sqlite3_context* context, const CellValue& value, const Column&
             const char* end = value.text.data() + value.text.size();
             const auto read = std::from_chars(value.text.data(), end, whole);
             if (IsWholeNumberField(column) && read.ec == std::errc() && read.ptr == end) {
-                sqlite3_result_int64(context, whole);
-            } else {
-                sqlite3_result_double(context, value.number);
+                return integer(whole);
             }
-            return true;
+            return real(value.number);
         }
         case Kind::Integer:
-            sqlite3_result_int64(context, value.integer);
-            return true;
+            return integer(value.integer);
         case Kind::Currency:
-            sqlite3_result_double(context, double(value.integer) / 10000.0);
-            return true;
+            return real(double(value.integer) / 10000.0);
         case Kind::Double:
-            sqlite3_result_double(context, value.number);
-            return true;
+            return real(value.number);
         case Kind::Date:
-            scratch.clear();
-            AppendDateText(scratch, value);
-            sqlite3_result_text64(context, scratch.data(), scratch.size(), SQLITE_TRANSIENT,
-                                  SQLITE_UTF8);
-            return true;
+            return bytes(Type::Text, [&] { AppendDateText(storage, value); });
         case Kind::DateTime:
-            scratch.clear();
-            AppendDateTimeText(scratch, value, ' ');
-            sqlite3_result_text64(context, scratch.data(), scratch.size(), SQLITE_TRANSIENT,
-                                  SQLITE_UTF8);
-            return true;
+            return bytes(Type::Text, [&] { AppendDateTimeText(storage, value, ' '); });
         case Kind::Logical:
-            sqlite3_result_int(context, value.logical ? 1 : 0);
-            return true;
+            return integer(value.logical ? 1 : 0);
         case Kind::Binary:
-            sqlite3_result_blob64(context, value.text.data(), value.text.size(), SQLITE_TRANSIENT);
-            return true;
+            return bytes(Type::Blob, [&] { storage += value.text; });
     }
-    sqlite3_result_null(context);
-    return false;
+    ready.unreadable = true;
+    return ready;
+}
+
+void GiveResult(sqlite3_context* context, const SqlReady& ready, const char* storage) {
+    using Type = SqlReady::Type;
+    switch (ready.type) {
+        case Type::Null:
+            sqlite3_result_null(context);
+            return;
+        case Type::Integer:
+            sqlite3_result_int64(context, ready.integer);
+            return;
+        case Type::Real:
+            sqlite3_result_double(context, ready.real);
+            return;
+        case Type::Text:
+            sqlite3_result_text64(context, storage + ready.offset, ready.length, SQLITE_TRANSIENT,
+                                  SQLITE_UTF8);
+            return;
+        case Type::Blob:
+            sqlite3_result_blob64(context, storage + ready.offset, ready.length, SQLITE_TRANSIENT);
+            return;
+    }
+}
+
+bool ResultValue(sqlite3_context* context, const CellValue& value, const Column& column,
+                 const TextDecoder& decoder, std::string& scratch) {
+    scratch.clear();
+    const SqlReady ready = MakeReady(value, column, decoder, scratch);
+    GiveResult(context, ready, scratch.data());
+    return !ready.unreadable;
 }
 
 }  // namespace tabulon::sql

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "table/CellValue.h"
@@ -24,9 +26,30 @@ namespace tabulon::sql {
 //     NULL.
 const char* DeclaredType(const Column& column, TableFormat format);
 
-// Gives SQLite value as the result of context; false when the value could
-// not be read, which SQL sees as NULL. scratch keeps its storage for the
-// next value.
+// A field's value under that rule, made where it is decoded and given to
+// SQLite where SQLite asks for it: a text's or a blob's bytes are kept in the
+// storage it was made with, from offset on. An unreadable value is a NULL.
+struct SqlReady {
+    enum class Type : std::uint8_t { Null, Integer, Real, Text, Blob };
+    Type type = Type::Null;
+    bool unreadable = false;
+    union {
+        std::int64_t integer = 0;
+        double real;
+        std::size_t offset;
+    };
+    std::size_t length = 0;
+};
+
+// value as SQL takes it, its bytes (if any) appended to storage.
+SqlReady MakeReady(const CellValue& value, const Column& column, const TextDecoder& decoder,
+                   std::string& storage);
+
+// Gives SQLite ready, whose bytes storage holds, as the result of context.
+void GiveResult(sqlite3_context* context, const SqlReady& ready, const char* storage);
+
+// Both at once; false when the value could not be read, which SQL sees as
+// NULL. scratch keeps its storage for the next value.
 bool ResultValue(sqlite3_context* context, const CellValue& value, const Column& column,
                  const TextDecoder& decoder, std::string& scratch);
 

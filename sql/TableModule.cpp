@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <sqlite3.h>
 
+#include "ReadAhead.h"
 #include "SqlValue.h"
 #include "table/RecordScan.h"
+#include "table/ScanPlan.h"
 
 namespace tabulon::sql {
 
@@ -27,12 +30,25 @@ enum Bounds : int {
     kUpperStrict = 16,
 };
 
+// A scan of fewer chunks than this reads its records itself: starting the
+// threads would cost more than they could save it, as in a join that scans
+// a small table once for each row of another.
+constexpr std::int64_t kLeastChunksReadAhead = 4;
+
 struct VirtualTable : sqlite3_vtab {
     const SqlTable* table;
     std::int64_t* unreadable;
+    std::int64_t* scanned;
+    // The scans that read ahead: at least this many records, on more than
+    // one processor.
+    std::int64_t leastRecordsReadAhead;
 };
 
+// Reads a scan's records either ahead, on other cores, or itself, record by
+// record, decoding a value when SQLite asks for it.
 struct Cursor : sqlite3_vtab_cursor {
+    std::unique_ptr<ReadAhead> ahead;
+    bool aheadEnded = false;
     std::optional<RecordScanner> scanner;
     std::optional<Record> record;
     CellValue value;
@@ -61,6 +77,12 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     auto* vtab = new VirtualTable{};
     vtab->table = &table;
     vtab->unreadable = &tables.unreadable;
+    vtab->scanned = &tables.scanned;
+    const ScanPlan plan = ScanPlan::ForThisMachine();
+    vtab->leastRecordsReadAhead =
+        plan.threads > 1
+            ? kLeastChunksReadAhead * plan.RecordsPerChunk(table.Source().RecordLength())
+            : std::numeric_limits<std::int64_t>::max();
     *made = vtab;
     return SQLITE_OK;
 }
@@ -107,6 +129,11 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
         }
     }
     info->idxNum = found;
+    info->idxStr = sqlite3_mprintf("%llx", static_cast<unsigned long long>(info->colUsed));
+    if (!info->idxStr) {
+        return SQLITE_NOMEM;
+    }
+    info->needToFreeIdxStr = 1;
     const double records = double(std::max<std::int64_t>(table.Source().WholeRecordCount(), 1));
     if (found & kEqual) {
         info->estimatedCost = 1;
@@ -162,15 +189,22 @@ std::int64_t Clamped(double number) {
     return std::int64_t(number);
 }
 
-void Step(Cursor& cursor, const SqlTable& table) {
+void Step(Cursor& cursor, const VirtualTable& vtab) {
     do {
         cursor.record = cursor.scanner->Next();
-    } while (cursor.record && !table.WithDeleted() && cursor.record->bytes[0] == '*');
+        *vtab.scanned += cursor.record.has_value();
+    } while (cursor.record && !vtab.table->WithDeleted() && cursor.record->bytes[0] == '*');
 }
 
-int Filter(sqlite3_vtab_cursor* base, int found, const char*, int argc, sqlite3_value** argv) {
+int Filter(sqlite3_vtab_cursor* base, int found, const char* used, int argc,
+           sqlite3_value** argv) {
     Cursor& cursor = *static_cast<Cursor*>(base);
-    const SqlTable& table = TableOf(base->pVtab);
+    const auto& vtab = *static_cast<VirtualTable*>(base->pVtab);
+    const SqlTable& table = *vtab.table;
+    // A scan that reads ahead stops before the next one starts.
+    cursor.ahead.reset();
+    cursor.scanner.reset();
+    cursor.record.reset();
     std::int64_t first = 0;
     std::int64_t end = std::numeric_limits<std::int64_t>::max();
     bool none = false;
@@ -211,32 +245,50 @@ int Filter(sqlite3_vtab_cursor* base, int found, const char*, int argc, sqlite3_
     if (none || first >= end) {
         first = end = 0;
     }
+    if (std::min(end, table.Source().WholeRecordCount()) - first >= vtab.leastRecordsReadAhead) {
+        cursor.ahead = std::make_unique<ReadAhead>(table, std::strtoull(used, nullptr, 16), first,
+                                                   end, *vtab.scanned);
+        cursor.aheadEnded = !cursor.ahead->Next();
+        return SQLITE_OK;
+    }
     cursor.scanner.emplace(table.Source(), first, end);
-    Step(cursor, table);
+    Step(cursor, vtab);
     return SQLITE_OK;
 }
 
 int Next(sqlite3_vtab_cursor* base) {
-    Step(*static_cast<Cursor*>(base), TableOf(base->pVtab));
+    Cursor& cursor = *static_cast<Cursor*>(base);
+    if (cursor.ahead) {
+        cursor.aheadEnded = !cursor.ahead->Next();
+    } else {
+        Step(cursor, *static_cast<VirtualTable*>(base->pVtab));
+    }
     return SQLITE_OK;
 }
 
 int Eof(sqlite3_vtab_cursor* base) {
-    return !static_cast<Cursor*>(base)->record;
+    const Cursor& cursor = *static_cast<Cursor*>(base);
+    return cursor.ahead ? cursor.aheadEnded : !cursor.record;
 }
 
 int ColumnValue(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
     Cursor& cursor = *static_cast<Cursor*>(base);
     const auto& vtab = *static_cast<VirtualTable*>(base->pVtab);
     const SqlTable& table = *vtab.table;
-    const Record& record = *cursor.record;
+    const ReadAhead* ahead = cursor.ahead.get();
     if (column == table.RecnoColumn()) {
-        sqlite3_result_int64(context, record.index);
+        sqlite3_result_int64(context, ahead ? ahead->RecordNumber() : cursor.record->index);
     } else if (column == table.DeletedColumn()) {
-        sqlite3_result_int(context, record.bytes[0] == '*' ? 1 : 0);
+        const bool deleted = ahead ? ahead->Deleted() : cursor.record->bytes[0] == '*';
+        sqlite3_result_int(context, deleted ? 1 : 0);
+    } else if (ahead && !ahead->LeftToReader(column)) {
+        const SqlReady& ready = ahead->Value(column);
+        *vtab.unreadable += ready.unreadable;
+        GiveResult(context, ready, ahead->Storage());
     } else {
         const Column& field = *table.Fields()[column];
-        DecodeField(field, record.bytes, table.Decoding(), cursor.value);
+        DecodeField(field, ahead ? ahead->Record() : cursor.record->bytes, table.Decoding(),
+                    cursor.value);
         if (!ResultValue(context, cursor.value, field, table.Decoder(), cursor.scratch)) {
             ++*vtab.unreadable;
         }
@@ -245,7 +297,8 @@ int ColumnValue(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
 }
 
 int RowId(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
-    *rowid = static_cast<Cursor*>(base)->record->index;
+    const Cursor& cursor = *static_cast<Cursor*>(base);
+    *rowid = cursor.ahead ? cursor.ahead->RecordNumber() : cursor.record->index;
     return SQLITE_OK;
 }
 

@@ -70,6 +70,10 @@ CodePage CodePageOfTexts::Best() const {
     return named;
 }
 
+CodePage CodePageOfTexts::Confident() const {
+    return guess && guess->confident ? Best() : named;
+}
+
 CodePageOfTexts ReadCodePageOfTexts(const Table& table) {
     CodePageOfTexts read{table.DetectCodePage(), std::nullopt};
     const std::vector<std::string> texts = SampleTexts(table);

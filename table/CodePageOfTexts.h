@@ -28,6 +28,9 @@ struct CodePageOfTexts {
 
     // The guess's best where the texts tell one, else the one named.
     CodePage Best() const;
+    // The guess's best where the texts tell it with confidence, else the one
+    // named: what the windows show the texts in.
+    CodePage Confident() const;
 };
 
 CodePageOfTexts ReadCodePageOfTexts(const Table& table);

@@ -48,7 +48,7 @@ QString DescribeColumn(const Column& column, const TextDecoder& decoder) {
 }
 
 BrowseModel::BrowseModel(std::shared_ptr<records::RowCache> cache, QObject* parent)
-    : QAbstractTableModel(parent), m_cache(std::move(cache)) {
+    : WindowedRows(parent), m_cache(std::move(cache)) {
     m_cache->OnPageRead(
         [this] { QMetaObject::invokeMethod(this, &BrowseModel::RowsRead, Qt::QueuedConnection); });
 }
@@ -68,9 +68,9 @@ void BrowseModel::ShowRowsOf(std::int64_t top, int rows) {
 
 // Rows whose pages were being read are there now.
 void BrowseModel::RowsRead() {
-    if (m_rows > 0) {
-        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
-        emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+    if (rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
     }
 }
 
@@ -99,11 +99,6 @@ std::optional<std::int64_t> BrowseModel::PositionOf(std::int64_t record) const {
     return found - m_order->begin();
 }
 
-int BrowseModel::RowOf(std::int64_t position) const {
-    const std::int64_t row = position - m_top;
-    return row >= 0 && row < m_rows ? static_cast<int>(row) : -1;
-}
-
 void BrowseModel::ShowRecords(records::RecordList order) {
     ReplaceOrder(std::move(order));
 }
@@ -117,9 +112,7 @@ void BrowseModel::ShowAllRecords() {
 void BrowseModel::ReplaceOrder(std::optional<records::RecordList> order) {
     beginResetModel();
     m_order = std::move(order);
-    m_top = 0;
-    m_rows = static_cast<int>(std::min<std::int64_t>(m_wantedRows, PositionCount()));
-    ShowRowsOf(m_top, m_rows);
+    RestartWindow();
     endResetModel();
     emit positionsChanged();
 }
@@ -130,56 +123,16 @@ void BrowseModel::AppendRecords(const records::RecordList& records) {
         ShowRecords(records);
         return;
     }
-    const int rows = static_cast<int>(std::min<std::int64_t>(
-        m_wantedRows, PositionCount() + static_cast<std::int64_t>(records.size()) - m_top));
-    if (rows > m_rows) {
-        beginInsertRows(QModelIndex(), m_rows, rows - 1);
-        m_order->insert(m_order->end(), records.begin(), records.end());
-        m_rows = rows;
-        endInsertRows();
-    } else {
-        m_order->insert(m_order->end(), records.begin(), records.end());
-    }
-    emit positionsChanged();
-}
-
-// Rows are removed while the rows before them still show what they showed,
-// and added once the top is where they belong, so no row is ever read past
-// the rows there are.
-void BrowseModel::ShowWindow(std::int64_t top, int rows) {
-    m_wantedRows = rows;
-    top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(PositionCount() - 1, 0));
-    rows = static_cast<int>(std::clamp<std::int64_t>(rows, 0, PositionCount() - top));
-    ShowRowsOf(top, rows);
-    if (rows < m_rows) {
-        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
-        m_rows = rows;
-        endRemoveRows();
-    }
-    if (top != m_top) {
-        m_top = top;
-        if (m_rows > 0) {
-            emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
-            emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
-        }
-    }
-    if (rows > m_rows) {
-        beginInsertRows(QModelIndex(), m_rows, rows - 1);
-        m_rows = rows;
-        endInsertRows();
-    }
+    m_order->insert(m_order->end(), records.begin(), records.end());
+    RowsAdded();
 }
 
 void BrowseModel::UseCodePage(const CodePageInfo& codePage) {
     beginResetModel();
     m_cache->UseCodePage(codePage);
-    ShowRowsOf(m_top, m_rows);
+    ShowRowsOf(Top(), rowCount());
     endResetModel();
     emit positionsChanged();
-}
-
-int BrowseModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows;
 }
 
 int BrowseModel::columnCount(const QModelIndex& parent) const {
@@ -187,7 +140,7 @@ int BrowseModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant BrowseModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows) {
+    if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
     const records::BrowseRow* row = m_cache->Row(RecordOf(PositionAt(index.row())));
@@ -239,7 +192,7 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
         }
         return {};
     }
-    if (section < 0 || section >= m_rows) {
+    if (section < 0 || section >= rowCount()) {
         return {};
     }
     const std::int64_t record = RecordOf(PositionAt(section));

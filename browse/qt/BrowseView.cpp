@@ -11,7 +11,7 @@
 #include <limits>
 #include <optional>
 
-#include "BrowseModel.h"
+#include "WindowedRows.h"
 
 namespace tabulon::browse {
 
@@ -31,7 +31,7 @@ constexpr std::int64_t kScrollRange = std::numeric_limits<int>::max();
 
 }  // namespace
 
-BrowseView::BrowseView(BrowseModel& model, QWidget* parent)
+BrowseView::BrowseView(WindowedRows& model, QWidget* parent)
     : QTableView(parent), m_model(model), m_scrollBar(new QScrollBar(Qt::Vertical)) {
     setObjectName(QStringLiteral("records"));
     setAccessibleName(QStringLiteral("Records"));
@@ -69,13 +69,17 @@ BrowseView::BrowseView(BrowseModel& model, QWidget* parent)
     connect(m_scrollBar, &QScrollBar::valueChanged, this,
             [this](int value) { ScrollTo(TopOfScrollValue(value)); });
     connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_resetting = true;
         m_keptCurrent = CurrentRecord();
         m_keptAnchor = m_model.RecordOf(m_anchor.position);
     });
     // The model is not changed while its reset is told: the records are
     // found again when it says its positions changed.
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { m_reset = true; });
-    connect(&m_model, &BrowseModel::positionsChanged, this, &BrowseView::UpdateWindow);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_resetting = false;
+        m_reset = true;
+    });
+    connect(&m_model, &WindowedRows::positionsChanged, this, &BrowseView::UpdateWindow);
     UpdateWindow();
 }
 
@@ -289,6 +293,9 @@ void BrowseView::FitColumns(const std::vector<std::vector<records::DisplayCell>>
 }
 
 void BrowseView::ShowHeadingMenu(int column, const QPoint& at) {
+    if (!m_ordersOffered) {
+        return;
+    }
     const QHeaderView& header = *horizontalHeader();
     const QString name = m_model.headerData(column, Qt::Horizontal).toString();
     auto* menu = new QMenu(this);
@@ -406,9 +413,13 @@ void BrowseView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+// Other columns (a reset's) may change the view's size while the reset is
+// told: the window is fitted once it is, when the positions change.
 void BrowseView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    UpdateWindow();
+    if (!m_resetting) {
+        UpdateWindow();
+    }
 }
 
 // The table's keyboard focus shows the current cell at once.

@@ -10,7 +10,7 @@ class QScrollBar;
 
 namespace tabulon::browse {
 
-class BrowseModel;
+class WindowedRows;
 
 // The order of the rows a heading's menu asks for.
 enum class RowOrder { Ascending, Descending, FileOrder };
@@ -33,7 +33,7 @@ class BrowseView : public QTableView {
     Q_OBJECT
 
 public:
-    explicit BrowseView(BrowseModel& model, QWidget* parent = nullptr);
+    explicit BrowseView(WindowedRows& model, QWidget* parent = nullptr);
 
     // The scroll bar over every record, to be placed beside the view.
     QScrollBar* RecordScrollBar() const { return m_scrollBar; }
@@ -51,6 +51,8 @@ public:
     // The rows shown are others: the first becomes current.
     void RestartRows();
     void SelectAllRecords();
+    // Rows in an order of their own (a query's) offer no orders of a column.
+    void OfferNoOrders() { m_ordersOffered = false; }
     // Widths from the headings and the cells of a sample of rows, capped.
     void FitColumns(const std::vector<std::vector<records::DisplayCell>>& sample);
     // Qt's type-ahead search would move a current cell of its own among the
@@ -88,7 +90,7 @@ private:
     // point of the screen.
     void ShowHeadingMenu(int column, const QPoint& at);
 
-    BrowseModel& m_model;
+    WindowedRows& m_model;
     QScrollBar* m_scrollBar;
     TableCell m_anchor;
     TableCell m_current;
@@ -98,6 +100,8 @@ private:
     std::int64_t m_keptCurrent = -1;
     std::int64_t m_keptAnchor = -1;
     bool m_reset = false;
+    bool m_resetting = false;
+    bool m_ordersOffered = true;
 };
 
 }  // namespace tabulon::browse

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -37,6 +38,7 @@
 #include "FilterBar.h"
 #include "FocusMark.h"
 #include "RecordDetails.h"
+#include "RowsTarget.h"
 #include "StatusPane.h"
 #include "export/RowsExport.h"
 #include "export/qt/ExportProgressDialog.h"
@@ -48,7 +50,6 @@
 #include "platform/QuestionBox.h"
 #include "records/ColumnSample.h"
 #include "records/RowFilter.h"
-#include "records/SaveTarget.h"
 #include "table/FieldType.h"
 #include "table/ValueText.h"
 
@@ -74,10 +75,6 @@ std::optional<int> SavedDetailsWidth() {
     bool valid = false;
     const int width = saved.toInt(&valid);
     return valid && width > 0 ? std::optional<int>(width) : std::nullopt;
-}
-
-QString Count(std::int64_t n) {
-    return QLocale(QLocale::English).toString(static_cast<qlonglong>(n));
 }
 
 // A value as copied: its text form on one line, so that the copy stays one
@@ -196,9 +193,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
       m_path(std::move(path)),
       m_identity(records::IdentityOfOpenFile(table.Descriptor())),
       m_codePageOfTexts(ReadCodePageOfTexts(table)),
-      m_tableCodePage(m_codePageOfTexts.guess && m_codePageOfTexts.guess->confident
-                          ? m_codePageOfTexts.Best()
-                          : m_codePageOfTexts.named),
+      m_tableCodePage(m_codePageOfTexts.Confident()),
       m_chosenCodePage(chosenCodePage) {
     m_browsed = std::make_shared<BrowsedTable>(std::move(table), *ShownCodePage().info);
     m_table = m_browsed->table.get();
@@ -260,6 +255,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
                                                        width() * kWidestDetailsPercent / 100))},
                 Qt::Horizontal);
     m_detailsDock->installEventFilter(this);
+    m_filterBar->TextBox()->installEventFilter(this);
     m_view->FitColumns(
         records::SampleRows(*m_table, m_cache->Columns(), m_cache->RowCount(), m_cache->Decoder()));
     ShowCurrentRecord(0);
@@ -319,10 +315,15 @@ void BrowseWindow::createActions() {
         go->addAction(QStringLiteral("&Go to Record..."), this, &BrowseWindow::OnGoToRecord);
     goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
 
+    QMenu* table = menuBar()->addMenu(QStringLiteral("&Table"));
+    QAction* sql =
+        table->addAction(QStringLiteral("SQL &Query..."), this, &BrowseWindow::sqlWanted);
+    sql->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     window->addAction(QStringLiteral("&Main Window"), this, &BrowseWindow::mainWindowWanted);
     for (QAction* action :
-         {open, save, close, copy, selectAll, find, stop, details, m_problemsAction, goTo}) {
+         {open, save, close, copy, selectAll, find, stop, details, m_problemsAction, goTo, sql}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -745,30 +746,8 @@ void BrowseWindow::OnSaveRows() {
             8000);
         return;
     }
-    QString filter;
-    std::vector<std::string_view> extensions;
-    std::vector<writers::RowFormat> formats;
-    for (const writers::RowFormatEntry& type : writers::RowFormats()) {
-        if (type.saveFilter) {
-            filter += QString::fromLatin1(type.saveFilter) + QLatin1Char('|');
-            extensions.push_back(type.extension);
-            formats.push_back(type.format);
-        }
-    }
-    const std::optional<platform::SaveAnswer> answer =
-        platform::ChooseFileToSave(this, filter + QLatin1Char('|'), QStringLiteral("Save Rows As"));
-    if (!answer) {
-        return;
-    }
-    const records::SaveTarget saved =
-        records::ResolveSaveTarget(QFile::encodeName(answer->path).toStdString(), extensions,
-                          static_cast<std::size_t>(answer->filterIndex));
-    const QString path = QFile::decodeName(saved.path.c_str());
-    const QFileInfo target(path);
-    if (target.exists() && !target.isDir() &&
-        !platform::AskYesNo(
-            QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(path),
-            this)) {
+    const std::optional<RowsTarget> target = ChooseRowsTarget(this, RowsSaveForms());
+    if (!target) {
         return;
     }
     std::vector<const Column*> columns;
@@ -779,26 +758,14 @@ void BrowseWindow::OnSaveRows() {
                 m_cache->Columns()[static_cast<std::size_t>(header.logicalIndex(visual))]);
         }
     }
-    const writers::RowFormat format = formats[saved.type];
     writers::RowsExportOutcome outcome;
     {
         ExportProgressDialog progress(this);
-        outcome = writers::ExportRows(
-            *m_table, columns, m_model->Order(), format, saved.path, m_cache->ShownCodePage(),
-            progress.AsProgress());
+        outcome = writers::ExportRows(*m_table, columns, m_model->Order(), target->format,
+                                      target->path, m_cache->ShownCodePage(),
+                                      progress.AsProgress());
     }
-    if (outcome.end == writers::RowsExportOutcome::End::Stopped) {
-        return;
-    }
-    if (!outcome) {
-        platform::ShowMessageBox(QString::fromStdString(outcome.message), this);
-        return;
-    }
-    QString done = QStringLiteral("%1 rows saved to %2.").arg(Count(outcome.rows), path);
-    if (!outcome.message.empty()) {
-        done += QLatin1Char(' ') + QString::fromStdString(outcome.message);
-    }
-    platform::ShowMessageBox(done, this);
+    TellRowsSaved(outcome, *target, this);
 }
 
 // Every finding, one a line, as check prints them.
@@ -822,8 +789,14 @@ void BrowseWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 // A width the user gives the detail pane, dragging its edge, is the one
-// every browse window opens with from then on.
+// every browse window opens with from then on. Where the filter's text box
+// takes Ctrl+E as the end of its line (on desktops with Emacs keys), the
+// window's SQL Query keeps it: End ends the line.
 bool BrowseWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_filterBar->TextBox() && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->keyCombination() == (Qt::CTRL | Qt::Key_E)) {
+        return true;
+    }
     if (watched == m_detailsDock && event->type() == QEvent::Resize &&
         (QApplication::mouseButtons() & Qt::LeftButton) && !m_detailsDock->isFloating()) {
         platform::ProgramProfile().Open()->setValue(kDetailsWidthKey, m_detailsDock->width());

@@ -98,6 +98,8 @@ signals:
     void codePageChosen(const CodePageInfo* codePage);
     // Window > Main Window.
     void mainWindowWanted();
+    // Table > SQL Query: SQL over the tables of the table's folder.
+    void sqlWanted();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

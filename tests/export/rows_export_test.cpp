@@ -96,16 +96,6 @@ TEST(RowsExportCsvTest, AnRfc4180ReaderReadsBackTheRowsAndColumnsInTheirOrder) {
     EXPECT_EQ(ReadBackWithPython(csv), lines);
 }
 
-std::string InlineText(const std::string& ref, const std::string& text) {
-    const bool spaced = text.front() == ' ' || text.back() == ' ';
-    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t" +
-           (spaced ? " xml:space=\"preserve\"" : "") + ">" + text + "</t></is></c>";
-}
-
-std::string Number(const std::string& ref, const std::string& value, const char* style = "") {
-    return "<c r=\"" + ref + "\"" + style + "><v>" + value + "</v></c>";
-}
-
 TEST(RowsExportWorkbookTest, CellsAreTypedFromTheValues) {
     const BuiltTable table(
         TableBuilder()

@@ -8,6 +8,8 @@ namespace tabulon::test {
 class TempFolder {
 public:
     TempFolder();
+    // One in parent, rather than in the temporary folder.
+    explicit TempFolder(const std::string& parent);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -22,4 +22,15 @@ inline std::string CellXml(const std::string& sheet, const std::string& ref) {
     return sheet.substr(start, end - start);
 }
 
+// The XML of a text cell and of a number cell as the workbook writes them.
+inline std::string InlineText(const std::string& ref, const std::string& text) {
+    const bool spaced = text.front() == ' ' || text.back() == ' ';
+    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t" +
+           (spaced ? " xml:space=\"preserve\"" : "") + ">" + text + "</t></is></c>";
+}
+
+inline std::string Number(const std::string& ref, const std::string& value, const char* style = "") {
+    return "<c r=\"" + ref + "\"" + style + "><v>" + value + "</v></c>";
+}
+
 }  // namespace tabulon::test
