@@ -6,6 +6,7 @@
 
 #include "ArchiveTable.h"
 #include "CompressedTable.h"
+#include "FileNames.h"
 
 namespace tabulon {
 
@@ -155,6 +156,15 @@ Result<TableRecords> TableRecords::OpenShipped(const std::string& path, const Pr
         opened->m_file = std::move(*records);
     }
     return Result<TableRecords>(std::move(*opened));
+}
+
+bool TableRecords::ReadFromCopy(const std::string& path) {
+    if (SplitArchivePath(path)) {
+        return true;
+    }
+    const std::optional<TableRecords> opened =
+        HasExtension(path, ".dbc") ? OpenFile(path) : std::nullopt;
+    return opened && IsCompressedTable(path, opened->Descriptor(), opened->m_fileSize);
 }
 
 Result<ClassicTable> ClassicTable::OpenFile(const std::string& path) {

@@ -145,6 +145,13 @@ protected:
     // scratch folder; progress is told how far that copy has come.
     static Result<TableRecords> OpenShipped(const std::string& path, const Progress& progress);
 
+public:
+    // Whether the full reading reads the table at path from a copy (it is
+    // compressed, or inside an archive), which costs a pass over all of it.
+    static bool ReadFromCopy(const std::string& path);
+
+protected:
+
     // The header's 32 bytes, read once: asking again gives the first outcome.
     std::optional<TableError> ReadHeader();
 

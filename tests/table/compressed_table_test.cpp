@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CacheHome.h"
 #include "ContainerBuilder.h"
 #include "Corpus.h"
 #include "ImplodeWriter.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "table/ContainerNames.h"
 #include "table/Table.h"
 #include "table/TableCheck.h"
 
@@ -128,6 +131,25 @@ TEST(CompressedTableTest, ADbcThatIsNotCompressedIsReadAsItStands) {
         EXPECT_EQ(table->Structure().fileSize, static_cast<std::int64_t>(ReadFileBytes(path).size()))
             << path;
     }
+}
+
+TEST(CompressedTableTest, NamingTablesDecompressesNoneBesideThemNorThemselves) {
+    // A folder as DATASUS publishes it: many compressed tables, here with a
+    // plain one among them. Finding the tables' database container reads
+    // neither; the cache folder is not even made.
+    CacheHome cache;
+    TempFolder folder;
+    const std::string plain = folder.write("municipios.dbf", PeopleTable(3).bytes());
+    const std::string compressed =
+        folder.write("DNPE2020.dbc", CompressedTableBytes(PeopleTable(3000).bytes()));
+    folder.write("DNAM2020.dbc", CompressedTableBytes(PeopleTable(3000).bytes()));
+    ContainerNames names;
+    for (const std::string& path : {plain, compressed}) {
+        const LongNames found = names.Of(path);
+        EXPECT_TRUE(found.table.empty()) << path;
+    }
+    EXPECT_TRUE(names.Notices().empty());
+    EXPECT_FALSE(std::filesystem::exists(cache.Scratch()));
 }
 
 TEST(CompressedTableTest, ADamagedStreamGivesItsReason) {
