@@ -347,45 +347,72 @@ std::string StormHeader(std::uint32_t records) {
     return header + "\x0D";
 }
 
+// The compressed table, written once per run into the temporary folder.
+const std::string& StormLikeTable() {
+    static const std::string path = [] {
+        const std::string path =
+            "/tmp/tabulon-bench-storm-" + std::to_string(kCompressedRecords) + ".dbc";
+        if (std::FILE* existing = std::fopen(path.c_str(), "rb")) {
+            std::fclose(existing);
+            return path;
+        }
+        const std::string temporary = path + ".part";
+        const std::string header = StormHeader(kCompressedRecords);
+        const std::string stream = test::Implode(StormLikeRecords());
+        if (std::FILE* out = std::fopen(temporary.c_str(), "wb")) {
+            std::fwrite(header.data(), 1, header.size(), out);
+            std::fwrite("\0\0\0\0", 1, 4, out);
+            std::fwrite(stream.data(), 1, stream.size(), out);
+            std::fclose(out);
+            std::rename(temporary.c_str(), path.c_str());
+        }
+        return path;
+    }();
+    return path;
+}
+
+// Its records' stream, after the header and the check value.
 const std::string& StormLikeStream() {
-    static const std::string stream = test::Implode(StormLikeRecords());
+    static const std::string stream = [] {
+        std::string bytes;
+        if (std::FILE* in = std::fopen(StormLikeTable().c_str(), "rb")) {
+            char piece[1 << 16];
+            for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, in)) > 0;) {
+                bytes.append(piece, got);
+            }
+            std::fclose(in);
+        }
+        return bytes.substr(std::min(bytes.size(), StormHeader(0).size() + 4));
+    }();
     return stream;
 }
+
+constexpr std::int64_t kStormBytes = std::int64_t{kCompressedRecords} * kStormRecordLength;
 
 // The decompressor alone, its output handed to nothing.
 void BM_ExplodeRecords(benchmark::State& state) {
     const std::string& stream = StormLikeStream();
     for (auto _ : state) {
         std::size_t total = 0;
-        Explode(stream, StormLikeRecords().size(), [&](const char*, std::size_t size) {
+        Explode(stream, kStormBytes, [&](const char*, std::size_t size) {
             total += size;
             return true;
         });
         benchmark::DoNotOptimize(total);
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(StormLikeRecords().size()));
-    state.SetLabel(std::to_string(double(StormLikeRecords().size()) / double(stream.size()))
-                       .substr(0, 4) + ":1");
+    state.SetBytesProcessed(state.iterations() * kStormBytes);
+    state.SetLabel(std::to_string(double(kStormBytes) / double(stream.size())).substr(0, 4) + ":1");
 }
 BENCHMARK(BM_ExplodeRecords)->Unit(benchmark::kMillisecond);
 
 // A browse window's or sql's opening of the table: decompressed into its
 // scratch file in the cache folder.
 void BM_OpenCompressedTable(benchmark::State& state) {
-    static const std::string path = [] {
-        const std::string table = StormHeader(kCompressedRecords);
-        const std::string dbc = "/tmp/tabulon-bench-" + std::to_string(getpid()) + ".dbc";
-        std::FILE* out = std::fopen(dbc.c_str(), "wb");
-        std::fwrite(table.data(), 1, table.size(), out);
-        std::fwrite("\0\0\0\0", 1, 4, out);
-        std::fwrite(StormLikeStream().data(), 1, StormLikeStream().size(), out);
-        std::fclose(out);
-        return dbc;
-    }();
+    const std::string& path = StormLikeTable();
     for (auto _ : state) {
         benchmark::DoNotOptimize(Table::Open(path));
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(StormLikeRecords().size()));
+    state.SetBytesProcessed(state.iterations() * kStormBytes);
 }
 BENCHMARK(BM_OpenCompressedTable)->Unit(benchmark::kMillisecond);
 
