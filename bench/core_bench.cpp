@@ -1,7 +1,7 @@
 // Inner loops of the viewer: the load, the record scan, the cell split, the
 // text search, the sort of a full listing, the listings, the three writers,
 // the browse window's sort and filter of a whole table, check's pass, and the
-// decoding of short texts. The Query and the text writers run on one thread
+// decoding of short texts, and the decompression of a DATASUS table. The Query and the text writers run on one thread
 // and on as many as the machine's plan gives.
 
 #include <benchmark/benchmark.h>
@@ -10,10 +10,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <thread>
 
 #include "BenchTable.h"
+#include "ImplodeWriter.h"
+#include "table/Explode.h"
 #include "export/ExportWriters.h"
 #include "records/RecordFilter.h"
 #include "records/RecordSort.h"
@@ -280,6 +283,138 @@ BENCHMARK(BM_DecodeTexts)
     ->Threads(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// A million records of 71 bytes as DATASUS publishes them, storm.dbc's
+// fields (a date, a county, a state, an event and two counts), compressed
+// about as well as storm.dbc is (5.9:1 against its 5.8:1).
+constexpr int kCompressedRecords = 1000000;
+constexpr std::size_t kStormRecordLength = 71;
+
+const std::string& StormLikeRecords() {
+    static const std::string records = [] {
+        std::mt19937 random(7);
+        static const char* const counties[] = {
+            "MOBILE",  "BALDWIN",   "FAYETTE", "MADISON", "CULLMAN", "LAUDERDALE",
+            "BLOUNT",  "TALLAPOOSA", "TUSCALOOSA", "JEFFERSON", "SHELBY", "MARSHALL",
+            "DEKALB",  "ETOWAH",    "CALHOUN", "WALKER"};
+        static const char* const states[] = {"AL", "GA", "MS", "TN", "FL"};
+        static const char* const events[] = {"TORNADO", "HAIL", "TSTM WIND", "FLOOD"};
+        std::string bytes;
+        bytes.reserve(kCompressedRecords * kStormRecordLength);
+        char record[kStormRecordLength + 1];
+        for (int i = 0; i < kCompressedRecords; ++i) {
+            const unsigned year = 1980 + random() % 30, month = 1 + random() % 12,
+                           day = 1 + random() % 28;
+            const char* county = counties[random() % 16];
+            const char* state = states[random() % 5];
+            const char* event = events[random() % 4];
+            const unsigned injuries = random() % 2 == 0 ? random() % 200 : 0;
+            const unsigned fatalities = random() % 4 == 0 ? random() % 20 : 0;
+            std::snprintf(record, sizeof record, " %04u%02u%02u%-10s%-5s%-9s%19.13f%19.14f", year,
+                          month, day, county, state, event, double(injuries), double(fatalities));
+            bytes += record;
+        }
+        return bytes;
+    }();
+    return records;
+}
+
+// storm.dbc's header: 6 fields, 225 bytes, records of 71.
+std::string StormHeader(std::uint32_t records) {
+    struct Field {
+        const char* name;
+        char type;
+        unsigned char length, decimals;
+    };
+    const Field fields[] = {{"BEGIN_DATE", 'D', 8, 0}, {"COUNTYNAME", 'C', 10, 0},
+                            {"STATE", 'C', 5, 0},      {"EVTYPE", 'C', 9, 0},
+                            {"INJURIES", 'N', 19, 13}, {"FATALITIES", 'N', 19, 14}};
+    std::string header(32, '\0');
+    header[0] = 0x03;
+    for (int i = 0; i < 4; ++i) {
+        header[4 + i] = static_cast<char>((records >> (8 * i)) & 0xFF);
+    }
+    header[8] = static_cast<char>(225);
+    header[10] = static_cast<char>(kStormRecordLength);
+    for (const Field& field : fields) {
+        std::string descriptor(32, '\0');
+        descriptor.replace(0, std::strlen(field.name), field.name);
+        descriptor[11] = field.type;
+        descriptor[16] = static_cast<char>(field.length);
+        descriptor[17] = static_cast<char>(field.decimals);
+        header += descriptor;
+    }
+    return header + "\x0D";
+}
+
+// The compressed table, written once per run into the temporary folder.
+const std::string& StormLikeTable() {
+    static const std::string path = [] {
+        const std::string path =
+            "/tmp/tabulon-bench-storm-" + std::to_string(kCompressedRecords) + ".dbc";
+        if (std::FILE* existing = std::fopen(path.c_str(), "rb")) {
+            std::fclose(existing);
+            return path;
+        }
+        const std::string temporary = path + ".part";
+        const std::string header = StormHeader(kCompressedRecords);
+        const std::string stream = test::Implode(StormLikeRecords());
+        if (std::FILE* out = std::fopen(temporary.c_str(), "wb")) {
+            std::fwrite(header.data(), 1, header.size(), out);
+            std::fwrite("\0\0\0\0", 1, 4, out);
+            std::fwrite(stream.data(), 1, stream.size(), out);
+            std::fclose(out);
+            std::rename(temporary.c_str(), path.c_str());
+        }
+        return path;
+    }();
+    return path;
+}
+
+// Its records' stream, after the header and the check value.
+const std::string& StormLikeStream() {
+    static const std::string stream = [] {
+        std::string bytes;
+        if (std::FILE* in = std::fopen(StormLikeTable().c_str(), "rb")) {
+            char piece[1 << 16];
+            for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, in)) > 0;) {
+                bytes.append(piece, got);
+            }
+            std::fclose(in);
+        }
+        return bytes.substr(std::min(bytes.size(), StormHeader(0).size() + 4));
+    }();
+    return stream;
+}
+
+constexpr std::int64_t kStormBytes = std::int64_t{kCompressedRecords} * kStormRecordLength;
+
+// The decompressor alone, its output handed to nothing.
+void BM_ExplodeRecords(benchmark::State& state) {
+    const std::string& stream = StormLikeStream();
+    for (auto _ : state) {
+        std::size_t total = 0;
+        Explode(stream, kStormBytes, [&](const char*, std::size_t size) {
+            total += size;
+            return true;
+        });
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * kStormBytes);
+    state.SetLabel(std::to_string(double(kStormBytes) / double(stream.size())).substr(0, 4) + ":1");
+}
+BENCHMARK(BM_ExplodeRecords)->Unit(benchmark::kMillisecond);
+
+// A browse window's or sql's opening of the table: decompressed into its
+// scratch file in the cache folder.
+void BM_OpenCompressedTable(benchmark::State& state) {
+    const std::string& path = StormLikeTable();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Table::Open(path));
+    }
+    state.SetBytesProcessed(state.iterations() * kStormBytes);
+}
+BENCHMARK(BM_OpenCompressedTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tabulon::bench

@@ -1,15 +1,12 @@
 #include "RowsExport.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "OutputGuard.h"
 #include "RecordRows.h"
 #include "RowsWorkbook.h"
 #include "SheetName.h"
 #include "StagedFile.h"
 #include "records/ListedRecordReader.h"
+#include "table/TableFile.h"
 
 namespace tabulon::writers {
 
@@ -32,21 +29,9 @@ RowsExportOutcome RowsExportOutcome::Ended(End end, std::int64_t rows, std::stri
 }
 
 bool WriteAll(int descriptor, std::string& out) {
-    const char* at = out.data();
-    std::size_t left = out.size();
-    while (left > 0) {
-        const ssize_t written = write(descriptor, at, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        at += written;
-        left -= static_cast<std::size_t>(written);
-    }
+    const bool written = tabulon::WriteAll(descriptor, out.data(), out.size());
     out.clear();
-    return true;
+    return written;
 }
 
 std::string CutTextsMessage(std::int64_t cut) {

@@ -12,7 +12,7 @@ work=${FUZZ_WORK:-$build/work}
 command -v clang++ >/dev/null || { echo "fuzz/run.sh: clang++ is needed" >&2; exit 2; }
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DTABULON_FUZZ=ON -DTABULON_GUI=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzz_table_scan fuzz_table_read fuzz_code_page fuzz_writers
+cmake --build "$build" --target fuzz_table_scan fuzz_table_read fuzz_code_page fuzz_writers fuzz_explode
 
 mkdir -p "$work/seeds/table_scan" "$work/seeds/code_page"
 ln -sfn "$work/seeds/table_scan" "$work/seeds/writers"
@@ -41,12 +41,20 @@ printf '\x57\x05UTF-8caf\xc3\xa9' >"$work/seeds/code_page/utf8"
 printf '\x65\x00\x8f\xe0\xa8' >"$work/seeds/code_page/cp866"
 printf '\x00\x09ANSI 1251\xcf\xf0' >"$work/seeds/code_page/cpg1251"
 printf '\x13\x00x\x82\xa0y' >"$work/seeds/code_page/sjis"
+# The decompressor's seeds: the most output (3 bytes), then a stream; the
+# corpus's DATASUS table's records (after its 225-byte header and check value).
+mkdir -p "$work/seeds/explode"
+printf '\xff\xff\x00\x00\x06\x82\x7f\x01\x1f\xff' >"$work/seeds/explode/short"
+storm=$corpus/danicat-read.dbc/inst/files/storm.dbc
+if [[ -f $storm ]]; then
+  { printf '\xff\xff\x00'; tail -c +230 "$storm"; } >"$work/seeds/explode/storm"
+fi
 
 limit=(-max_total_time="$seconds")
 [[ -n ${FUZZ_RUNS:-} ]] && limit=(-runs="$FUZZ_RUNS")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 status=0
-for harness in table_scan table_read code_page writers; do
+for harness in table_scan table_read code_page writers explode; do
   mkdir -p "$work/corpus/$harness" "$work/crashes/$harness"
   echo "== fuzz_$harness"
   "$build/fuzz/fuzz_$harness" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \

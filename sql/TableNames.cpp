@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "ColumnNames.h"
+#include "table/ArchiveTable.h"
 #include "table/FileNames.h"
 
 namespace tabulon::sql {
@@ -29,6 +30,18 @@ TableNaming NameTables(const std::vector<NamedTable>& named, const std::vector<s
                                  table.string(), std::move(names.fields)});
     };
     for (const std::string& path : paths) {
+        // An archive named alone is a folder of the tables inside it.
+        if (const std::optional<ArchivePath> archive = SplitArchivePath(path);
+            archive && archive->member.empty()) {
+            if (const Result<std::vector<std::string>> inside = TablesInArchive(path)) {
+                for (const std::string& member : *inside) {
+                    add(path + "/" + member);
+                }
+            } else {
+                naming.unreadable.push_back(path);
+            }
+            continue;
+        }
         std::error_code failed;
         if (!fs::is_directory(path, failed)) {
             add(path);

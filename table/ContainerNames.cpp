@@ -43,6 +43,11 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 }  // namespace
 
 LongNames ContainerNames::Of(const std::string& tablePath) {
+    // A compressed table or one inside an archive belongs to no database
+    // container, and naming it must not copy it.
+    if (Table::ReadFromCopy(tablePath)) {
+        return {};
+    }
     Result<Table> table = Table::Open(tablePath);
     if (!table) {
         return {};
@@ -80,6 +85,11 @@ ContainerNames::Reading& ContainerNames::ContainerAt(const std::string& path) {
     const auto [at, first] = m_containers.try_emplace(path);
     Reading& reading = at->second;
     if (first) {
+        // A DATASUS .dbc is no container, and is not decompressed to find so.
+        if (Table::ReadFromCopy(path)) {
+            reading.why = "it is not a Visual FoxPro table";
+            return reading;
+        }
         Result<Table> table = Table::Open(path);
         if (!table) {
             reading.why = "it does not open";

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include "ArchiveTable.h"
+#include "CompressedTable.h"
+#include "FileNames.h"
+
 namespace tabulon {
 
 namespace {
@@ -85,7 +89,7 @@ std::int64_t TableRecords::WholeRecordCount() const {
 
 CodePage TableRecords::DetectCodePage() const {
     const bool headerRead = m_headerTried && !m_headerError;
-    return tabulon::DetectCodePage(m_path, headerRead ? m_header.languageDriver : 0);
+    return tabulon::DetectCodePage(m_besidePath, headerRead ? m_header.languageDriver : 0);
 }
 
 std::optional<std::string_view> TableRecords::RecordAt(std::int64_t index,
@@ -119,6 +123,48 @@ std::optional<TableRecords> TableRecords::OpenFile(const std::string& path) {
     struct stat status;
     const std::int64_t size = fstat(file.Descriptor(), &status) == 0 ? status.st_size : 0;
     return TableRecords(path, std::move(file), size);
+}
+
+Result<TableRecords> TableRecords::OpenShipped(const std::string& path, const Progress& progress) {
+    std::string readPath = path;
+    std::shared_ptr<const ScratchFolder> extracted;
+    if (const std::optional<ArchivePath> inArchive = SplitArchivePath(path)) {
+        std::optional<ScratchFolder> folder = ScratchFolder::Create();
+        if (!folder) {
+            return TableError::ScratchNotWritten;
+        }
+        Result<std::string> copy = ExtractArchiveTable(*inArchive, *folder, progress);
+        if (!copy) {
+            return copy.Error();
+        }
+        readPath = *copy;
+        extracted = std::make_shared<const ScratchFolder>(std::move(*folder));
+    }
+    std::optional<TableRecords> opened = OpenFile(readPath);
+    if (!opened) {
+        return TableError::NotOpened;
+    }
+    opened->m_path = path;
+    opened->m_extracted = std::move(extracted);
+    if (IsCompressedTable(readPath, opened->Descriptor(), opened->m_fileSize)) {
+        Result<TableFile> records = DecompressTable(opened->Descriptor(), opened->m_fileSize, progress);
+        if (!records) {
+            return records.Error();
+        }
+        struct stat status;
+        opened->m_fileSize = fstat(records->Descriptor(), &status) == 0 ? status.st_size : 0;
+        opened->m_file = std::move(*records);
+    }
+    return Result<TableRecords>(std::move(*opened));
+}
+
+bool TableRecords::ReadFromCopy(const std::string& path) {
+    if (SplitArchivePath(path)) {
+        return true;
+    }
+    const std::optional<TableRecords> opened =
+        HasExtension(path, ".dbc") ? OpenFile(path) : std::nullopt;
+    return opened && IsCompressedTable(path, opened->Descriptor(), opened->m_fileSize);
 }
 
 Result<ClassicTable> ClassicTable::OpenFile(const std::string& path) {

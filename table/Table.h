@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,9 @@
 #include "DescriptorLayout.h"
 #include "FieldType.h"
 #include "MemoFile.h"
+#include "Progress.h"
 #include "Result.h"
+#include "ScratchFiles.h"
 #include "TableFile.h"
 #include "TableFormat.h"
 
@@ -90,6 +93,10 @@ struct TableStructure {
 class TableRecords {
 public:
     const std::string& Path() const { return m_path; }
+    // Where the files that go with the table (its memo file, its .cpg) are
+    // found: beside it, or for a table in an archive, beside its copy taken
+    // out of it.
+    const std::string& BesidePath() const { return m_besidePath; }
     int Descriptor() const { return m_file.Descriptor(); }
     // Once the header is read.
     const DbfHeader& Header() const { return m_header; }
@@ -132,6 +139,18 @@ protected:
     // The file at path opened for reading; none when it cannot be. Its count
     // and header length are each reading's own, so its header step sets them.
     static std::optional<TableRecords> OpenFile(const std::string& path);
+    // The same for the full reading, which also reads a table compressed as
+    // DATASUS publishes them and one inside a .zip archive (a path that leads
+    // through the archive as through a folder), each from a copy in the
+    // scratch folder; progress is told how far that copy has come.
+    static Result<TableRecords> OpenShipped(const std::string& path, const Progress& progress);
+
+public:
+    // Whether the full reading reads the table at path from a copy (it is
+    // compressed, or inside an archive), which costs a pass over all of it.
+    static bool ReadFromCopy(const std::string& path);
+
+protected:
 
     // The header's 32 bytes, read once: asking again gives the first outcome.
     std::optional<TableError> ReadHeader();
@@ -143,7 +162,7 @@ protected:
 
 private:
     TableRecords(std::string path, TableFile file, std::int64_t fileSize)
-        : m_fileSize(fileSize), m_path(std::move(path)), m_file(std::move(file)) {}
+        : m_fileSize(fileSize), m_path(path), m_besidePath(std::move(path)), m_file(std::move(file)) {}
 
     // Set by any reader's thread; a table is moved only before it is read.
     class SharedFlag {
@@ -162,6 +181,9 @@ private:
     };
 
     std::string m_path;
+    std::string m_besidePath;
+    // The copies taken out of an archive, while the table is open.
+    std::shared_ptr<const ScratchFolder> m_extracted;
     TableFile m_file;
     bool m_headerTried = false;
     std::optional<TableError> m_headerError;
@@ -203,9 +225,9 @@ private:
 // file, counts unsigned, each format's ways taken from its traits.
 class Table : public TableRecords {
 public:
-    // Fails only when the file cannot be opened, its header read, or it is a
-    // dBase II table.
-    static Result<Table> Open(const std::string& path);
+    // Fails only when the file cannot be opened (or, compressed or in an
+    // archive, copied out), its header read, or it is a dBase II table.
+    static Result<Table> Open(const std::string& path, const Progress& progress = {});
 
     TableFormat Format() const { return m_format; }
     const FormatTraits& Traits() const { return TraitsOf(m_format); }

@@ -18,6 +18,17 @@ enum class TableError {
     DescriptorsUnreadable,    // reading the descriptors failed short of the end
     DBase2NotRead,            // a dBase II table, whose header the full reading does not read
     CutShortWhileRead,        // the file ended before records it held when it was opened
+    CompressedCutShort,       // a compressed table's records end before their end code
+    CompressedDamaged,        // a compressed table's records are not a stream that decompresses
+    CompressedTooLong,        // a compressed table's records are more than its header counts
+    NoRoomToDecompress,       // the cache folder's file system has no room for the records
+    ScratchNotWritten,        // the table could not be written to the cache folder
+    OpenCancelled,            // the user stopped the table's opening
+    ArchiveUnreadable,        // the .zip archive a path leads through cannot be read
+    NotInArchive,             // the archive holds no file of the path's name
+    ArchiveHoldsSeveral,      // an archive named alone holds more than one table
+    MemberEncrypted,          // the archive's file is encrypted
+    MemberMethodUnsupported,  // the archive's file is compressed in a way that is not read
 };
 
 // The message each failure is shown with; tablePath goes into the one that names it.

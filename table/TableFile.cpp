@@ -67,4 +67,20 @@ ReadOutcome ReadAt(int descriptor, void* into, std::size_t size, std::int64_t of
     return {ReadEnd::Whole, done};
 }
 
+bool WriteAll(int descriptor, const void* bytes, std::size_t size) {
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t wrote = write(descriptor, at, size);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return false;
+        }
+        at += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
 }  // namespace tabulon

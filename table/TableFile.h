@@ -43,4 +43,8 @@ struct ReadOutcome {
 // Reads size bytes from offset on, resuming reads that the system cuts short.
 ReadOutcome ReadAt(int descriptor, void* into, std::size_t size, std::int64_t offset);
 
+// Writes size bytes where the file stands, resuming writes that the system
+// cuts short; false when one fails.
+bool WriteAll(int descriptor, const void* bytes, std::size_t size);
+
 }  // namespace tabulon

@@ -53,13 +53,13 @@ void AssignNullFlagBits(std::vector<Column>& columns) {
 
 }  // namespace
 
-Result<Table> Table::Open(const std::string& path) {
+Result<Table> Table::Open(const std::string& path, const Progress& progress) {
     if (path.empty()) {
         return TableError::NoPath;
     }
-    std::optional<TableRecords> opened = TableRecords::OpenFile(path);
+    Result<TableRecords> opened = TableRecords::OpenShipped(path, progress);
     if (!opened) {
-        return TableError::NotOpened;
+        return opened.Error();
     }
     Table table(std::move(*opened));
     if (std::optional<TableError> error = table.ReadHeader()) {
@@ -114,7 +114,7 @@ Result<Table> Table::Open(const std::string& path) {
         AssignNullFlagBits(table.m_columns);
     }
     if (table.m_structure.hasMemoFields) {
-        table.m_memo = MemoFile::OpenBeside(path, table.m_format);
+        table.m_memo = MemoFile::OpenBeside(table.BesidePath(), table.m_format);
     }
     return Result<Table>(std::move(table));
 }

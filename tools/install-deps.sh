@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxlsxwriter-dev libicu-dev libsqlite3-dev sqlite3 libpq-dev postgresql pgdbf
+  libxlsxwriter-dev libicu-dev libsqlite3-dev sqlite3 libzip-dev libpq-dev postgresql pgdbf
   xvfb xauth poppler-utils
   unzip python3 python3-dbfread python3-dbf dpkg-dev desktop-file-utils appstream iso-codes
   clang libclang-rt-14-dev

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <functional>
 
+#include "ArchiveTableChoice.h"
 #include "BrowseModel.h"
 #include "CodePageBar.h"
 #include "DroppedTables.h"
@@ -42,6 +43,7 @@
 #include "StatusPane.h"
 #include "export/RowsExport.h"
 #include "export/qt/ExportProgressDialog.h"
+#include "table/ArchiveTable.h"
 #include "platform/FileDialog.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
@@ -141,9 +143,35 @@ QString BrowseTitle(const std::string& path) {
     return QStringLiteral("Browse - ") + QFileInfo(QFile::decodeName(path.c_str())).fileName();
 }
 
-BrowseWindow* BrowseWindow::Open(const std::string& path, const CodePageInfo* chosenCodePage) {
+BrowseWindow* BrowseWindow::Open(const std::string& asked, const CodePageInfo* chosenCodePage) {
+    QWidget* owner = QApplication::activeWindow();
+    std::string path = asked;
+    // An archive named alone that holds several tables: the user picks one.
+    if (const std::optional<ArchivePath> archive = SplitArchivePath(path);
+        archive && archive->member.empty()) {
+        const Result<std::vector<std::string>> tables = TablesInArchive(path);
+        if (tables && tables->size() > 1) {
+            const std::optional<std::string> chosen = ChooseArchiveTable(owner, path, *tables);
+            if (!chosen) {
+                return nullptr;
+            }
+            path += "/" + *chosen;
+        }
+    }
     errno = 0;
-    Result<Table> table = Table::Open(path);
+    Result<Table> table = [&] {
+        // A compressed table or one in an archive is copied before it is
+        // read: a large one shows how far the copy has come, and can be
+        // cancelled.
+        ExportProgressDialog progress(owner, QStringLiteral("MB copied to be read"));
+        const Progress inMegabytes = progress.AsProgress();
+        return Table::Open(path, [&inMegabytes](std::int64_t done, std::int64_t total) {
+            return inMegabytes(done >> 20, total >> 20);
+        });
+    }();
+    if (!table && table.Error() == TableError::OpenCancelled) {
+        return nullptr;
+    }
     if (!table) {
         // A file that could not be opened says why in the system's words.
         const std::string why = table.Error() == TableError::NotOpened && errno != 0
@@ -153,7 +181,7 @@ BrowseWindow* BrowseWindow::Open(const std::string& path, const CodePageInfo* ch
         platform::ShowMessageBox(QStringLiteral("%1 cannot be browsed.\n\n%2")
                                      .arg(QDir::toNativeSeparators(QFile::decodeName(path.c_str())),
                                           QString::fromStdString(why).trimmed()),
-                                 platform::OwnerWindow(QApplication::activeWindow()));
+                                 platform::OwnerWindow(owner));
         return nullptr;
     }
     return new BrowseWindow(path, std::move(*table), chosenCodePage);

@@ -42,6 +42,9 @@ class BrowseWindow : public QMainWindow {
 public:
     // Opens the table at path for browsing in a window of its own; none,
     // after a message naming the file and saying why, when it cannot be read.
+    // An archive of several tables asks which; a table copied before it is
+    // read (compressed, or in an archive) shows its copy's progress. None,
+    // without a message, when the user cancels either.
     // chosenCodePage is the one chosen for this table earlier in the session,
     // none for the table's own.
     static BrowseWindow* Open(const std::string& path, const CodePageInfo* chosenCodePage);

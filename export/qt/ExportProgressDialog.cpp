@@ -16,7 +16,8 @@ constexpr qint64 kEventIntervalMs = 40;
 
 }  // namespace
 
-ExportProgressDialog::ExportProgressDialog(QWidget* owner) : m_dialog(owner) {
+ExportProgressDialog::ExportProgressDialog(QWidget* owner, QString counted)
+    : m_dialog(owner), m_counted(std::move(counted)) {
     m_dialog.setWindowTitle(tabulon::res::LoadString(tabulon::res::IDS_APP_TITLE));
     m_dialog.setWindowModality(Qt::ApplicationModal);
     m_dialog.setCancelButtonText(QStringLiteral("Cancel"));
@@ -52,7 +53,7 @@ bool ExportProgressDialog::Continue(std::int64_t recordsRead, std::int64_t recor
     m_sinceEvents.start();
     m_dialog.setMaximum(static_cast<int>(recordCount));
     m_dialog.setLabelText(
-        QStringLiteral("%1 of %2 records read").arg(recordsRead).arg(recordCount));
+        QStringLiteral("%1 of %2 %3").arg(recordsRead).arg(recordCount).arg(m_counted));
     m_dialog.setValue(static_cast<int>(recordsRead));
     if (m_dialog.isVisible()) {
         // The export's wait cursor would hide that the box takes a click.

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QString>
 #include <cstdint>
 
 #include "table/Progress.h"
@@ -10,9 +11,12 @@
 // the records read out of the table's count whose Cancel button, the only
 // control that takes input meanwhile, stops the export. The windows behind it
 // keep repainting but take no command until the export ends.
+// It also shows other long tasks over a table that count what they have done.
 class ExportProgressDialog {
 public:
-    explicit ExportProgressDialog(QWidget* owner);
+    // counted names what is counted: "%1 of %2 " then it.
+    explicit ExportProgressDialog(QWidget* owner,
+                                  QString counted = QStringLiteral("records read"));
     ~ExportProgressDialog();
     ExportProgressDialog(const ExportProgressDialog&) = delete;
     ExportProgressDialog& operator=(const ExportProgressDialog&) = delete;
@@ -25,6 +29,7 @@ private:
     bool Continue(std::int64_t recordsRead, std::int64_t recordCount);
 
     QProgressDialog m_dialog;
+    QString m_counted;
     QElapsedTimer m_sinceEvents;
     bool m_arrowCursor = false;
 };

@@ -36,4 +36,12 @@ std::vector<CorpusTable> CorpusTables() {
     return tables;
 }
 
+std::string CorpusFile(const std::string& relative) {
+    const fs::path corpus = TABULON_CORPUS;
+    if (corpus.empty() || !fs::is_regular_file(corpus / relative)) {
+        return std::string();
+    }
+    return (corpus / relative).string();
+}
+
 }  // namespace tabulon::test

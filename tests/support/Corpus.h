@@ -15,4 +15,7 @@ struct CorpusTable {
 // Every table of the corpus, in a fixed order; empty when the corpus is not here.
 std::vector<CorpusTable> CorpusTables();
 
+// The corpus's file at relative; empty when the corpus or the file is not here.
+std::string CorpusFile(const std::string& relative);
+
 }  // namespace tabulon::test
