@@ -15,7 +15,8 @@ const CodePageInfo& TextsCodePage(const CliOptions& options, const Table& table,
     }
     const CodePageOfTexts read = ReadCodePageOfTexts(table);
     const CodePage best = read.Best();
-    if (notes && read.guess && !read.guess->confident) {
+    // Plain ASCII tells no page and needs none.
+    if (notes && read.guess && read.guess->ranked.size() > 1 && !read.guess->confident) {
         notes->ShowMessage(CommandFailure(
             table.Path(), std::string("code page ") + best.info->label +
                               " guessed from the texts without confidence (next: " +

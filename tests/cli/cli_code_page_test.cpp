@@ -107,6 +107,11 @@ TEST(CliCodePageTest, AutoReadsTheCodePageTheTextsTell) {
     EXPECT_EQ(told.err.rfind("tabulon-cli: " + close + ": code page ", 0), 0u) << told.err;
     EXPECT_NE(told.err.find(" guessed from the texts without confidence (next: "), std::string::npos)
         << told.err;
+    // Plain ASCII reads alike in every page: nothing to say.
+    const std::string ascii = folder.write("ascii.dbf", Table(0x00, "plain "));
+    const CliResult plain = RunCli({"records", "--encoding", "auto", ascii});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "");
     const CliResult classic = RunCli({"--encoding", "auto", "--utf8", "data", unnamed});
     EXPECT_EQ(classic.status, 2);
     EXPECT_EQ(classic.err.rfind("tabulon-cli: --encoding auto guesses the code page for records, sql and the database exports\n", 0), 0u);
