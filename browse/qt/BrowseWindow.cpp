@@ -62,7 +62,8 @@ namespace {
 constexpr std::int64_t kLargestCopy = 1000000;
 
 const QString kTableFilter =
-    QStringLiteral("dBase,FoxPro,xBase Files (*.dbf)|*.dbf|All Files (*)|*||");
+    QStringLiteral("dBase,FoxPro,xBase Files (*.dbf)|*.dbf|"
+                   "Compressed and Zipped Tables (*.dbc *.zip)|*.dbc;*.zip|All Files (*)|*||");
 
 // Where the width the user gives the detail pane is kept, for every table.
 const QString kDetailsWidthKey = QStringLiteral("Browse/DetailsWidth");

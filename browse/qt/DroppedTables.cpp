@@ -9,7 +9,11 @@ QStringList DroppedTables(const QMimeData& data) {
     QStringList paths;
     for (const QUrl& url : data.urls()) {
         const QString path = url.toLocalFile();
-        if (!path.isEmpty() && path.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) {
+        // Tables, compressed DATASUS tables and archives of tables.
+        const bool table = path.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive) ||
+                           path.endsWith(QStringLiteral(".dbc"), Qt::CaseInsensitive) ||
+                           path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
+        if (!path.isEmpty() && table) {
             paths << path;
         }
     }

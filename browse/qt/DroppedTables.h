@@ -6,7 +6,8 @@ class QMimeData;
 
 namespace tabulon::browse {
 
-// The local .dbf files among what is dropped, in the order dropped.
+// The local tables among what is dropped (.dbf, a DATASUS .dbc, a .zip
+// archive of tables), in the order dropped.
 QStringList DroppedTables(const QMimeData& data);
 
 }  // namespace tabulon::browse

@@ -34,6 +34,7 @@
 #include "browse/qt/BrowseModel.h"
 #include "browse/qt/BrowseView.h"
 #include "browse/qt/BrowseWindow.h"
+#include "browse/qt/DroppedTables.h"
 #include "browse/qt/RecordDetails.h"
 #include "shell/CMainFrame.h"
 #include "table/TablePath.h"
@@ -149,6 +150,13 @@ TEST_F(BrowseWindowTest, DroppedTablesAreEachOpenedAndBrowsed) {
     DropFiles(*Frame().BrowseWindows().constFirst(),
               {QString::fromStdString(WritePeople("third.dbf", {"Cy"}))});
     EXPECT_EQ(Frame().BrowseWindows().size(), 3);
+    // A compressed table or an archive is a table too; a text file is not.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/d/births.DBC")),
+                  QUrl::fromLocalFile(QStringLiteral("/d/tables.zip")),
+                  QUrl::fromLocalFile(QStringLiteral("/d/notes.txt"))});
+    EXPECT_EQ(browse::DroppedTables(data),
+              (QStringList{QStringLiteral("/d/births.DBC"), QStringLiteral("/d/tables.zip")}));
 }
 
 // The cell text the window shows for a value as records prints it.

@@ -178,7 +178,8 @@ TEST_F(BrowseWindowsTest, FileOpenChoosesATableAndBrowsesIt) {
     ASSERT_EQ(dialogRequests.size(), 1u);
     EXPECT_EQ(dialogRequests[0].title, "Open Table");
     EXPECT_EQ(dialogRequests[0].mustExist, platform::FileMustExist::Yes);
-    EXPECT_EQ(dialogRequests[0].qtFilter, "dBase,FoxPro,xBase Files (*.dbf);;All Files (*)");
+    EXPECT_EQ(dialogRequests[0].qtFilter,
+              "dBase,FoxPro,xBase Files (*.dbf);;Compressed and Zipped Tables (*.dbc *.zip);;All Files (*)");
 
     const std::string second = WritePeople("second.dbf", {"Bob"});
     dialogAnswers.push_back(QString::fromStdString(second));
