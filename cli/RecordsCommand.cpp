@@ -71,7 +71,7 @@ std::optional<RecordQuery> ResolveQuery(const CliOptions& options, const Table& 
             why = "--where " + where.field + ": " + NoSuchField(table, decoder, where.field);
             return std::nullopt;
         }
-        conditions.push_back({column, where.kind, where.value, false});
+        conditions.push_back({column, where.kind, where.value, false, where.members});
     }
     if (!conditions.empty() || options.noDeleted) {
         std::string refused;

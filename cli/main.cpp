@@ -53,8 +53,10 @@ void PrintUsage(std::FILE* out) {
         "  --where FIELD OP VALUE   records: only records whose FIELD holds VALUE as OP\n"
         "                           asks: contains, equals or starts (texts, in any\n"
         "                           letter case of any script), or =, < or > (number\n"
-        "                           fields: a decimal number; date fields: YYYY-MM-DD);\n"
-        "                           may be repeated, and every one must hold\n"
+        "                           fields: a decimal number; date fields: YYYY-MM-DD),\n"
+        "                           or in or not-in a JSON array of values as records\n"
+        "                           writes them, null for blanks (exact, letter case\n"
+        "                           counting); may be repeated, and every one must hold\n"
         "  --no-deleted             records: leave out the deleted records\n"
         "  --with-deleted           sql: keep the deleted records, which are left out\n"
         "                           otherwise, each table with a hidden column\n"
@@ -166,11 +168,24 @@ int main(int argc, char** argv) {
             const std::optional<tabulon::records::MatchKind> kind =
                 tabulon::ParseWhereOperator(argv[i + 2]);
             if (!kind) {
-                return UsageError(std::string("--where takes OP contains, equals, starts, =, < or "
-                                              ">, not ") +
+                return UsageError(std::string("--where takes OP contains, equals, starts, =, <, "
+                                              ">, in or not-in, not ") +
                                   argv[i + 2]);
             }
-            options.where.push_back({argv[i + 1], *kind, argv[i + 3]});
+            tabulon::WhereOption where{argv[i + 1], *kind, argv[i + 3], {}};
+            if (*kind == tabulon::records::MatchKind::In ||
+                *kind == tabulon::records::MatchKind::NotIn) {
+                std::optional<std::vector<tabulon::records::Member>> members =
+                    tabulon::ParseMembers(argv[i + 3]);
+                if (!members) {
+                    return UsageError(std::string("--where ") + argv[i + 2] +
+                                      " takes a JSON array of strings, numbers, true, false "
+                                      "and null, not " +
+                                      argv[i + 3]);
+                }
+                where.members = std::move(*members);
+            }
+            options.where.push_back(std::move(where));
             i += 3;
         } else if (argument == "--no-deleted") {
             options.noDeleted = true;
