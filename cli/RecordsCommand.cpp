@@ -1,18 +1,17 @@
 #include "RecordsCommand.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <memory>
 
 #include "CommandFailure.h"
+#include "FieldNames.h"
 #include "RecordPieces.h"
 #include "StandardOutput.h"
 #include "export/RecordRows.h"
 #include "records/ListedRecordReader.h"
 #include "records/RowFilter.h"
 #include "records/RowsController.h"
-#include "records/TextFolding.h"
 #include "table/Table.h"
 
 namespace tabulon {
@@ -35,28 +34,6 @@ struct RecordQuery {
     const Column* sortColumn = nullptr;
     bool ascending = true;
 };
-
-// The shown field whose name, decoded, is name in any letter case.
-const Column* FieldNamed(const Table& table, const TextDecoder& decoder, const std::string& name) {
-    const std::string wanted = records::FoldForMatching(name, false);
-    for (const Column& column : table.Columns()) {
-        if (!column.hidden &&
-            records::FoldForMatching(decoder.ToUtf8(column.name), false) == wanted) {
-            return &column;
-        }
-    }
-    return nullptr;
-}
-
-std::string NoSuchField(const Table& table, const TextDecoder& decoder, const std::string& name) {
-    std::string fields;
-    for (const Column& column : table.Columns()) {
-        if (!column.hidden) {
-            fields += (fields.empty() ? "" : ", ") + decoder.ToUtf8(column.name);
-        }
-    }
-    return "the table has no field " + name + " (its fields: " + fields + ")";
-}
 
 // The query the options ask of the table; none when it cannot be asked of
 // this table, and why then says why.
@@ -122,20 +99,12 @@ std::optional<std::string> CheckRecordsOperands(const Invocation& invocation) {
 
 bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
     const std::string& path = invocation.operands.back();
-    errno = 0;
-    Result<Table> opened = Table::Open(path);
+    std::optional<Table> opened = OpenCommandTable(path, reporter);
     if (!opened) {
-        const int openErrno = errno;
-        reporter.ShowMessage(
-            CommandFailure(path, TableFailureReason(opened.Error(), path, openErrno)));
         return false;
     }
     const auto shared = std::make_shared<const Table>(std::move(*opened));
     const Table& table = *shared;
-    if (table.Structure().hasMemoFields && !table.Memo()) {
-        reporter.ShowMessage("The memo file of " + path +
-                             " is missing: its memo values are shown as unreadable.");
-    }
     const CodePageInfo& codePage = CodePageOf(invocation, table);
     std::string why;
     std::optional<RecordQuery> query = ResolveQuery(invocation.options, table, codePage, why);

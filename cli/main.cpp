@@ -57,7 +57,17 @@ void PrintUsage(std::FILE* out) {
         "                           or in or not-in a JSON array of values as records\n"
         "                           writes them, null for blanks (exact, letter case\n"
         "                           counting); may be repeated, and every one must hold\n"
-        "  --no-deleted             records: leave out the deleted records\n"
+        "  --no-deleted             records, profile, values: leave out the deleted\n"
+        "                           records\n"
+        "  --columns NAME,...       records: write these fields only, in this order\n"
+        "  --column NAME            profile: profile this field only\n"
+        "  --top N                  profile: the N most frequent values of each column\n"
+        "                           (10 unless given); values: the N most frequent\n"
+        "                           only\n"
+        "  --budget MB              profile, values: the memory the exact counts may\n"
+        "                           take (256 unless given); past it the distinct\n"
+        "                           values, the counts of the most frequent and the\n"
+        "                           quartiles are estimated, and marked so\n"
         "  --with-deleted           sql: keep the deleted records, which are left out\n"
         "                           otherwise, each table with a hidden column\n"
         "                           _deleted (1 for a deleted record, else 0)\n"
@@ -75,6 +85,9 @@ void PrintUsage(std::FILE* out) {
         "                           row N (counting from 0), K of them, after\n"
         "                           --where and --sort\n"
         "  --format jsonl|csv       records, sql: JSON lines (the default) or CSV\n"
+        "  --format table|json      profile: a table to read (the default) or JSON\n"
+        "  --format table|csv|jsonl values: a table to read (the default), CSV or\n"
+        "                           JSON lines\n"
         "  --version                show the version\n"
         "  --help                   show this text\n",
         out);
@@ -217,10 +230,36 @@ int main(int argc, char** argv) {
             }
             (from ? options.from : options.count) = number;
         } else if (OptionValue(argument, "--format", i, argc, argv, value)) {
-            if (!value || !tabulon::writers::NamedRowFormat(*value)) {
-                return UsageError("--format takes jsonl or csv");
+            if (!value) {
+                return UsageError("--format needs a form");
             }
             options.format = value;
+        } else if (OptionValue(argument, "--column", i, argc, argv, value)) {
+            if (!value) {
+                return UsageError("--column needs a field name");
+            }
+            options.column = value;
+        } else if (OptionValue(argument, "--columns", i, argc, argv, value)) {
+            if (!value || value->empty()) {
+                return UsageError("--columns needs NAME,...");
+            }
+            for (std::size_t start = 0;;) {
+                const std::size_t comma = value->find(',', start);
+                options.columns.push_back(value->substr(start, comma - start));
+                if (comma == std::string::npos) {
+                    break;
+                }
+                start = comma + 1;
+            }
+        } else if (OptionValue(argument, "--top", i, argc, argv, value) ||
+                   OptionValue(argument, "--budget", i, argc, argv, value)) {
+            const bool top = argument.rfind("--top", 0) == 0;
+            const std::optional<std::int64_t> number = value ? ParseCount(*value) : std::nullopt;
+            if (!number || (!top && (*number == 0 || *number > (std::int64_t{1} << 40)))) {
+                return UsageError(top ? "--top takes a number, 0 or more"
+                                      : "--budget takes a number of megabytes, 1 or more");
+            }
+            (top ? options.top : options.budget) = number;
         } else {
             return UsageError("unknown option " + argument);
         }
@@ -245,15 +284,43 @@ int main(int argc, char** argv) {
     if ((options.from || options.count) && !records) {
         return UsageError("--from and --count choose what records prints");
     }
-    if (options.format && !records && invocation.command != "sql") {
-        return UsageError("--format chooses what records and sql print");
+    const bool profiles = invocation.command == "profile" || invocation.command == "values";
+    if (options.format) {
+        const std::string& form = *options.format;
+        if (records || invocation.command == "sql") {
+            if (!tabulon::writers::NamedRowFormat(form)) {
+                return UsageError("--format takes jsonl or csv");
+            }
+        } else if (invocation.command == "profile") {
+            if (form != "table" && form != "json") {
+                return UsageError("--format takes table or json for profile");
+            }
+        } else if (invocation.command == "values") {
+            if (form != "table" && form != "csv" && form != "jsonl") {
+                return UsageError("--format takes table, csv or jsonl for values");
+            }
+        } else {
+            return UsageError("--format chooses what records, sql, profile and values print");
+        }
+    }
+    if ((options.top || options.budget) && !profiles) {
+        return UsageError("--top and --budget are profile's and values'");
+    }
+    if (options.column && invocation.command != "profile") {
+        return UsageError("--column chooses the column profile profiles");
+    }
+    if (!options.columns.empty() && !records) {
+        return UsageError("--columns chooses the columns records writes");
     }
     if ((options.withDeleted || options.schema || !options.tables.empty()) &&
         invocation.command != "sql") {
         return UsageError("--with-deleted, --schema and --table are sql's");
     }
-    if ((!options.where.empty() || options.noDeleted) && !records) {
-        return UsageError("--where and --no-deleted choose the records that records prints");
+    if (!options.where.empty() && !records) {
+        return UsageError("--where chooses the records that records prints");
+    }
+    if (options.noDeleted && !records && !profiles) {
+        return UsageError("--no-deleted leaves out records of records, profile and values");
     }
     if (sortValue && records) {
         options.fieldSort = sortValue;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "ColumnKinds.h"
 #include "NumberKey.h"
 #include "TextFolding.h"
 #include "ValueKey.h"
@@ -20,25 +21,6 @@ bool IsTextKind(MatchKind kind) {
 
 bool IsMembership(MatchKind kind) {
     return kind == MatchKind::In || kind == MatchKind::NotIn;
-}
-
-bool IsDateColumn(const Column& column) {
-    return column.type == 'D' || column.type == 'T' || column.type == '@';
-}
-
-// B is a double only in Visual FoxPro, eight bytes long; elsewhere it is a
-// memo's ten-digit block number.
-bool IsNumberColumn(const Column& column) {
-    switch (column.type) {
-        case 'N':
-        case 'F':
-        case 'I':
-        case '+':
-        case 'Y':
-        case 'O': return true;
-        case 'B': return column.length == 8;
-        default: return false;
-    }
 }
 
 std::string_view TrimSpaces(std::string_view text) {
