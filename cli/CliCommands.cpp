@@ -85,7 +85,7 @@ const std::vector<CliCommand>& CliCommands() {
          "every record of a table of any xBase layout, typed, as JSON lines or CSV", 1, false,
          RunRecords, CheckRecordsOperands},
         {"profile", "TABLE",
-         "each column's blanks, distinct values, range, figures and most frequent values", 1, false,
+         "each column's blanks, distinct values, range, figures and commonest values", 1, false,
          RunProfile, CheckProfileOperands},
         {"values", "COLUMN TABLE",
          "a column's distinct values with their counts and shares, most frequent first", 2, false,

@@ -1,5 +1,6 @@
 #include "ProfileCommand.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +40,12 @@ std::string Grouped(std::int64_t number) {
         digits.insert(at - 3, ",");
     }
     return (number < 0 ? "-" : "") + digits;
+}
+
+void AppendInteger(std::string& out, std::int64_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end);
 }
 
 std::string DoubleText(double number) {
@@ -378,16 +385,27 @@ bool RunValues(const Invocation& invocation, Grid&, Reporter& reporter) {
             text.clear();
             AppendValueText(text, counted.value, decoder);
             writers::AppendCsvItem(out, text);
-            out += "," + std::to_string(counted.count) + "," + DoubleText(share) + "\r\n";
+            out += ',';
+            AppendInteger(out, counted.count);
+            out += ',';
+            AppendDoubleText(out, share);
+            out += "\r\n";
         } else if (format == "jsonl") {
             out += "{\"value\":";
             writers::AppendJsonValue(out, counted.value, decoder, text);
-            out += ",\"count\":" + std::to_string(counted.count) + ",\"share\":" +
-                   DoubleText(share) + (profile.exact ? "}\n" : ",\"exact\":false}\n");
+            out += ",\"count\":";
+            AppendInteger(out, counted.count);
+            out += ",\"share\":";
+            AppendDoubleText(out, share);
+            out += profile.exact ? "}\n" : ",\"exact\":false}\n";
         } else {
-            out += (profile.exact ? "" : kEstimated) + Grouped(counted.count) + "\t" +
-                   Percent(counted.count, profile.records) + "\t" + Shown(counted.value, decoder) +
-                   "\n";
+            out += profile.exact ? "" : kEstimated;
+            out += Grouped(counted.count);
+            out += '\t';
+            out += Percent(counted.count, profile.records);
+            out += '\t';
+            out += Shown(counted.value, decoder);
+            out += '\n';
         }
         if (out.size() >= kPiece && !output.WritePiece(out)) {
             break;

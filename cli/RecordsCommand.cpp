@@ -33,6 +33,7 @@ struct RecordQuery {
     std::optional<records::RowFilter> filter;
     const Column* sortColumn = nullptr;
     bool ascending = true;
+    std::vector<const Column*> columns;  // written, in this order
 };
 
 // The query the options ask of the table; none when it cannot be asked of
@@ -41,6 +42,21 @@ std::optional<RecordQuery> ResolveQuery(const CliOptions& options, const Table& 
                                         const CodePageInfo& codePage, std::string& why) {
     const TextDecoder decoder(codePage);
     RecordQuery query;
+    for (const std::string& name : options.columns) {
+        const Column* column = FieldNamed(table, decoder, name);
+        if (!column) {
+            why = "--columns " + name + ": " + NoSuchField(table, decoder, name);
+            return std::nullopt;
+        }
+        query.columns.push_back(column);
+    }
+    if (options.columns.empty()) {
+        for (const Column& column : table.Columns()) {
+            if (!column.hidden) {
+                query.columns.push_back(&column);
+            }
+        }
+    }
     std::vector<records::Condition> conditions;
     for (const WhereOption& where : options.where) {
         const Column* column = FieldNamed(table, decoder, where.field);
@@ -78,7 +94,8 @@ std::optional<RecordQuery> ResolveQuery(const CliOptions& options, const Table& 
 }
 
 bool AsksQuery(const CliOptions& options) {
-    return !options.where.empty() || options.fieldSort || options.noDeleted;
+    return !options.where.empty() || options.fieldSort || options.noDeleted ||
+           !options.columns.empty();
 }
 
 }  // namespace
@@ -116,12 +133,7 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
     const writers::RowFormat format =
         writers::NamedRowFormat(invocation.options.format.value_or("jsonl"))->format;
     const writers::RecordRows rows(format, decoder);
-    std::vector<const Column*> columns;
-    for (const Column& column : table.Columns()) {
-        if (!column.hidden) {
-            columns.push_back(&column);
-        }
-    }
+    const std::vector<const Column*>& columns = query->columns;
     StandardOutput output;
     std::string out;
     rows.AppendHeading(out, columns);
@@ -142,14 +154,21 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
 
     if (query->sortColumn) {
         // The window's order: the matches sorted, then the rows asked for.
-        records::RowsController controller(shared, columns, codePage);
+        // The window's columns, which its sort counts in.
+        std::vector<const Column*> shown;
+        for (const Column& column : table.Columns()) {
+            if (!column.hidden) {
+                shown.push_back(&column);
+            }
+        }
+        records::RowsController controller(shared, shown, codePage);
         records::RowsChange change;
         if (query->filter) {
             change = controller.Filter(std::move(query->filter));
         }
         const records::SortOrder order{
             static_cast<std::size_t>(
-                std::find(columns.begin(), columns.end(), query->sortColumn) - columns.begin()),
+                std::find(shown.begin(), shown.end(), query->sortColumn) - shown.begin()),
             query->ascending};
         records::RowsChange sorting = controller.SortBy(order);
         if (!change.job) {

@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
             const std::optional<tabulon::records::MatchKind> kind =
                 tabulon::ParseWhereOperator(argv[i + 2]);
             if (!kind) {
-                return UsageError(std::string("--where takes OP contains, equals, starts, =, <, "
-                                              ">, in or not-in, not ") +
+                return UsageError(std::string("--where takes OP contains, equals, starts, =, < or "
+                                              ">, not ") +
                                   argv[i + 2]);
             }
             tabulon::WhereOption where{argv[i + 1], *kind, argv[i + 3], {}};

@@ -135,36 +135,66 @@ struct Estimates {
     Extremes extremes;
 };
 
-// What a thread holds of one column's values.
+// A column's exact counts, shared by the threads, in shares by hash that
+// each thread adds to under the share's lock and the merge then takes apart.
+struct SharedCounts {
+    static constexpr std::size_t kShares = 256;
+
+    struct Share {
+        explicit Share(MemoryBudget& budget) : counts(budget) {}
+        std::mutex lock;
+        ValueCounts counts;
+    };
+
+    explicit SharedCounts(MemoryBudget& budget) {
+        for (std::size_t i = 0; i < kShares; ++i) {
+            shares.push_back(std::make_unique<Share>(budget));
+        }
+    }
+
+    static std::size_t ShareOf(std::uint32_t hash) {
+        return static_cast<std::size_t>(std::uint64_t{hash} * kShares >> 32);
+    }
+
+    std::vector<std::unique_ptr<Share>> shares;
+    // Set once the budget could not hold a value: from then on the threads
+    // estimate the column's values.
+    std::atomic<bool> estimating{false};
+};
+
+// What a thread holds of one column's values: a chunk's counts, given to the
+// shared ones when the chunk is done, so that a value many records hold is
+// taken to the lock once a chunk.
 struct ThreadColumn {
-    explicit ThreadColumn(MemoryBudget& budget) : counts(budget) {}
-    ValueCounts counts;  // while exact
-    std::unique_ptr<Estimates> estimates;
+    explicit ThreadColumn(MemoryBudget& unbounded) : chunk(unbounded) {}
+    ValueCounts chunk;
+    std::unique_ptr<Estimates> estimates;  // once estimating
     std::int64_t nulls = 0, unreadable = 0;
 };
 
 // What a thread keeps from chunk to chunk: its columns' values and storage
 // for the value in hand.
 struct ThreadTally {
-    ThreadTally(std::size_t columns, MemoryBudget& budget, const TextCollation& collation,
-                const CodePageInfo& codePage)
+    ThreadTally(std::size_t columns, const TextCollation& collation, const CodePageInfo& codePage)
         : maker(collation, codePage), decoder(codePage) {
         tallies.reserve(columns);
         for (std::size_t i = 0; i < columns; ++i) {
-            tallies.emplace_back(budget);
+            tallies.emplace_back(unbounded);
         }
     }
 
+    // A chunk's counts are few: they are not the budget's.
+    MemoryBudget unbounded{std::numeric_limits<std::int64_t>::max() / 4};
     std::vector<ThreadColumn> tallies;
     SortKeyMaker maker;
     TextDecoder decoder;
     CellValue value;
     std::string key, shown, sortKey, text;
+    std::vector<ValueCounts::Entry> entries;
 
     // Feeds the estimates with a value counted count times.
-    void Estimate(ThreadColumn& column, const CellValue& of, std::string_view valueKey,
+    void Estimate(Estimates& estimates, const CellValue& of, std::string_view valueKey,
                   std::string_view valueShown, std::int64_t count) {
-        Estimates& estimates = *column.estimates;
         estimates.distinct.Add(HashOf(valueKey));
         estimates.frequent.Add(valueKey, valueShown, count);
         if (IsNumberKind(of.kind)) {
@@ -176,17 +206,45 @@ struct ThreadTally {
         estimates.extremes.Add(of, valueKey, valueShown, maker, sortKey, decoder, text);
     }
 
-    // The column's exact counts turned into estimates, and its memory given back.
-    void StartEstimating(ThreadColumn& column) {
-        if (column.estimates) {
+    void EstimateEntry(Estimates& estimates, const ValueCounts::Entry& entry) {
+        Estimate(estimates, ValueOfKey(entry.key, entry.shown), entry.key, entry.shown,
+                 entry.count);
+    }
+
+    // Gives the chunk's counts of a column to the shared ones, or, once they
+    // are full, to the thread's estimates.
+    void Hand(ThreadColumn& column, SharedCounts& shared) {
+        if (!column.chunk.Size()) {
             return;
         }
-        column.estimates = std::make_unique<Estimates>();
-        column.counts.ForEach([&](const ValueCounts::Entry& entry) {
-            Estimate(column, ValueOfKey(entry.key, entry.shown), entry.key, entry.shown,
-                     entry.count);
+        entries.clear();
+        column.chunk.ForEach([&](const ValueCounts::Entry& entry) { entries.push_back(entry); });
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return SharedCounts::ShareOf(a.hash) < SharedCounts::ShareOf(b.hash);
         });
-        column.counts.Clear();
+        std::size_t handed = 0;
+        while (handed < entries.size() && !shared.estimating.load(std::memory_order_relaxed)) {
+            const std::size_t share = SharedCounts::ShareOf(entries[handed].hash);
+            SharedCounts::Share& into = *shared.shares[share];
+            const std::lock_guard<std::mutex> lock(into.lock);
+            for (; handed < entries.size() && SharedCounts::ShareOf(entries[handed].hash) == share;
+                 ++handed) {
+                const ValueCounts::Entry& entry = entries[handed];
+                if (!into.counts.Add(entry.key, entry.shown, entry.hash, entry.count)) {
+                    shared.estimating.store(true, std::memory_order_relaxed);
+                    break;
+                }
+            }
+        }
+        if (handed < entries.size()) {
+            if (!column.estimates) {
+                column.estimates = std::make_unique<Estimates>();
+            }
+            for (; handed < entries.size(); ++handed) {
+                EstimateEntry(*column.estimates, entries[handed]);
+            }
+        }
+        column.chunk.Reset();
     }
 };
 
@@ -197,15 +255,38 @@ struct ChunkTally {
     std::vector<Moments> moments;
 };
 
-// A group of equal values as the merge orders them.
+// A group of equal values as the merge orders them: by count, then by their
+// sort key, whose first eight bytes, held as a number, tell most apart.
 struct Group {
+    Group(std::string sortKey, std::string_view key, std::string_view shown, std::int64_t count)
+        : sortKey(std::move(sortKey)), key(key), shown(shown), count(count) {
+        for (std::size_t i = 0; i < 8; ++i) {
+            prefix = prefix << 8 |
+                     (i < this->sortKey.size() ? static_cast<unsigned char>(this->sortKey[i]) : 0);
+        }
+    }
     std::string sortKey;
     std::string_view key, shown;
     std::int64_t count;
+    std::uint64_t prefix = 0;
 };
 
 bool ComesFirst(const Group& a, const Group& b) {
-    return a.count != b.count ? a.count > b.count : a.sortKey < b.sortKey;
+    if (a.count != b.count) {
+        return a.count > b.count;
+    }
+    return a.prefix != b.prefix ? a.prefix < b.prefix : a.sortKey < b.sortKey;
+}
+
+// The first so many of the groups, in order, and no more.
+void SortFirst(std::vector<Group>& groups, std::size_t wanted) {
+    if (wanted < groups.size() / 2) {
+        std::partial_sort(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(wanted),
+                          groups.end(), ComesFirst);
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(wanted), groups.end());
+    } else {
+        std::sort(groups.begin(), groups.end(), ComesFirst);
+    }
 }
 
 // A double's bits as an unsigned number of the same order.
@@ -223,14 +304,12 @@ double FromOrderedBits(std::uint64_t ordered) {
     return number;
 }
 
-// One share of a column's exact values, merged from every thread's: the
-// values whose hash falls in the share.
+// What the merge learns of one share of a column's exact values.
 struct MergedShare {
-    explicit MergedShare(MemoryBudget& budget) : counts(budget) {}
-    ValueCounts counts;
+    std::int64_t distinct = 0;
     std::vector<Group> top;  // the first of its groups, in order
     Extremes extremes;
-    std::vector<double> numbers;         // ascending
+    std::vector<double> numbers;           // ascending
     std::vector<std::int64_t> countsUpTo;  // of numbers[0..i]
 };
 
@@ -303,8 +382,11 @@ public:
           m_codePage(codePage),
           m_context(table.Decoding()),
           m_budget(request.budgetBytes),
-          m_estimating(request.columns.size()),
-          m_moments(request.columns.size()) {}
+          m_moments(request.columns.size()) {
+        for (std::size_t c = 0; c < request.columns.size(); ++c) {
+            m_shared.push_back(std::make_unique<SharedCounts>(m_budget));
+        }
+    }
 
     JobEnd Run(const Progress& progress);
     std::vector<ColumnProfile> Results();
@@ -312,8 +394,8 @@ public:
 private:
     ThreadTally& NewThreadTally() {
         const std::lock_guard<std::mutex> lock(m_lock);
-        m_threads.push_back(std::make_unique<ThreadTally>(m_request.columns.size(), m_budget,
-                                                          m_collation, m_codePage));
+        m_threads.push_back(
+            std::make_unique<ThreadTally>(m_request.columns.size(), m_collation, m_codePage));
         return *m_threads.back();
     }
 
@@ -331,8 +413,7 @@ private:
     const CodePageInfo& m_codePage;
     const DecodeContext m_context;
     MemoryBudget m_budget;
-    // Whether a column's values no longer fit, set by the thread that finds so.
-    std::vector<std::atomic<bool>> m_estimating;
+    std::vector<std::unique_ptr<SharedCounts>> m_shared;  // a column's
     std::mutex m_lock;
     std::vector<std::unique_ptr<ThreadTally>> m_threads;
     std::int64_t m_records = 0;
@@ -345,8 +426,9 @@ void ProfileJob::Count(const RecordChunk& chunk, ChunkTally& result, ThreadTally
     result.records = 0;
     result.moments.assign(columns, Moments{});
     for (std::size_t c = 0; c < columns; ++c) {
-        if (m_estimating[c].load(std::memory_order_relaxed)) {
-            thread.StartEstimating(thread.tallies[c]);
+        ThreadColumn& column = thread.tallies[c];
+        if (!column.estimates && m_shared[c]->estimating.load(std::memory_order_relaxed)) {
+            column.estimates = std::make_unique<Estimates>();
         }
     }
     for (std::size_t i = 0; i < chunk.count; ++i) {
@@ -373,15 +455,15 @@ void ProfileJob::Count(const RecordChunk& chunk, ChunkTally& result, ThreadTally
             column.unreadable += value.kind == CellValue::Kind::Unreadable;
             thread.shown.clear();
             AppendKeyShown(value, thread.shown);
-            if (!column.estimates) {
-                if (column.counts.Add(thread.key, thread.shown, HashOf(thread.key), 1)) {
-                    continue;
-                }
-                m_estimating[c].store(true, std::memory_order_relaxed);
-                thread.StartEstimating(column);
+            if (column.estimates) {
+                thread.Estimate(*column.estimates, value, thread.key, thread.shown, 1);
+            } else {
+                column.chunk.Add(thread.key, thread.shown, HashOf(thread.key), 1);
             }
-            thread.Estimate(column, value, thread.key, thread.shown, 1);
         }
+    }
+    for (std::size_t c = 0; c < columns; ++c) {
+        thread.Hand(thread.tallies[c], *m_shared[c]);
     }
 }
 
@@ -432,33 +514,23 @@ void ProfileJob::AddTopValue(ColumnProfile& profile, std::string_view key, std::
 // Each share of the values is merged, ordered and measured on a thread of
 // its own; the shares are then combined.
 void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column, unsigned threads) {
-    const std::size_t shareCount = std::max(1u, threads);
-    MemoryBudget unbounded(std::numeric_limits<std::int64_t>::max() / 2);
-    std::vector<MergedShare> shares;
-    shares.reserve(shareCount);
-    for (std::size_t i = 0; i < shareCount; ++i) {
-        shares.emplace_back(unbounded);
-    }
+    SharedCounts& shared = *m_shared[column];
+    std::vector<MergedShare> shares(SharedCounts::kShares);
     const std::size_t wanted = m_request.top;
-    RunTasks(shareCount, threads, [&](std::size_t s) {
+    RunTasks(shares.size(), threads, [&](std::size_t s) {
         MergedShare& share = shares[s];
-        for (const std::unique_ptr<ThreadTally>& thread : m_threads) {
-            thread->tallies[column].counts.ForEach([&](const ValueCounts::Entry& entry) {
-                if ((std::uint64_t{entry.hash} * shareCount >> 32) == s) {
-                    share.counts.Add(entry.key, entry.shown, entry.hash, entry.count);
-                }
-            });
-        }
+        const ValueCounts& counts = shared.shares[s]->counts;
+        share.distinct = static_cast<std::int64_t>(counts.Size());
         SortKeyMaker maker(m_collation, m_codePage);
         const TextDecoder decoder(m_codePage);
         std::string sortKey, text;
         std::vector<Group> groups;
-        groups.reserve(share.counts.Size());
+        groups.reserve(counts.Size());
         std::vector<std::pair<double, std::int64_t>> numbers;
-        share.counts.ForEach([&](const ValueCounts::Entry& entry) {
+        counts.ForEach([&](const ValueCounts::Entry& entry) {
             const CellValue value = ValueOfKey(entry.key, entry.shown);
             share.extremes.Add(value, entry.key, entry.shown, maker, sortKey, decoder, text);
-            groups.push_back({sortKey, entry.key, entry.shown, entry.count});
+            groups.emplace_back(sortKey, entry.key, entry.shown, entry.count);
             if (IsNumberKind(value.kind)) {
                 const double number = NumberOf(value);
                 if (!std::isnan(number)) {
@@ -466,10 +538,7 @@ void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column, unsigne
                 }
             }
         });
-        const std::size_t kept = std::min(wanted, groups.size());
-        std::partial_sort(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(kept),
-                          groups.end(), ComesFirst);
-        groups.resize(kept);
+        SortFirst(groups, wanted);
         share.top = std::move(groups);
         std::sort(numbers.begin(), numbers.end());
         std::int64_t upTo = 0;
@@ -478,24 +547,39 @@ void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column, unsigne
             share.countsUpTo.push_back(upTo += count);
         }
     });
-    for (const std::unique_ptr<ThreadTally>& thread : m_threads) {
-        thread->tallies[column].counts.Clear();
-    }
-    std::vector<Group> top;
     Extremes extremes;
     std::int64_t numbers = 0;
     for (MergedShare& share : shares) {
-        profile.distinct += static_cast<std::int64_t>(share.counts.Size());
+        profile.distinct += share.distinct;
         extremes.Merge(share.extremes);
-        top.insert(top.end(), share.top.begin(), share.top.end());
         numbers += share.countsUpTo.empty() ? 0 : share.countsUpTo.back();
     }
     SetExtremes(profile, extremes);
-    const std::size_t kept = std::min(m_request.top, top.size());
-    std::partial_sort(top.begin(), top.begin() + static_cast<std::ptrdiff_t>(kept), top.end(),
-                      ComesFirst);
-    for (std::size_t i = 0; i < kept; ++i) {
-        AddTopValue(profile, top[i].key, top[i].shown, top[i].count);
+    // The shares' first groups, each in order, taken in order: a heap of
+    // each share's next group.
+    std::vector<std::pair<const Group*, std::size_t>> heads;  // and the share's next place
+    const auto later = [](const auto& a, const auto& b) { return ComesFirst(*b.first, *a.first); };
+    std::vector<std::size_t> next(shares.size(), 1);
+    for (std::size_t s = 0; s < shares.size(); ++s) {
+        if (!shares[s].top.empty()) {
+            heads.emplace_back(&shares[s].top.front(), s);
+        }
+    }
+    std::make_heap(heads.begin(), heads.end(), later);
+    profile.top.reserve(std::min<std::size_t>(m_request.top, static_cast<std::size_t>(profile.distinct)));
+    while (!heads.empty() && profile.top.size() < m_request.top) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        const auto [first, from] = heads.back();
+        AddTopValue(profile, first->key, first->shown, first->count);
+        heads.pop_back();
+        if (next[from] < shares[from].top.size()) {
+            heads.emplace_back(&shares[from].top[next[from]++], from);
+            std::push_heap(heads.begin(), heads.end(), later);
+        }
+    }
+    // The values are in the profile now.
+    for (const std::unique_ptr<SharedCounts::Share>& share : shared.shares) {
+        share->counts.Clear();
     }
     if (numbers) {
         const auto atRank = [&shares](std::int64_t rank) { return NumberAtRank(shares, rank); };
@@ -509,13 +593,19 @@ void ProfileJob::FinishEstimated(ColumnProfile& profile, std::size_t column) {
     profile.exact = false;
     Estimates merged;
     for (const std::unique_ptr<ThreadTally>& thread : m_threads) {
-        ThreadColumn& tally = thread->tallies[column];
-        thread->StartEstimating(tally);
-        merged.distinct.Merge(tally.estimates->distinct);
-        merged.frequent.Merge(tally.estimates->frequent);
-        merged.quantiles.Merge(tally.estimates->quantiles);
-        merged.extremes.Merge(tally.estimates->extremes);
-        tally.estimates.reset();
+        if (const std::unique_ptr<Estimates>& estimates = thread->tallies[column].estimates) {
+            merged.distinct.Merge(estimates->distinct);
+            merged.frequent.Merge(estimates->frequent);
+            merged.quantiles.Merge(estimates->quantiles);
+            merged.extremes.Merge(estimates->extremes);
+        }
+    }
+    // The values counted exactly before the budget ran out.
+    ThreadTally estimator(m_request.columns.size(), m_collation, m_codePage);
+    for (const std::unique_ptr<SharedCounts::Share>& share : m_shared[column]->shares) {
+        share->counts.ForEach(
+            [&](const ValueCounts::Entry& entry) { estimator.EstimateEntry(merged, entry); });
+        share->counts.Clear();
     }
     profile.distinct = merged.distinct.Estimate();
     SetExtremes(profile, merged.extremes);
@@ -527,9 +617,9 @@ void ProfileJob::FinishEstimated(ColumnProfile& profile, std::size_t column) {
     for (const auto& [key, counted] : counters) {
         std::string sortKey;
         maker.Append(ValueOfKey(key, counted.shown), sortKey);
-        groups.push_back({std::move(sortKey), key, counted.shown, counted.count});
+        groups.emplace_back(std::move(sortKey), key, counted.shown, counted.count);
     }
-    std::sort(groups.begin(), groups.end(), ComesFirst);
+    SortFirst(groups, m_request.top);
     for (std::size_t i = 0; i < std::min(m_request.top, groups.size()); ++i) {
         AddTopValue(profile, groups[i].key, groups[i].shown, groups[i].count);
     }
@@ -556,7 +646,7 @@ void ProfileJob::Finish(ColumnProfile& profile, std::size_t column) {
     profile.stddev = moments.count > 1
                          ? std::sqrt(moments.squares / static_cast<double>(moments.count - 1))
                          : std::nan("");
-    if (m_estimating[column].load()) {
+    if (m_shared[column]->estimating.load()) {
         FinishEstimated(profile, column);
     } else {
         FinishExact(profile, column, m_scanThreads);
@@ -589,7 +679,7 @@ Profiles ProfileColumns(const Table& table, const ProfileRequest& request,
                         const Progress& progress) {
     try {
         ProfileJob job(table, request, collation, codePage);
-        const JobEnd end = job.Run(progress);
+            const JobEnd end = job.Run(progress);
         if (end != JobEnd::Done) {
             return {end, {}};
         }

@@ -1,5 +1,6 @@
 #include "ValueCounts.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -44,12 +45,23 @@ void ValueCounts::Clear() {
     m_taken = 0;
 }
 
+void ValueCounts::Reset() {
+    std::fill(m_slots.begin(), m_slots.end(), Slot{0, 0, 0});
+    m_bytes.clear();
+    m_size = 0;
+}
+
 ValueCounts::Entry ValueCounts::EntryOf(const Slot& slot) const {
     const char* at = m_bytes.data() + slot.at;
     const std::uint32_t keyLength = ReadLength(at);
     const std::uint32_t shownLength = ReadLength(at + 4);
     return {std::string_view(at + 8, keyLength), std::string_view(at + 8 + keyLength, shownLength),
             slot.count, slot.hash};
+}
+
+void ValueCounts::Reserve(std::size_t keys) {
+    while (keys * 10 > m_slots.size() * 7 && Grow()) {
+    }
 }
 
 // Twice the slots, while at most seven tenths of them are in use.

@@ -53,11 +53,21 @@ public:
     std::size_t Size() const { return m_size; }
     // Empties it and gives its memory back.
     void Clear();
+    // Empties it, keeping its memory for the keys to come.
+    void Reset();
+
+    // Room for so many keys without growing, where the budget gives it.
+    void Reserve(std::size_t keys);
 
     template <typename Visit>
     void ForEach(Visit&& visit) const {
+        ForEachWhere([](std::uint32_t) { return true; }, visit);
+    }
+    // Of the entries whose hash keep takes: a key is read only once taken.
+    template <typename Keep, typename Visit>
+    void ForEachWhere(Keep&& keep, Visit&& visit) const {
         for (const Slot& slot : m_slots) {
-            if (slot.count) {
+            if (slot.count && keep(slot.hash)) {
                 visit(EntryOf(slot));
             }
         }
