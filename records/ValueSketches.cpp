@@ -104,12 +104,12 @@ void QuantileSketch::Add(double value, std::int64_t count) {
 }
 
 void QuantileSketch::Compact(std::size_t level) {
-    std::vector<double>& numbers = m_levels[level];
-    std::sort(numbers.begin(), numbers.end());
     if (m_levels.size() <= level + 1) {
         m_levels.resize(level + 2);
         m_odd.resize(level + 2);
     }
+    std::vector<double>& numbers = m_levels[level];
+    std::sort(numbers.begin(), numbers.end());
     // Each pair of numbers becomes one of twice the weight; an odd one out,
     // the largest, stays where it is.
     const bool leftOver = numbers.size() % 2 != 0;
