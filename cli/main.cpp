@@ -316,11 +316,8 @@ int main(int argc, char** argv) {
         invocation.command != "sql") {
         return UsageError("--with-deleted, --schema and --table are sql's");
     }
-    if (!options.where.empty() && !records) {
-        return UsageError("--where chooses the records that records prints");
-    }
-    if (options.noDeleted && !records && !profiles) {
-        return UsageError("--no-deleted leaves out records of records, profile and values");
+    if ((!options.where.empty() && !records) || (options.noDeleted && !records && !profiles)) {
+        return UsageError("--where and --no-deleted choose the records that records prints");
     }
     if (sortValue && records) {
         options.fieldSort = sortValue;
