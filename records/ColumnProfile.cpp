@@ -138,7 +138,7 @@ struct Estimates {
 // A column's exact counts, shared by the threads, in shares by hash that
 // each thread adds to under the share's lock and the merge then takes apart.
 struct SharedCounts {
-    static constexpr std::size_t kShares = 256;
+    static constexpr std::size_t kShares = 64;
 
     struct Share {
         explicit Share(MemoryBudget& budget) : counts(budget) {}
@@ -217,18 +217,27 @@ struct ThreadTally {
         if (!column.chunk.Size()) {
             return;
         }
-        entries.clear();
-        column.chunk.ForEach([&](const ValueCounts::Entry& entry) { entries.push_back(entry); });
-        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-            return SharedCounts::ShareOf(a.hash) < SharedCounts::ShareOf(b.hash);
+        // In order of their shares, counted out first.
+        std::size_t starts[SharedCounts::kShares + 1] = {};
+        column.chunk.ForEach(
+            [&](const ValueCounts::Entry& entry) { ++starts[SharedCounts::ShareOf(entry.hash) + 1]; });
+        for (std::size_t s = 1; s <= SharedCounts::kShares; ++s) {
+            starts[s] += starts[s - 1];
+        }
+        entries.resize(column.chunk.Size());
+        column.chunk.ForEach([&](const ValueCounts::Entry& entry) {
+            entries[starts[SharedCounts::ShareOf(entry.hash)]++] = entry;
         });
         std::size_t handed = 0;
         while (handed < entries.size() && !shared.estimating.load(std::memory_order_relaxed)) {
             const std::size_t share = SharedCounts::ShareOf(entries[handed].hash);
             SharedCounts::Share& into = *shared.shares[share];
             const std::lock_guard<std::mutex> lock(into.lock);
-            for (; handed < entries.size() && SharedCounts::ShareOf(entries[handed].hash) == share;
-                 ++handed) {
+            std::size_t end = handed;
+            while (end < entries.size() && SharedCounts::ShareOf(entries[end].hash) == share) {
+                into.counts.Prefetch(entries[end++].hash);
+            }
+            for (; handed < end; ++handed) {
                 const ValueCounts::Entry& entry = entries[handed];
                 if (!into.counts.Add(entry.key, entry.shown, entry.hash, entry.count)) {
                     shared.estimating.store(true, std::memory_order_relaxed);
@@ -400,8 +409,9 @@ private:
     }
 
     void Count(const RecordChunk& chunk, ChunkTally& result, ThreadTally& thread);
-    void Finish(ColumnProfile& profile, std::size_t column);
-    void FinishExact(ColumnProfile& profile, std::size_t column, unsigned threads);
+    void MergeShare(std::size_t column, std::size_t share, MergedShare& merged) const;
+    void Finish(ColumnProfile& profile, std::size_t column, std::vector<MergedShare>& shares);
+    void FinishExact(ColumnProfile& profile, std::size_t column, std::vector<MergedShare>& shares);
     void FinishEstimated(ColumnProfile& profile, std::size_t column);
     void SetExtremes(ColumnProfile& profile, const Extremes& extremes) const;
     void AddTopValue(ColumnProfile& profile, std::string_view key, std::string_view shown,
@@ -476,7 +486,7 @@ JobEnd ProfileJob::Run(const Progress& progress) {
         ThreadTally* tally = nullptr;
     };
     bool stopped = false;
-    const ScanPlan plan = ScanPlan::ForMakingRows();
+    const ScanPlan plan = ScanPlan::ForCounting();
     m_scanThreads = plan.threads;
     ParallelScan scan(m_table, plan);
     scan.RunKeeping<ChunkTally, Kept>(
@@ -513,13 +523,10 @@ void ProfileJob::AddTopValue(ColumnProfile& profile, std::string_view key, std::
 
 // Each share of the values is merged, ordered and measured on a thread of
 // its own; the shares are then combined.
-void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column, unsigned threads) {
-    SharedCounts& shared = *m_shared[column];
-    std::vector<MergedShare> shares(SharedCounts::kShares);
+void ProfileJob::MergeShare(std::size_t column, std::size_t s, MergedShare& share) const {
     const std::size_t wanted = m_request.top;
-    RunTasks(shares.size(), threads, [&](std::size_t s) {
-        MergedShare& share = shares[s];
-        const ValueCounts& counts = shared.shares[s]->counts;
+    {
+        const ValueCounts& counts = m_shared[column]->shares[s]->counts;
         share.distinct = static_cast<std::int64_t>(counts.Size());
         SortKeyMaker maker(m_collation, m_codePage);
         const TextDecoder decoder(m_codePage);
@@ -546,7 +553,12 @@ void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column, unsigne
             share.numbers.push_back(number);
             share.countsUpTo.push_back(upTo += count);
         }
-    });
+    }
+}
+
+void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column,
+                             std::vector<MergedShare>& shares) {
+    SharedCounts& shared = *m_shared[column];
     Extremes extremes;
     std::int64_t numbers = 0;
     for (MergedShare& share : shares) {
@@ -632,7 +644,8 @@ void ProfileJob::FinishEstimated(ColumnProfile& profile, std::size_t column) {
     }
 }
 
-void ProfileJob::Finish(ColumnProfile& profile, std::size_t column) {
+void ProfileJob::Finish(ColumnProfile& profile, std::size_t column,
+                        std::vector<MergedShare>& shares) {
     profile.column = m_request.columns[column];
     profile.records = m_records;
     for (const std::unique_ptr<ThreadTally>& thread : m_threads) {
@@ -649,7 +662,7 @@ void ProfileJob::Finish(ColumnProfile& profile, std::size_t column) {
     if (m_shared[column]->estimating.load()) {
         FinishEstimated(profile, column);
     } else {
-        FinishExact(profile, column, m_scanThreads);
+        FinishExact(profile, column, shares);
     }
     if (m_request.nullsAmongTop && profile.nulls) {
         // Blanks sort after every value, so among equal counts they come last.
@@ -664,10 +677,25 @@ void ProfileJob::Finish(ColumnProfile& profile, std::size_t column) {
     }
 }
 
+// The shares of every column exactly counted are merged on the scan's
+// threads at once, then each column's are combined.
 std::vector<ColumnProfile> ProfileJob::Results() {
-    std::vector<ColumnProfile> profiles(m_request.columns.size());
-    for (std::size_t c = 0; c < profiles.size(); ++c) {
-        Finish(profiles[c], c);
+    const std::size_t columns = m_request.columns.size();
+    std::vector<std::vector<MergedShare>> merged(columns);
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (!m_shared[c]->estimating.load()) {
+            merged[c].resize(SharedCounts::kShares);
+        }
+    }
+    RunTasks(columns * SharedCounts::kShares, m_scanThreads, [&](std::size_t task) {
+        const std::size_t c = task / SharedCounts::kShares, s = task % SharedCounts::kShares;
+        if (!merged[c].empty()) {
+            MergeShare(c, s, merged[c][s]);
+        }
+    });
+    std::vector<ColumnProfile> profiles(columns);
+    for (std::size_t c = 0; c < columns; ++c) {
+        Finish(profiles[c], c, merged[c]);
     }
     return profiles;
 }

@@ -123,12 +123,12 @@ bool ValueCounts::Add(std::string_view key, std::string_view shown, std::uint64_
     const auto at = static_cast<std::uint32_t>(m_bytes.size());
     const auto keyLength = static_cast<std::uint32_t>(key.size());
     const auto shownLength = static_cast<std::uint32_t>(shown.size());
-    m_bytes.insert(m_bytes.end(), reinterpret_cast<const char*>(&keyLength),
-                   reinterpret_cast<const char*>(&keyLength) + 4);
-    m_bytes.insert(m_bytes.end(), reinterpret_cast<const char*>(&shownLength),
-                   reinterpret_cast<const char*>(&shownLength) + 4);
-    m_bytes.insert(m_bytes.end(), key.begin(), key.end());
-    m_bytes.insert(m_bytes.end(), shown.begin(), shown.end());
+    m_bytes.resize(m_bytes.size() + need);
+    char* to = m_bytes.data() + at;
+    std::memcpy(to, &keyLength, 4);
+    std::memcpy(to + 4, &shownLength, 4);
+    std::memcpy(to + 8, key.data(), key.size());
+    std::memcpy(to + 8 + key.size(), shown.data(), shown.size());
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = low & mask;
     while (m_slots[i].count) {

@@ -51,6 +51,13 @@ public:
     // cannot give what a new key needs.
     bool Add(std::string_view key, std::string_view shown, std::uint64_t hash, std::int64_t count);
     std::size_t Size() const { return m_size; }
+    // Asks the processor for the place a key of that hash is looked for
+    // first, to have it at hand when added a little later.
+    void Prefetch(std::uint64_t hash) const {
+        if (!m_slots.empty()) {
+            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+        }
+    }
     // Empties it and gives its memory back.
     void Clear();
     // Empties it, keeping its memory for the keys to come.
