@@ -65,6 +65,7 @@ std::string Percent(std::int64_t count, std::int64_t of) {
 struct Profiled {
     std::optional<Table> table;
     const CodePageInfo* codePage = nullptr;
+    std::optional<TextDecoder> decoder;
     std::optional<records::RowFilter> filter;
     std::vector<const Column*> columns;
 };
@@ -97,7 +98,7 @@ std::optional<std::string> NamedColumn(const Invocation& invocation) {
 }
 
 std::optional<records::Profiles> Profile(const Invocation& invocation, Reporter& reporter,
-                                         Profiled& profiled, std::size_t top, bool nullsAmongTop) {
+                                         Profiled& profiled, records::ProfileRequest request) {
     const std::string& path = invocation.operands.back();
     profiled.table = OpenCommandTable(path, reporter);
     if (!profiled.table) {
@@ -105,7 +106,7 @@ std::optional<records::Profiles> Profile(const Invocation& invocation, Reporter&
     }
     const Table& table = *profiled.table;
     profiled.codePage = &CodePageOf(invocation, table);
-    const TextDecoder decoder(*profiled.codePage);
+    const TextDecoder& decoder = profiled.decoder.emplace(*profiled.codePage);
     if (const std::optional<std::string> why =
             ChooseColumns(table, decoder, NamedColumn(invocation), profiled.columns)) {
         reporter.ShowMessage(CommandFailure(path, *why));
@@ -114,12 +115,9 @@ std::optional<records::Profiles> Profile(const Invocation& invocation, Reporter&
     if (invocation.options.noDeleted) {
         profiled.filter = records::RowFilter::Make(table, {}, false, *profiled.codePage);
     }
-    records::ProfileRequest request;
     request.columns = profiled.columns;
     request.filter = profiled.filter ? &*profiled.filter : nullptr;
     request.budgetBytes = invocation.options.budget.value_or(kDefaultBudgetMegabytes) << 20;
-    request.top = top;
-    request.nullsAmongTop = nullsAmongTop;
     const records::TextCollation collation;
     records::Profiles profiles = records::ProfileColumns(
         table, request, collation, *profiled.codePage, [](std::int64_t, std::int64_t) { return true; });
@@ -321,9 +319,10 @@ std::optional<std::string> CheckProfileOperands(const Invocation& invocation) {
 
 bool RunProfile(const Invocation& invocation, Grid&, Reporter& reporter) {
     Profiled profiled;
-    const auto top = static_cast<std::size_t>(invocation.options.top.value_or(kDefaultTop));
+    records::ProfileRequest request;
+    request.top = static_cast<std::size_t>(invocation.options.top.value_or(kDefaultTop));
     const std::optional<records::Profiles> profiles =
-        Profile(invocation, reporter, profiled, top, false);
+        Profile(invocation, reporter, profiled, request);
     if (!profiles) {
         return false;
     }
@@ -351,34 +350,23 @@ bool RunProfile(const Invocation& invocation, Grid&, Reporter& reporter) {
 
 bool RunValues(const Invocation& invocation, Grid&, Reporter& reporter) {
     Profiled profiled;
-    const std::size_t top = invocation.options.top
-                                ? static_cast<std::size_t>(*invocation.options.top)
-                                : std::numeric_limits<std::size_t>::max();
-    const std::optional<records::Profiles> profiles =
-        Profile(invocation, reporter, profiled, top, true);
-    if (!profiles) {
-        return false;
-    }
-    const records::ColumnProfile& profile = profiles->columns.front();
-    const TextDecoder decoder(*profiled.codePage);
-    const std::string format = invocation.options.format.value_or("table");
-    if (!profile.exact) {
-        reporter.ShowMessage(
-            "tabulon-cli: values: the values did not fit the memory budget (--budget): these are "
-            "the most frequent, their counts estimated (each at most " +
-            Grouped(profile.records / static_cast<std::int64_t>(
-                                          records::FrequentValues::kKept + 1)) +
-            " below the true count).");
-    }
     StandardOutput output;
     std::string out, text;
     constexpr std::size_t kPiece = 1 << 20;
+    const std::string format = invocation.options.format.value_or("table");
     if (format == "csv") {
         out += "\xEF\xBB\xBFvalue,count,share\r\n";
     } else if (format == "table") {
         out += "count\tshare\tvalue\n";
     }
-    for (const records::CountedValue& counted : profile.top) {
+    // The rows are written as the values come, in their order.
+    records::ProfileRequest request;
+    request.top = invocation.options.top ? static_cast<std::size_t>(*invocation.options.top)
+                                         : std::numeric_limits<std::size_t>::max();
+    request.nullsAmongTop = true;
+    request.eachTop = [&](const records::ColumnProfile& profile,
+                          const records::CountedValue& counted) {
+        const TextDecoder& decoder = *profiled.decoder;
         const double share =
             profile.records ? static_cast<double>(counted.count) / profile.records : 0;
         if (format == "csv") {
@@ -407,9 +395,21 @@ bool RunValues(const Invocation& invocation, Grid&, Reporter& reporter) {
             out += Shown(counted.value, decoder);
             out += '\n';
         }
-        if (out.size() >= kPiece && !output.WritePiece(out)) {
-            break;
-        }
+        return out.size() < kPiece || output.WritePiece(out);
+    };
+    const std::optional<records::Profiles> profiles =
+        Profile(invocation, reporter, profiled, std::move(request));
+    if (!profiles) {
+        return false;
+    }
+    const records::ColumnProfile& profile = profiles->columns.front();
+    if (!profile.exact) {
+        reporter.ShowMessage(
+            "tabulon-cli: values: the values did not fit the memory budget (--budget): these are "
+            "the most frequent, their counts estimated (each at most " +
+            Grouped(profile.records / static_cast<std::int64_t>(
+                                          records::FrequentValues::kKept + 1)) +
+            " below the true count).");
     }
     return Finish(output, out, reporter);
 }

@@ -381,6 +381,54 @@ void RunTasks(std::size_t tasks, unsigned threads, const std::function<void(std:
     }
 }
 
+// Takes a profile's most frequent values in order, the blanks among them
+// where asked, into the profile or to the request's eachTop.
+class TopValues {
+public:
+    TopValues(ColumnProfile& profile, const ProfileRequest& request)
+        : m_profile(profile),
+          m_request(request),
+          m_nullsWaiting(request.nullsAmongTop && profile.nulls > 0) {}
+
+    bool Wanted() const { return !m_stopped && m_given < m_request.top; }
+
+    // Blanks sort after every value, so among equal counts they come last.
+    void Add(std::string_view key, std::string_view shown, std::int64_t count) {
+        if (m_nullsWaiting && count < m_profile.nulls) {
+            m_nullsWaiting = false;
+            Give(CellValue{}, m_profile.nulls);
+        }
+        if (Wanted()) {
+            Give(ValueOfKey(key, shown), count);
+        }
+    }
+
+    void End() {
+        if (m_nullsWaiting) {
+            Give(CellValue{}, m_profile.nulls);
+        }
+    }
+
+private:
+    void Give(CellValue value, std::int64_t count) {
+        if (!Wanted()) {
+            return;
+        }
+        ++m_given;
+        if (m_request.eachTop) {
+            m_stopped = !m_request.eachTop(m_profile, CountedValue{std::move(value), count});
+        } else {
+            m_profile.top.push_back({std::move(value), count});
+        }
+    }
+
+    ColumnProfile& m_profile;
+    const ProfileRequest& m_request;
+    bool m_nullsWaiting;
+    bool m_stopped = false;
+    std::size_t m_given = 0;
+};
+
 class ProfileJob {
 public:
     ProfileJob(const Table& table, const ProfileRequest& request, const TextCollation& collation,
@@ -414,8 +462,6 @@ private:
     void FinishExact(ColumnProfile& profile, std::size_t column, std::vector<MergedShare>& shares);
     void FinishEstimated(ColumnProfile& profile, std::size_t column);
     void SetExtremes(ColumnProfile& profile, const Extremes& extremes) const;
-    void AddTopValue(ColumnProfile& profile, std::string_view key, std::string_view shown,
-                     std::int64_t count) const;
 
     const Table& m_table;
     const ProfileRequest& m_request;
@@ -516,11 +562,6 @@ void ProfileJob::SetExtremes(ColumnProfile& profile, const Extremes& extremes) c
     profile.longest = extremes.longest;
 }
 
-void ProfileJob::AddTopValue(ColumnProfile& profile, std::string_view key, std::string_view shown,
-                             std::int64_t count) const {
-    profile.top.push_back({ValueOfKey(key, shown), count});
-}
-
 // Each share of the values is merged, ordered and measured on a thread of
 // its own; the shares are then combined.
 void ProfileJob::MergeShare(std::size_t column, std::size_t s, MergedShare& share) const {
@@ -578,17 +619,22 @@ void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column,
         }
     }
     std::make_heap(heads.begin(), heads.end(), later);
-    profile.top.reserve(std::min<std::size_t>(m_request.top, static_cast<std::size_t>(profile.distinct)));
-    while (!heads.empty() && profile.top.size() < m_request.top) {
+    if (!m_request.eachTop) {
+        profile.top.reserve(
+            std::min<std::size_t>(m_request.top, static_cast<std::size_t>(profile.distinct) + 1));
+    }
+    TopValues top(profile, m_request);
+    while (!heads.empty() && top.Wanted()) {
         std::pop_heap(heads.begin(), heads.end(), later);
         const auto [first, from] = heads.back();
-        AddTopValue(profile, first->key, first->shown, first->count);
+        top.Add(first->key, first->shown, first->count);
         heads.pop_back();
         if (next[from] < shares[from].top.size()) {
             heads.emplace_back(&shares[from].top[next[from]++], from);
             std::push_heap(heads.begin(), heads.end(), later);
         }
     }
+    top.End();
     // The values are in the profile now.
     for (const std::unique_ptr<SharedCounts::Share>& share : shared.shares) {
         share->counts.Clear();
@@ -632,9 +678,11 @@ void ProfileJob::FinishEstimated(ColumnProfile& profile, std::size_t column) {
         groups.emplace_back(std::move(sortKey), key, counted.shown, counted.count);
     }
     SortFirst(groups, m_request.top);
-    for (std::size_t i = 0; i < std::min(m_request.top, groups.size()); ++i) {
-        AddTopValue(profile, groups[i].key, groups[i].shown, groups[i].count);
+    TopValues top(profile, m_request);
+    for (std::size_t i = 0; i < groups.size() && top.Wanted(); ++i) {
+        top.Add(groups[i].key, groups[i].shown, groups[i].count);
     }
+    top.End();
     const std::int64_t numbers = merged.quantiles.Count();
     if (numbers) {
         const auto atRank = [&merged](std::int64_t rank) { return merged.quantiles.AtRank(rank); };
@@ -663,17 +711,6 @@ void ProfileJob::Finish(ColumnProfile& profile, std::size_t column,
         FinishEstimated(profile, column);
     } else {
         FinishExact(profile, column, shares);
-    }
-    if (m_request.nullsAmongTop && profile.nulls) {
-        // Blanks sort after every value, so among equal counts they come last.
-        const auto place = std::find_if(profile.top.begin(), profile.top.end(),
-                                        [&](const CountedValue& counted) {
-                                            return counted.count < profile.nulls;
-                                        });
-        profile.top.insert(place, CountedValue{CellValue{}, profile.nulls});
-        if (profile.top.size() > m_request.top) {
-            profile.top.pop_back();
-        }
     }
 }
 

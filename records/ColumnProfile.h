@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,11 @@ struct ProfileRequest {
     std::size_t top = 10;
     // Whether the blanks and nulls stand among the top values as a value.
     bool nullsAmongTop = false;
+    // Where given, the top values are handed to it in their order as they
+    // are found, with the profile as far as it is made (all but its
+    // quartiles), and not kept in the profile, so that a frequency table of
+    // millions of values is never held whole; false asks for no more.
+    std::function<bool(const ColumnProfile&, const CountedValue&)> eachTop;
 };
 
 struct Profiles {
