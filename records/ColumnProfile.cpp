@@ -267,17 +267,22 @@ struct ChunkTally {
 // A group of equal values as the merge orders them: by count, then by their
 // sort key, whose first eight bytes, held as a number, tell most apart.
 struct Group {
-    Group(std::string sortKey, std::string_view key, std::string_view shown, std::int64_t count)
-        : sortKey(std::move(sortKey)), key(key), shown(shown), count(count) {
+    Group(std::string_view sortKey, std::string_view key, std::string_view shown,
+          std::int64_t count)
+        : sortKey(sortKey), key(key), shown(shown), count(count), prefix(PrefixOf(sortKey)) {}
+
+    static std::uint64_t PrefixOf(std::string_view sortKey) {
+        std::uint64_t prefix = 0;
         for (std::size_t i = 0; i < 8; ++i) {
-            prefix = prefix << 8 |
-                     (i < this->sortKey.size() ? static_cast<unsigned char>(this->sortKey[i]) : 0);
+            prefix = prefix << 8 | (i < sortKey.size() ? static_cast<unsigned char>(sortKey[i]) : 0);
         }
+        return prefix;
     }
+
     std::string sortKey;
     std::string_view key, shown;
     std::int64_t count;
-    std::uint64_t prefix = 0;
+    std::uint64_t prefix;
 };
 
 bool ComesFirst(const Group& a, const Group& b) {
@@ -572,13 +577,28 @@ void ProfileJob::MergeShare(std::size_t column, std::size_t s, MergedShare& shar
         SortKeyMaker maker(m_collation, m_codePage);
         const TextDecoder decoder(m_codePage);
         std::string sortKey, text;
+        // Only the first groups wanted are kept, in a heap whose top is the
+        // last of them.
+        const bool bounded = wanted < counts.Size();
         std::vector<Group> groups;
-        groups.reserve(counts.Size());
+        groups.reserve(bounded ? wanted : counts.Size());
         std::vector<std::pair<double, std::int64_t>> numbers;
         counts.ForEach([&](const ValueCounts::Entry& entry) {
             const CellValue value = ValueOfKey(entry.key, entry.shown);
             share.extremes.Add(value, entry.key, entry.shown, maker, sortKey, decoder, text);
-            groups.emplace_back(sortKey, entry.key, entry.shown, entry.count);
+            if (!bounded) {
+                groups.emplace_back(sortKey, entry.key, entry.shown, entry.count);
+            } else if (groups.size() < wanted) {
+                groups.emplace_back(sortKey, entry.key, entry.shown, entry.count);
+                std::push_heap(groups.begin(), groups.end(), ComesFirst);
+            } else if (wanted && entry.count >= groups.front().count) {
+                Group group(sortKey, entry.key, entry.shown, entry.count);
+                if (ComesFirst(group, groups.front())) {
+                    std::pop_heap(groups.begin(), groups.end(), ComesFirst);
+                    groups.back() = std::move(group);
+                    std::push_heap(groups.begin(), groups.end(), ComesFirst);
+                }
+            }
             if (IsNumberKind(value.kind)) {
                 const double number = NumberOf(value);
                 if (!std::isnan(number)) {
@@ -675,7 +695,7 @@ void ProfileJob::FinishEstimated(ColumnProfile& profile, std::size_t column) {
     for (const auto& [key, counted] : counters) {
         std::string sortKey;
         maker.Append(ValueOfKey(key, counted.shown), sortKey);
-        groups.emplace_back(std::move(sortKey), key, counted.shown, counted.count);
+        groups.emplace_back(sortKey, key, counted.shown, counted.count);
     }
     SortFirst(groups, m_request.top);
     TopValues top(profile, m_request);
