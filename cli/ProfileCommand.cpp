@@ -305,8 +305,12 @@ bool Finish(StandardOutput& output, std::string& out, Reporter& reporter) {
 
 std::optional<std::string> CheckProfileOperands(const Invocation& invocation) {
     const std::optional<std::string> named = NamedColumn(invocation);
+    if (!named) {
+        return std::nullopt;
+    }
+    // A table that does not open is the command's failure, told when it runs.
     Result<Table> opened = Table::Open(invocation.operands.back());
-    if (!named || !opened) {
+    if (!opened) {
         return std::nullopt;
     }
     const TextDecoder decoder(CodePageOf(invocation, *opened));
