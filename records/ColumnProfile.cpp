@@ -219,8 +219,12 @@ struct ThreadTally {
         }
         // In order of their shares, counted out first.
         std::size_t starts[SharedCounts::kShares + 1] = {};
-        column.chunk.ForEach(
-            [&](const ValueCounts::Entry& entry) { ++starts[SharedCounts::ShareOf(entry.hash) + 1]; });
+        column.chunk.ForEachWhere(
+            [&](std::uint32_t hash) {
+                ++starts[SharedCounts::ShareOf(hash) + 1];
+                return false;
+            },
+            [](const ValueCounts::Entry&) {});
         for (std::size_t s = 1; s <= SharedCounts::kShares; ++s) {
             starts[s] += starts[s - 1];
         }
@@ -284,6 +288,15 @@ struct Group {
     std::int64_t count;
     std::uint64_t prefix;
 };
+
+// Whether a group of count values of that sort key comes before group.
+bool ComesBefore(std::int64_t count, std::string_view sortKey, const Group& group) {
+    if (count != group.count) {
+        return count > group.count;
+    }
+    const std::uint64_t prefix = Group::PrefixOf(sortKey);
+    return prefix != group.prefix ? prefix < group.prefix : sortKey < group.sortKey;
+}
 
 bool ComesFirst(const Group& a, const Group& b) {
     if (a.count != b.count) {
@@ -591,13 +604,10 @@ void ProfileJob::MergeShare(std::size_t column, std::size_t s, MergedShare& shar
             } else if (groups.size() < wanted) {
                 groups.emplace_back(sortKey, entry.key, entry.shown, entry.count);
                 std::push_heap(groups.begin(), groups.end(), ComesFirst);
-            } else if (wanted && entry.count >= groups.front().count) {
-                Group group(sortKey, entry.key, entry.shown, entry.count);
-                if (ComesFirst(group, groups.front())) {
-                    std::pop_heap(groups.begin(), groups.end(), ComesFirst);
-                    groups.back() = std::move(group);
-                    std::push_heap(groups.begin(), groups.end(), ComesFirst);
-                }
+            } else if (wanted && ComesBefore(entry.count, sortKey, groups.front())) {
+                std::pop_heap(groups.begin(), groups.end(), ComesFirst);
+                groups.back() = Group(sortKey, entry.key, entry.shown, entry.count);
+                std::push_heap(groups.begin(), groups.end(), ComesFirst);
             }
             if (IsNumberKind(value.kind)) {
                 const double number = NumberOf(value);
