@@ -195,8 +195,9 @@ struct ThreadTally {
     // Feeds the estimates with a value counted count times.
     void Estimate(Estimates& estimates, const CellValue& of, std::string_view valueKey,
                   std::string_view valueShown, std::int64_t count) {
-        estimates.distinct.Add(HashOf(valueKey));
-        estimates.frequent.Add(valueKey, valueShown, count);
+        const std::uint64_t hash = HashOf(valueKey);
+        estimates.distinct.Add(hash);
+        estimates.frequent.Add(valueKey, valueShown, hash, count);
         if (IsNumberKind(of.kind)) {
             const double number = NumberOf(of);
             if (!std::isnan(number)) {
@@ -476,9 +477,14 @@ private:
 
     void Count(const RecordChunk& chunk, ChunkTally& result, ThreadTally& thread);
     void MergeShare(std::size_t column, std::size_t share, MergedShare& merged) const;
-    void Finish(ColumnProfile& profile, std::size_t column, std::vector<MergedShare>& shares);
+    void Finish(ColumnProfile& profile, std::size_t column, std::vector<MergedShare>& shares,
+                std::vector<Estimates>& parts);
     void FinishExact(ColumnProfile& profile, std::size_t column, std::vector<MergedShare>& shares);
-    void FinishEstimated(ColumnProfile& profile, std::size_t column);
+    // The exactly counted values of an estimated column are estimated in so
+    // many parts at once.
+    static constexpr std::size_t kEstimatedParts = 16;
+    void EstimateShares(std::size_t column, std::size_t first, Estimates& estimates);
+    void FinishEstimated(ColumnProfile& profile, std::size_t column, std::vector<Estimates>& parts);
     void SetExtremes(ColumnProfile& profile, const Extremes& extremes) const;
 
     const Table& m_table;
@@ -677,35 +683,47 @@ void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column,
     }
 }
 
-void ProfileJob::FinishEstimated(ColumnProfile& profile, std::size_t column) {
+// The values of a column counted exactly before the budget ran out, those of
+// every so many shares from the first given, as estimates.
+void ProfileJob::EstimateShares(std::size_t column, std::size_t first, Estimates& estimates) {
+    ThreadTally estimator(0, m_collation, m_codePage);
+    for (std::size_t s = first; s < SharedCounts::kShares; s += kEstimatedParts) {
+        ValueCounts& counts = m_shared[column]->shares[s]->counts;
+        counts.ForEach(
+            [&](const ValueCounts::Entry& entry) { estimator.EstimateEntry(estimates, entry); });
+        counts.Clear();
+    }
+}
+
+void ProfileJob::FinishEstimated(ColumnProfile& profile, std::size_t column,
+                                 std::vector<Estimates>& parts) {
     profile.exact = false;
     Estimates merged;
+    const auto merge = [&merged](const Estimates& estimates) {
+        merged.distinct.Merge(estimates.distinct);
+        merged.frequent.Merge(estimates.frequent);
+        merged.quantiles.Merge(estimates.quantiles);
+        merged.extremes.Merge(estimates.extremes);
+    };
     for (const std::unique_ptr<ThreadTally>& thread : m_threads) {
         if (const std::unique_ptr<Estimates>& estimates = thread->tallies[column].estimates) {
-            merged.distinct.Merge(estimates->distinct);
-            merged.frequent.Merge(estimates->frequent);
-            merged.quantiles.Merge(estimates->quantiles);
-            merged.extremes.Merge(estimates->extremes);
+            merge(*estimates);
         }
     }
-    // The values counted exactly before the budget ran out.
-    ThreadTally estimator(m_request.columns.size(), m_collation, m_codePage);
-    for (const std::unique_ptr<SharedCounts::Share>& share : m_shared[column]->shares) {
-        share->counts.ForEach(
-            [&](const ValueCounts::Entry& entry) { estimator.EstimateEntry(merged, entry); });
-        share->counts.Clear();
+    for (const Estimates& part : parts) {
+        merge(part);
     }
     profile.distinct = merged.distinct.Estimate();
     SetExtremes(profile, merged.extremes);
     // Ties among the counters go in the sort's order too.
     SortKeyMaker maker(m_collation, m_codePage);
-    std::vector<std::pair<std::string, FrequentValues::Counted>> counters =
-        merged.frequent.Counters();
+    const std::vector<ValueCounts::Entry> counters = merged.frequent.Counters();
     std::vector<Group> groups;
-    for (const auto& [key, counted] : counters) {
-        std::string sortKey;
-        maker.Append(ValueOfKey(key, counted.shown), sortKey);
-        groups.emplace_back(sortKey, key, counted.shown, counted.count);
+    std::string sortKey;
+    for (const ValueCounts::Entry& counted : counters) {
+        sortKey.clear();
+        maker.Append(ValueOfKey(counted.key, counted.shown), sortKey);
+        groups.emplace_back(sortKey, counted.key, counted.shown, counted.count);
     }
     SortFirst(groups, m_request.top);
     TopValues top(profile, m_request);
@@ -723,7 +741,7 @@ void ProfileJob::FinishEstimated(ColumnProfile& profile, std::size_t column) {
 }
 
 void ProfileJob::Finish(ColumnProfile& profile, std::size_t column,
-                        std::vector<MergedShare>& shares) {
+                        std::vector<MergedShare>& shares, std::vector<Estimates>& parts) {
     profile.column = m_request.columns[column];
     profile.records = m_records;
     for (const std::unique_ptr<ThreadTally>& thread : m_threads) {
@@ -738,19 +756,22 @@ void ProfileJob::Finish(ColumnProfile& profile, std::size_t column,
                          ? std::sqrt(moments.squares / static_cast<double>(moments.count - 1))
                          : std::nan("");
     if (m_shared[column]->estimating.load()) {
-        FinishEstimated(profile, column);
+        FinishEstimated(profile, column, parts);
     } else {
         FinishExact(profile, column, shares);
     }
 }
 
-// The shares of every column exactly counted are merged on the scan's
-// threads at once, then each column's are combined.
+// The shares of every column are merged (or, of an estimated column,
+// estimated) on the scan's threads at once, then each column's are combined.
 std::vector<ColumnProfile> ProfileJob::Results() {
     const std::size_t columns = m_request.columns.size();
     std::vector<std::vector<MergedShare>> merged(columns);
+    std::vector<std::vector<Estimates>> parts(columns);
     for (std::size_t c = 0; c < columns; ++c) {
-        if (!m_shared[c]->estimating.load()) {
+        if (m_shared[c]->estimating.load()) {
+            parts[c].resize(kEstimatedParts);
+        } else {
             merged[c].resize(SharedCounts::kShares);
         }
     }
@@ -758,11 +779,13 @@ std::vector<ColumnProfile> ProfileJob::Results() {
         const std::size_t c = task / SharedCounts::kShares, s = task % SharedCounts::kShares;
         if (!merged[c].empty()) {
             MergeShare(c, s, merged[c][s]);
+        } else if (s < kEstimatedParts) {
+            EstimateShares(c, s, parts[c][s]);
         }
     });
     std::vector<ColumnProfile> profiles(columns);
     for (std::size_t c = 0; c < columns; ++c) {
-        Finish(profiles[c], c, merged[c]);
+        Finish(profiles[c], c, merged[c], parts[c]);
     }
     return profiles;
 }

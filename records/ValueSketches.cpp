@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace tabulon::records {
 
@@ -41,47 +43,46 @@ std::int64_t DistinctSketch::Estimate() const {
     return std::llround(estimate);
 }
 
-void FrequentValues::Add(std::string_view key, std::string_view shown, std::int64_t count) {
-    auto [place, added] = m_counters.try_emplace(std::string(key));
-    if (added) {
-        place->second.shown = shown;
-        m_bytes += key.size() + shown.size() + 64;
-    }
-    place->second.count += count;
-    if (m_counters.size() > 2 * kKept) {
+FrequentValues::FrequentValues()
+    : m_budget(std::make_unique<MemoryBudget>(std::numeric_limits<std::int64_t>::max() / 4)),
+      m_counters(*m_budget) {}
+
+void FrequentValues::Add(std::string_view key, std::string_view shown, std::uint64_t hash,
+                         std::int64_t count) {
+    m_counters.Add(key, shown, hash, count);
+    if (m_counters.Size() > 2 * kKept) {
         Reduce();
     }
 }
 
 void FrequentValues::Merge(const FrequentValues& other) {
-    for (const auto& [key, counted] : other.m_counters) {
-        Add(key, counted.shown, counted.count);
-    }
+    other.m_counters.ForEach([this](const ValueCounts::Entry& entry) {
+        Add(entry.key, entry.shown, entry.hash, entry.count);
+    });
 }
 
+// The counters left are laid anew, so that the dropped ones leave no holes.
 void FrequentValues::Reduce() {
     std::vector<std::int64_t> counts;
-    counts.reserve(m_counters.size());
-    for (const auto& entry : m_counters) {
-        counts.push_back(entry.second.count);
-    }
+    counts.reserve(m_counters.Size());
+    m_counters.ForEach([&counts](const ValueCounts::Entry& entry) { counts.push_back(entry.count); });
     std::nth_element(counts.begin(), counts.begin() + kKept, counts.end(), std::greater<>());
     const std::int64_t taken = counts[kKept];
-    for (auto it = m_counters.begin(); it != m_counters.end();) {
-        it->second.count -= taken;
-        if (it->second.count <= 0) {
-            m_bytes -= it->first.size() + it->second.shown.size() + 64;
-            it = m_counters.erase(it);
-        } else {
-            ++it;
+    ValueCounts kept(*m_budget);
+    kept.Reserve(kKept);
+    m_counters.ForEach([&](const ValueCounts::Entry& entry) {
+        if (entry.count > taken) {
+            kept.Add(entry.key, entry.shown, entry.hash, entry.count - taken);
         }
-    }
+    });
+    m_counters = std::move(kept);
 }
 
-std::vector<std::pair<std::string, FrequentValues::Counted>> FrequentValues::Counters() const {
-    std::vector<std::pair<std::string, Counted>> counters(m_counters.begin(), m_counters.end());
+std::vector<ValueCounts::Entry> FrequentValues::Counters() const {
+    std::vector<ValueCounts::Entry> counters;
+    m_counters.ForEach([&counters](const ValueCounts::Entry& entry) { counters.push_back(entry); });
     std::sort(counters.begin(), counters.end(),
-              [](const auto& a, const auto& b) { return a.second.count > b.second.count; });
+              [](const auto& a, const auto& b) { return a.count > b.count; });
     return counters;
 }
 

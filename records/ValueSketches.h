@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "ValueCounts.h"
 
 namespace tabulon::records {
 
@@ -41,25 +43,22 @@ private:
 // of both.
 class FrequentValues {
 public:
-    struct Counted {
-        std::int64_t count = 0;
-        std::string shown;  // as ValueOfKey takes it
-    };
+    FrequentValues();
 
-    void Add(std::string_view key, std::string_view shown, std::int64_t count);
+    // hash: the key's, as std::hash gives it.
+    void Add(std::string_view key, std::string_view shown, std::uint64_t hash, std::int64_t count);
     void Merge(const FrequentValues& other);
     // The counters, largest first.
-    std::vector<std::pair<std::string, Counted>> Counters() const;
-    // Bytes the counters hold, for the budget.
-    std::size_t Bytes() const { return m_bytes; }
+    std::vector<ValueCounts::Entry> Counters() const;
 
     static constexpr std::size_t kKept = 2048;
 
 private:
     void Reduce();
 
-    std::unordered_map<std::string, Counted> m_counters;
-    std::size_t m_bytes = 0;
+    // Its own, as the summary's size is fixed.
+    std::unique_ptr<MemoryBudget> m_budget;
+    ValueCounts m_counters;
 };
 
 // Quantiles of numbers in the manner of Karnin, Lang and Liberty's sketch:
