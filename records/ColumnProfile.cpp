@@ -192,24 +192,19 @@ struct ThreadTally {
     std::string key, shown, sortKey, text;
     std::vector<ValueCounts::Entry> entries;
 
-    // Feeds the estimates with a value counted count times.
-    void Estimate(Estimates& estimates, const CellValue& of, std::string_view valueKey,
-                  std::string_view valueShown, std::int64_t count) {
-        const std::uint64_t hash = HashOf(valueKey);
+    // Feeds the estimates with a value and its count.
+    void EstimateEntry(Estimates& estimates, const ValueCounts::Entry& entry) {
+        const CellValue of = ValueOfKey(entry.key, entry.shown);
+        const std::uint64_t hash = HashOf(entry.key);
         estimates.distinct.Add(hash);
-        estimates.frequent.Add(valueKey, valueShown, hash, count);
+        estimates.frequent.Add(entry.key, entry.shown, hash, entry.count);
         if (IsNumberKind(of.kind)) {
             const double number = NumberOf(of);
             if (!std::isnan(number)) {
-                estimates.quantiles.Add(number, count);
+                estimates.quantiles.Add(number, entry.count);
             }
         }
-        estimates.extremes.Add(of, valueKey, valueShown, maker, sortKey, decoder, text);
-    }
-
-    void EstimateEntry(Estimates& estimates, const ValueCounts::Entry& entry) {
-        Estimate(estimates, ValueOfKey(entry.key, entry.shown), entry.key, entry.shown,
-                 entry.count);
+        estimates.extremes.Add(of, entry.key, entry.shown, maker, sortKey, decoder, text);
     }
 
     // Gives the chunk's counts of a column to the shared ones, or, once they
@@ -505,12 +500,6 @@ void ProfileJob::Count(const RecordChunk& chunk, ChunkTally& result, ThreadTally
     const std::size_t columns = m_request.columns.size();
     result.records = 0;
     result.moments.assign(columns, Moments{});
-    for (std::size_t c = 0; c < columns; ++c) {
-        ThreadColumn& column = thread.tallies[c];
-        if (!column.estimates && m_shared[c]->estimating.load(std::memory_order_relaxed)) {
-            column.estimates = std::make_unique<Estimates>();
-        }
-    }
     for (std::size_t i = 0; i < chunk.count; ++i) {
         const std::string_view record = chunk.Record(i);
         if (m_request.filter && !m_request.filter->Matches(record)) {
@@ -535,11 +524,7 @@ void ProfileJob::Count(const RecordChunk& chunk, ChunkTally& result, ThreadTally
             column.unreadable += value.kind == CellValue::Kind::Unreadable;
             thread.shown.clear();
             AppendKeyShown(value, thread.shown);
-            if (column.estimates) {
-                thread.Estimate(*column.estimates, value, thread.key, thread.shown, 1);
-            } else {
-                column.chunk.Add(thread.key, thread.shown, HashOf(thread.key), 1);
-            }
+            column.chunk.Add(thread.key, thread.shown, HashOf(thread.key), 1);
         }
     }
     for (std::size_t c = 0; c < columns; ++c) {
