@@ -96,8 +96,8 @@ row check "'$cli' check '$table' >/dev/null"
 # Every column's profile; the frequency tables of CITY (15 values) and of ID
 # (a million distinct values, every one written).
 row profile "'$cli' profile '$table' >/dev/null"
-row valuescity "'$cli' values CITY '$table' >/dev/null"
-row valuesid "'$cli' values ID '$table' >/dev/null"
+row valuescity "'$cli' values '$table' CITY >/dev/null"
+row valuesid "'$cli' values '$table' ID >/dev/null"
 # Every record passes the filter (births from 1950 on), so all of them are
 # filtered and written: what the browse window's Save writes, beside dbfread
 # writing the same rows with Python's csv module.

@@ -87,7 +87,7 @@ const std::vector<CliCommand>& CliCommands() {
         {"profile", "TABLE",
          "each column's blanks, distinct values, range, figures and commonest values", 1, false,
          RunProfile, CheckProfileOperands},
-        {"values", "COLUMN TABLE",
+        {"values", "TABLE COLUMN",
          "a column's distinct values with their counts and shares, most frequent first", 2, false,
          RunValues, CheckProfileOperands},
         {"check", "TABLE", "what is wrong with a table of any xBase layout, one finding a line", 1,

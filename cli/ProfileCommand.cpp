@@ -90,16 +90,21 @@ std::optional<std::string> ChooseColumns(const Table& table, const TextDecoder& 
     return std::nullopt;
 }
 
+// values TABLE COLUMN names its table first; profile TABLE has it alone.
+const std::string& TablePath(const Invocation& invocation) {
+    return invocation.operands.front();
+}
+
 std::optional<std::string> NamedColumn(const Invocation& invocation) {
     if (invocation.command == "values") {
-        return invocation.operands.front();
+        return invocation.operands.back();
     }
     return invocation.options.column;
 }
 
 std::optional<records::Profiles> Profile(const Invocation& invocation, Reporter& reporter,
                                          Profiled& profiled, records::ProfileRequest request) {
-    const std::string& path = invocation.operands.back();
+    const std::string& path = TablePath(invocation);
     profiled.table = OpenCommandTable(path, reporter);
     if (!profiled.table) {
         return std::nullopt;
@@ -309,7 +314,7 @@ std::optional<std::string> CheckProfileOperands(const Invocation& invocation) {
         return std::nullopt;
     }
     // A table that does not open is the command's failure, told when it runs.
-    Result<Table> opened = Table::Open(invocation.operands.back());
+    Result<Table> opened = Table::Open(TablePath(invocation));
     if (!opened) {
         return std::nullopt;
     }

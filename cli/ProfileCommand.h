@@ -11,11 +11,11 @@ namespace tabulon {
 // people to read, or with --format json as one JSON array.
 bool RunProfile(const Invocation& invocation, Grid& grid, Reporter& reporter);
 
-// values COLUMN TABLE: the column's frequency table, every distinct value with
+// values TABLE COLUMN: the column's frequency table, every distinct value with
 // its count and share, most frequent first, as a table, CSV or JSON lines.
 bool RunValues(const Invocation& invocation, Grid& grid, Reporter& reporter);
 
-// What is wrong with --column, or values' COLUMN, for the table.
+// What is wrong with profile's --column, or values' COLUMN, for the table.
 std::optional<std::string> CheckProfileOperands(const Invocation& invocation);
 
 }  // namespace tabulon

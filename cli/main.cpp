@@ -342,8 +342,10 @@ int main(int argc, char** argv) {
     // Every command but export prints to standard output, which the shell may
     // have opened onto the table's own files.
     if (invocation.command != "export") {
-        if (const std::optional<std::string> refused =
-                tabulon::OutputOntoTable(invocation.operands.back())) {
+        // values names its table first, as the others name it last.
+        const std::string& table = invocation.command == "values" ? invocation.operands.front()
+                                                                  : invocation.operands.back();
+        if (const std::optional<std::string> refused = tabulon::OutputOntoTable(table)) {
             reporter.ShowMessage(*refused);
             return kExitFailed;
         }

@@ -120,8 +120,8 @@ def check_exact(path, values, no_deleted):
             # Blanks sort after every value, so they come last among equal counts.
             place = next((i for i, (_, c) in enumerate(expected) if c < nulls), len(expected))
             expected.insert(place, (None, nulls))
-        lines = [json.loads(line) for line in run("values", "--format", "jsonl", *options, field,
-                                                  path).splitlines()]
+        lines = [json.loads(line) for line in run("values", "--format", "jsonl", *options, path,
+                                                  field).splitlines()]
         got = [(line["value"], line["count"]) for line in lines]
         check(f"values {field}: {got[:3]} vs {expected[:3]}", got == expected)
         check(f"values {field}: shares", all(close(line["share"], line["count"] / len(kept))
@@ -164,7 +164,7 @@ def check_estimates(path):
     for number in heavy:
         check(f"estimated: {number} among the top values, {top.get(number)} of {counts[number]}",
               number in top and counts[number] - bound <= top[number] <= counts[number])
-    lines = run("values", "--format", "jsonl", "--budget", "1", "--top", "3", "N", path).splitlines()
+    lines = run("values", "--format", "jsonl", "--budget", "1", "--top", "3", path, "N").splitlines()
     check("estimated: values marked", all(json.loads(line).get("exact") is False for line in lines))
     check("estimated: values the heavy ones first",
           [json.loads(line)["value"] for line in lines] == [7, 11, 13])
