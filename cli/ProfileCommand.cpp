@@ -360,51 +360,54 @@ bool RunProfile(const Invocation& invocation, Grid&, Reporter& reporter) {
 bool RunValues(const Invocation& invocation, Grid&, Reporter& reporter) {
     Profiled profiled;
     StandardOutput output;
-    std::string out, text;
-    constexpr std::size_t kPiece = 1 << 20;
+    std::string out;
     const std::string format = invocation.options.format.value_or("table");
     if (format == "csv") {
         out += "\xEF\xBB\xBFvalue,count,share\r\n";
     } else if (format == "table") {
         out += "count\tshare\tvalue\n";
     }
-    // The rows are written as the values come, in their order.
+    // The rows are made on several threads and written as they come, in the
+    // values' order.
     records::ProfileRequest request;
     request.top = invocation.options.top ? static_cast<std::size_t>(*invocation.options.top)
                                          : std::numeric_limits<std::size_t>::max();
     request.nullsAmongTop = true;
-    request.eachTop = [&](const records::ColumnProfile& profile,
-                          const records::CountedValue& counted) {
+    request.row = [&profiled, &format](const records::ColumnProfile& profile,
+                                       const records::CountedValue& counted, std::string& row) {
+        thread_local std::string text;
         const TextDecoder& decoder = *profiled.decoder;
         const double share =
             profile.records ? static_cast<double>(counted.count) / profile.records : 0;
         if (format == "csv") {
             text.clear();
             AppendValueText(text, counted.value, decoder);
-            writers::AppendCsvItem(out, text);
-            out += ',';
-            AppendInteger(out, counted.count);
-            out += ',';
-            AppendDoubleText(out, share);
-            out += "\r\n";
+            writers::AppendCsvItem(row, text);
+            row += ',';
+            AppendInteger(row, counted.count);
+            row += ',';
+            AppendDoubleText(row, share);
+            row += "\r\n";
         } else if (format == "jsonl") {
-            out += "{\"value\":";
-            writers::AppendJsonValue(out, counted.value, decoder, text);
-            out += ",\"count\":";
-            AppendInteger(out, counted.count);
-            out += ",\"share\":";
-            AppendDoubleText(out, share);
-            out += profile.exact ? "}\n" : ",\"exact\":false}\n";
+            row += "{\"value\":";
+            writers::AppendJsonValue(row, counted.value, decoder, text);
+            row += ",\"count\":";
+            AppendInteger(row, counted.count);
+            row += ",\"share\":";
+            AppendDoubleText(row, share);
+            row += profile.exact ? "}\n" : ",\"exact\":false}\n";
         } else {
-            out += profile.exact ? "" : kEstimated;
-            out += Grouped(counted.count);
-            out += '\t';
-            out += Percent(counted.count, profile.records);
-            out += '\t';
-            out += Shown(counted.value, decoder);
-            out += '\n';
+            row += profile.exact ? "" : kEstimated;
+            row += Grouped(counted.count);
+            row += '\t';
+            row += Percent(counted.count, profile.records);
+            row += '\t';
+            row += Shown(counted.value, decoder);
+            row += '\n';
         }
-        return out.size() < kPiece || output.WritePiece(out);
+    };
+    request.write = [&](std::string& rows) {
+        return output.WritePiece(out) && output.WritePiece(rows);
     };
     const std::optional<records::Profiles> profiles =
         Profile(invocation, reporter, profiled, std::move(request));

@@ -396,12 +396,14 @@ void RunTasks(std::size_t tasks, unsigned threads, const std::function<void(std:
 }
 
 // Takes a profile's most frequent values in order, the blanks among them
-// where asked, into the profile or to the request's eachTop.
+// where asked, into the profile, or made into rows a block at a time on the
+// scan's threads and written in order.
 class TopValues {
 public:
-    TopValues(ColumnProfile& profile, const ProfileRequest& request)
+    TopValues(ColumnProfile& profile, const ProfileRequest& request, unsigned threads)
         : m_profile(profile),
           m_request(request),
+          m_threads(threads),
           m_nullsWaiting(request.nullsAmongTop && profile.nulls > 0) {}
 
     bool Wanted() const { return !m_stopped && m_given < m_request.top; }
@@ -410,37 +412,76 @@ public:
     void Add(std::string_view key, std::string_view shown, std::int64_t count) {
         if (m_nullsWaiting && count < m_profile.nulls) {
             m_nullsWaiting = false;
-            Give(CellValue{}, m_profile.nulls);
+            Give({}, {}, m_profile.nulls);
         }
-        if (Wanted()) {
-            Give(ValueOfKey(key, shown), count);
-        }
+        Give(key, shown, count);
     }
 
     void End() {
         if (m_nullsWaiting) {
-            Give(CellValue{}, m_profile.nulls);
+            Give({}, {}, m_profile.nulls);
         }
+        Flush();
     }
 
 private:
-    void Give(CellValue value, std::int64_t count) {
+    // Rows are made of so many values at once, in pieces of so many.
+    static constexpr std::size_t kBlock = 1 << 16, kPiece = 1 << 12;
+
+    // A value by its key (none for the blanks).
+    struct Pending {
+        std::string_view key, shown;
+        std::int64_t count;
+    };
+
+    static CellValue ValueOf(const Pending& pending) {
+        return pending.key.empty() ? CellValue{} : ValueOfKey(pending.key, pending.shown);
+    }
+
+    void Give(std::string_view key, std::string_view shown, std::int64_t count) {
         if (!Wanted()) {
             return;
         }
         ++m_given;
-        if (m_request.eachTop) {
-            m_stopped = !m_request.eachTop(m_profile, CountedValue{std::move(value), count});
-        } else {
-            m_profile.top.push_back({std::move(value), count});
+        if (!m_request.row) {
+            m_profile.top.push_back({ValueOf({key, shown, count}), count});
+            return;
         }
+        m_pending.push_back({key, shown, count});
+        if (m_pending.size() == kBlock) {
+            Flush();
+        }
+    }
+
+    void Flush() {
+        if (m_pending.empty()) {
+            return;
+        }
+        std::vector<std::string> pieces((m_pending.size() + kPiece - 1) / kPiece);
+        RunTasks(pieces.size(), m_threads, [&](std::size_t piece) {
+            CountedValue counted;
+            const std::size_t end = std::min(m_pending.size(), (piece + 1) * kPiece);
+            for (std::size_t i = piece * kPiece; i < end; ++i) {
+                counted.value = ValueOf(m_pending[i]);
+                counted.count = m_pending[i].count;
+                m_request.row(m_profile, counted, pieces[piece]);
+            }
+        });
+        for (std::string& piece : pieces) {
+            if (!m_stopped && !m_request.write(piece)) {
+                m_stopped = true;
+            }
+        }
+        m_pending.clear();
     }
 
     ColumnProfile& m_profile;
     const ProfileRequest& m_request;
+    const unsigned m_threads;
     bool m_nullsWaiting;
     bool m_stopped = false;
     std::size_t m_given = 0;
+    std::vector<Pending> m_pending;
 };
 
 class ProfileJob {
@@ -475,6 +516,8 @@ private:
     void Finish(ColumnProfile& profile, std::size_t column, std::vector<MergedShare>& shares,
                 std::vector<Estimates>& parts);
     void FinishExact(ColumnProfile& profile, std::size_t column, std::vector<MergedShare>& shares);
+    void TakeFirstValues(ColumnProfile& profile, const std::vector<MergedShare>& shares);
+    void WriteEveryValue(ColumnProfile& profile, const std::vector<MergedShare>& shares);
     // The exactly counted values of an estimated column are estimated in so
     // many parts at once.
     static constexpr std::size_t kEstimatedParts = 16;
@@ -618,17 +661,9 @@ void ProfileJob::MergeShare(std::size_t column, std::size_t s, MergedShare& shar
     }
 }
 
-void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column,
-                             std::vector<MergedShare>& shares) {
-    SharedCounts& shared = *m_shared[column];
-    Extremes extremes;
-    std::int64_t numbers = 0;
-    for (MergedShare& share : shares) {
-        profile.distinct += share.distinct;
-        extremes.Merge(share.extremes);
-        numbers += share.countsUpTo.empty() ? 0 : share.countsUpTo.back();
-    }
-    SetExtremes(profile, extremes);
+// The shares' first groups, each in order, taken in order: a heap of each
+// share's next group.
+void ProfileJob::TakeFirstValues(ColumnProfile& profile, const std::vector<MergedShare>& shares) {
     // The shares' first groups, each in order, taken in order: a heap of
     // each share's next group.
     std::vector<std::pair<const Group*, std::size_t>> heads;  // and the share's next place
@@ -640,11 +675,11 @@ void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column,
         }
     }
     std::make_heap(heads.begin(), heads.end(), later);
-    if (!m_request.eachTop) {
+    if (!m_request.row) {
         profile.top.reserve(
             std::min<std::size_t>(m_request.top, static_cast<std::size_t>(profile.distinct) + 1));
     }
-    TopValues top(profile, m_request);
+    TopValues top(profile, m_request, m_scanThreads);
     while (!heads.empty() && top.Wanted()) {
         std::pop_heap(heads.begin(), heads.end(), later);
         const auto [first, from] = heads.back();
@@ -656,6 +691,106 @@ void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column,
         }
     }
     top.End();
+}
+
+// Every value, in order, made into rows: the shares' groups are cut at the
+// same values into parts of about kPart groups, and the parts, each merged
+// on a thread of its own, are written one after the other.
+void ProfileJob::WriteEveryValue(ColumnProfile& profile, const std::vector<MergedShare>& shares) {
+    constexpr std::size_t kPart = 1 << 15;
+    std::size_t total = 0;
+    const MergedShare* largest = &shares.front();
+    for (const MergedShare& share : shares) {
+        total += share.top.size();
+        largest = share.top.size() > largest->top.size() ? &share : largest;
+    }
+    const std::size_t parts = std::max<std::size_t>(1, total / kPart);
+    // starts[j][s]: where part j begins in share s.
+    std::vector<std::vector<std::size_t>> starts(parts + 1, std::vector<std::size_t>(shares.size()));
+    for (std::size_t s = 0; s < shares.size(); ++s) {
+        starts[parts][s] = shares[s].top.size();
+    }
+    for (std::size_t j = 1; j < parts; ++j) {
+        const Group& cut = largest->top[j * largest->top.size() / parts];
+        for (std::size_t s = 0; s < shares.size(); ++s) {
+            starts[j][s] = static_cast<std::size_t>(
+                std::lower_bound(shares[s].top.begin(), shares[s].top.end(), cut, ComesFirst) -
+                shares[s].top.begin());
+        }
+    }
+    struct Part {
+        std::string rows;
+        std::size_t blanksAt = std::string::npos;  // where the blanks' row goes, if here
+    };
+    const auto make = [&](std::size_t j, Part& part) {
+        std::vector<std::pair<const Group*, std::size_t>> heads;
+        const auto later = [](const auto& a, const auto& b) { return ComesFirst(*b.first, *a.first); };
+        std::vector<std::size_t> next = starts[j];
+        for (std::size_t s = 0; s < shares.size(); ++s) {
+            if (next[s] < starts[j + 1][s]) {
+                heads.emplace_back(&shares[s].top[next[s]++], s);
+            }
+        }
+        std::make_heap(heads.begin(), heads.end(), later);
+        CountedValue counted;
+        while (!heads.empty()) {
+            std::pop_heap(heads.begin(), heads.end(), later);
+            const auto [group, from] = heads.back();
+            heads.pop_back();
+            if (next[from] < starts[j + 1][from]) {
+                heads.emplace_back(&shares[from].top[next[from]++], from);
+                std::push_heap(heads.begin(), heads.end(), later);
+            }
+            if (part.blanksAt == std::string::npos && group->count < profile.nulls) {
+                part.blanksAt = part.rows.size();
+            }
+            counted.value = ValueOfKey(group->key, group->shown);
+            counted.count = group->count;
+            m_request.row(profile, counted, part.rows);
+        }
+    };
+    // Blanks sort after every value, so among equal counts they come last.
+    bool blanksWaiting = m_request.nullsAmongTop && profile.nulls > 0;
+    std::string blanks;
+    if (blanksWaiting) {
+        m_request.row(profile, CountedValue{CellValue{}, profile.nulls}, blanks);
+    }
+    bool going = true;
+    for (std::size_t first = 0; first < parts && going; first += m_scanThreads) {
+        std::vector<Part> made(std::min<std::size_t>(m_scanThreads, parts - first));
+        RunTasks(made.size(), m_scanThreads, [&](std::size_t i) { make(first + i, made[i]); });
+        for (Part& part : made) {
+            if (blanksWaiting && part.blanksAt != std::string::npos) {
+                std::string rest = part.rows.substr(part.blanksAt);
+                part.rows.resize(part.blanksAt);
+                going = going && m_request.write(part.rows) && m_request.write(blanks);
+                part.rows = std::move(rest);
+                blanksWaiting = false;
+            }
+            going = going && m_request.write(part.rows);
+        }
+    }
+    if (blanksWaiting && going) {
+        m_request.write(blanks);
+    }
+}
+
+void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column,
+                             std::vector<MergedShare>& shares) {
+    SharedCounts& shared = *m_shared[column];
+    Extremes extremes;
+    std::int64_t numbers = 0;
+    for (MergedShare& share : shares) {
+        profile.distinct += share.distinct;
+        extremes.Merge(share.extremes);
+        numbers += share.countsUpTo.empty() ? 0 : share.countsUpTo.back();
+    }
+    SetExtremes(profile, extremes);
+    if (m_request.row && m_request.top > static_cast<std::size_t>(profile.distinct)) {
+        WriteEveryValue(profile, shares);
+    } else {
+        TakeFirstValues(profile, shares);
+    }
     // The values are in the profile now.
     for (const std::unique_ptr<SharedCounts::Share>& share : shared.shares) {
         share->counts.Clear();
@@ -711,7 +846,7 @@ void ProfileJob::FinishEstimated(ColumnProfile& profile, std::size_t column,
         groups.emplace_back(sortKey, counted.key, counted.shown, counted.count);
     }
     SortFirst(groups, m_request.top);
-    TopValues top(profile, m_request);
+    TopValues top(profile, m_request, m_scanThreads);
     for (std::size_t i = 0; i < groups.size() && top.Wanted(); ++i) {
         top.Add(groups[i].key, groups[i].shown, groups[i].count);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "JobEnd.h"
@@ -57,11 +58,15 @@ struct ProfileRequest {
     std::size_t top = 10;
     // Whether the blanks and nulls stand among the top values as a value.
     bool nullsAmongTop = false;
-    // Where given, the top values are handed to it in their order as they
-    // are found, with the profile as far as it is made (all but its
-    // quartiles), and not kept in the profile, so that a frequency table of
-    // millions of values is never held whole; false asks for no more.
-    std::function<bool(const ColumnProfile&, const CountedValue&)> eachTop;
+    // Where given, the top values are not kept in the profile but made into
+    // rows: row appends a value's row to out, on several threads at once (it
+    // must only read what they share), given the profile as far as it is
+    // made (all but its quartiles); write takes the rows made, in the
+    // values' order, a piece at a time, and returns false to ask for no
+    // more. So a frequency table of millions of values is made on every core
+    // and never held whole.
+    std::function<void(const ColumnProfile&, const CountedValue&, std::string& out)> row;
+    std::function<bool(std::string& rows)> write;
 };
 
 struct Profiles {
