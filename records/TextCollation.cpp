@@ -55,8 +55,12 @@ std::string TextCollation::SortKey(std::string_view utf8) const {
 }
 
 void TextCollation::AppendSortKey(std::string_view utf8, std::string& out) const {
-    // UTF-16 never takes more units than UTF-8 takes bytes.
-    std::vector<UChar> text(utf8.size());
+    // UTF-16 never takes more units than UTF-8 takes bytes. The storage is
+    // the thread's, kept from key to key: keys are made by the million.
+    thread_local std::vector<UChar> text;
+    if (text.size() < utf8.size()) {
+        text.resize(utf8.size());
+    }
     std::int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8WithSub(text.data(), static_cast<std::int32_t>(text.size()), &length, utf8.data(),
