@@ -75,6 +75,59 @@ struct Moments {
     }
 };
 
+// A value's sort key, made only as far as a comparison needs: the first
+// kStart bytes tell most values apart, and the whole key is made only when
+// they do not.
+class LazySortKey {
+public:
+    static constexpr std::size_t kStart = 8;
+
+    explicit LazySortKey(SortKeyMaker& maker) : m_maker(maker) {}
+
+    void Reset(const CellValue& value) {
+        m_value = &value;
+        m_start.clear();
+        m_maker.AppendStart(value, kStart, m_start);
+        m_whole = m_start.size() < kStart;
+        m_made = false;
+    }
+
+    char Class() const { return m_start[0]; }
+    const std::string& Start() const { return m_start; }
+
+    const std::string& Whole() {
+        if (m_whole) {
+            return m_start;
+        }
+        if (!m_made) {
+            m_key.clear();
+            m_maker.Append(*m_value, m_key);
+            m_made = true;
+        }
+        return m_key;
+    }
+
+    // How the value compares with the value of a whole key: below 0 before it.
+    int Compare(std::string_view key) {
+        const std::string_view start(m_start);
+        const int atStart = start.compare(key.substr(0, start.size()));
+        if (atStart != 0) {
+            return atStart;
+        }
+        if (m_whole) {
+            // The whole key begins the other's, or is it.
+            return start.size() < key.size() ? -1 : 0;
+        }
+        return std::string_view(Whole()).compare(key);
+    }
+
+private:
+    SortKeyMaker& m_maker;
+    const CellValue* m_value = nullptr;
+    std::string m_start, m_key;
+    bool m_whole = false, m_made = false;
+};
+
 // The first and last values in the sort's order and the shortest and longest
 // texts, of the values shown them.
 struct Extremes {
@@ -82,9 +135,9 @@ struct Extremes {
     std::string minKey, minShown, maxKey, maxShown;
     std::optional<std::int64_t> shortest, longest;
 
+    // sortKey: the value's, reset to it.
     void Add(const CellValue& value, std::string_view key, std::string_view shown,
-             SortKeyMaker& maker, std::string& sortKey, const TextDecoder& decoder,
-             std::string& text) {
+             LazySortKey& sortKey, const TextDecoder& decoder, std::string& text) {
         if (value.kind == CellValue::Kind::Text) {
             text.clear();
             decoder.AppendUtf8(value.text, text);
@@ -92,18 +145,16 @@ struct Extremes {
             shortest = std::min(shortest.value_or(length), length);
             longest = std::max(longest.value_or(length), length);
         }
-        sortKey.clear();
-        maker.Append(value, sortKey);
-        if (sortKey[0] != kSortValue && sortKey[0] != kSortBinary) {
+        if (sortKey.Class() != kSortValue && sortKey.Class() != kSortBinary) {
             return;
         }
-        if (minSort.empty() || sortKey < minSort) {
-            minSort = sortKey;
+        if (minSort.empty() || sortKey.Compare(minSort) < 0) {
+            minSort = sortKey.Whole();
             minKey = key;
             minShown = shown;
         }
-        if (maxSort.empty() || sortKey > maxSort) {
-            maxSort = sortKey;
+        if (maxSort.empty() || sortKey.Compare(maxSort) > 0) {
+            maxSort = sortKey.Whole();
             maxKey = key;
             maxShown = shown;
         }
@@ -187,9 +238,10 @@ struct ThreadTally {
     MemoryBudget unbounded{std::numeric_limits<std::int64_t>::max() / 4};
     std::vector<ThreadColumn> tallies;
     SortKeyMaker maker;
+    LazySortKey sortKey{maker};
     TextDecoder decoder;
     CellValue value;
-    std::string key, shown, sortKey, text;
+    std::string key, shown, text;
     std::vector<ValueCounts::Entry> entries;
 
     // Feeds the estimates with a value and its count.
@@ -204,7 +256,8 @@ struct ThreadTally {
                 estimates.quantiles.Add(number, entry.count);
             }
         }
-        estimates.extremes.Add(of, entry.key, entry.shown, maker, sortKey, decoder, text);
+        sortKey.Reset(of);
+        estimates.extremes.Add(of, entry.key, entry.shown, sortKey, decoder, text);
     }
 
     // Gives the chunk's counts of a column to the shared ones, or, once they
@@ -286,12 +339,8 @@ struct Group {
 };
 
 // Whether a group of count values of that sort key comes before group.
-bool ComesBefore(std::int64_t count, std::string_view sortKey, const Group& group) {
-    if (count != group.count) {
-        return count > group.count;
-    }
-    const std::uint64_t prefix = Group::PrefixOf(sortKey);
-    return prefix != group.prefix ? prefix < group.prefix : sortKey < group.sortKey;
+bool ComesBefore(std::int64_t count, LazySortKey& sortKey, const Group& group) {
+    return count != group.count ? count > group.count : sortKey.Compare(group.sortKey) < 0;
 }
 
 bool ComesFirst(const Group& a, const Group& b) {
@@ -622,8 +671,9 @@ void ProfileJob::MergeShare(std::size_t column, std::size_t s, MergedShare& shar
         const ValueCounts& counts = m_shared[column]->shares[s]->counts;
         share.distinct = static_cast<std::int64_t>(counts.Size());
         SortKeyMaker maker(m_collation, m_codePage);
+        LazySortKey sortKey(maker);
         const TextDecoder decoder(m_codePage);
-        std::string sortKey, text;
+        std::string text;
         // Only the first groups wanted are kept, in a heap whose top is the
         // last of them.
         const bool bounded = wanted < counts.Size();
@@ -632,15 +682,16 @@ void ProfileJob::MergeShare(std::size_t column, std::size_t s, MergedShare& shar
         std::vector<std::pair<double, std::int64_t>> numbers;
         counts.ForEach([&](const ValueCounts::Entry& entry) {
             const CellValue value = ValueOfKey(entry.key, entry.shown);
-            share.extremes.Add(value, entry.key, entry.shown, maker, sortKey, decoder, text);
+            sortKey.Reset(value);
+            share.extremes.Add(value, entry.key, entry.shown, sortKey, decoder, text);
             if (!bounded) {
-                groups.emplace_back(sortKey, entry.key, entry.shown, entry.count);
+                groups.emplace_back(sortKey.Whole(), entry.key, entry.shown, entry.count);
             } else if (groups.size() < wanted) {
-                groups.emplace_back(sortKey, entry.key, entry.shown, entry.count);
+                groups.emplace_back(sortKey.Whole(), entry.key, entry.shown, entry.count);
                 std::push_heap(groups.begin(), groups.end(), ComesFirst);
             } else if (wanted && ComesBefore(entry.count, sortKey, groups.front())) {
                 std::pop_heap(groups.begin(), groups.end(), ComesFirst);
-                groups.back() = Group(sortKey, entry.key, entry.shown, entry.count);
+                groups.back() = Group(sortKey.Whole(), entry.key, entry.shown, entry.count);
                 std::push_heap(groups.begin(), groups.end(), ComesFirst);
             }
             if (IsNumberKind(value.kind)) {

@@ -51,6 +51,28 @@ std::uint64_t DateKey(const CellValue& value) {
 
 }  // namespace
 
+std::string_view SortKeyMaker::OrderedText(const CellValue& value) {
+    m_text.clear();
+    m_decoder.AppendUtf8(value.text, m_text);
+    return FirstCharacters(Trimmed(m_text), kOrderedCharacters);
+}
+
+void SortKeyMaker::AppendStart(const CellValue& value, std::size_t bytes, std::string& out) {
+    const std::size_t start = out.size();
+    if (value.kind == CellValue::Kind::Text && bytes > 1) {
+        const std::string_view text = OrderedText(value);
+        if (!text.empty()) {
+            out += kSortValue;
+            m_collation.AppendSortKeyStart(text, bytes - 1, out);
+            return;
+        }
+    }
+    Append(value, out);
+    if (out.size() > start + bytes) {
+        out.resize(start + bytes);
+    }
+}
+
 void SortKeyMaker::Append(const CellValue& value, std::string& out) {
     const std::size_t start = out.size();
     out += kSortValue;
@@ -58,13 +80,11 @@ void SortKeyMaker::Append(const CellValue& value, std::string& out) {
         case CellValue::Kind::Null: out[start] = kSortBlank; break;
         case CellValue::Kind::Unreadable: out[start] = kSortUnreadable; break;
         case CellValue::Kind::Text: {
-            m_text.clear();
-            m_decoder.AppendUtf8(value.text, m_text);
-            const std::string_view text = Trimmed(m_text);
+            const std::string_view text = OrderedText(value);
             if (text.empty()) {
                 out[start] = kSortBlank;
             } else {
-                m_collation.AppendSortKey(FirstCharacters(text, kOrderedCharacters), out);
+                m_collation.AppendSortKey(text, out);
             }
             break;
         }

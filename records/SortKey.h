@@ -28,9 +28,16 @@ public:
         : m_collation(collation), m_decoder(codePage) {}
 
     void Append(const CellValue& value, std::string& out);
+    // The first bytes of that key (all of it when it is shorter), made far
+    // faster for texts.
+    void AppendStart(const CellValue& value, std::size_t bytes, std::string& out);
     void AppendUnreadable(std::string& out) { out += kSortUnreadable; }
 
 private:
+    // The text a text value is ordered by: decoded, without the white space
+    // at either end, its first thousand characters; empty for a blank.
+    std::string_view OrderedText(const CellValue& value);
+
     const TextCollation& m_collation;
     TextDecoder m_decoder;
     std::string m_text;
