@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -29,9 +28,9 @@ bool IsNumberKind(CellValue::Kind kind) {
            kind == CellValue::Kind::Currency || kind == CellValue::Kind::Double;
 }
 
+// A Number's double is the decoder's (and ValueOfKey's) of its text.
 double NumberOf(const CellValue& value) {
     switch (value.kind) {
-        case CellValue::Kind::Number: return std::strtod(value.text.c_str(), nullptr);
         case CellValue::Kind::Integer: return static_cast<double>(value.integer);
         case CellValue::Kind::Currency: return static_cast<double>(value.integer) / 10000.0;
         default: return value.number;

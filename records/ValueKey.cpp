@@ -1,5 +1,7 @@
 #include "ValueKey.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 #include "NumberKey.h"
@@ -145,8 +147,13 @@ CellValue ValueOfKey(std::string_view key, std::string_view shown) {
             const char form = shown[0];
             shown.remove_prefix(1);
             if (form == 'n') {
+                // With its double, as the decoder gives it.
                 value.kind = CellValue::Kind::Number;
                 value.text = shown;
+                if (std::from_chars(shown.data(), shown.data() + shown.size(), value.number).ec !=
+                    std::errc()) {
+                    value.number = std::strtod(value.text.c_str(), nullptr);
+                }
             } else if (form == 'd') {
                 value.kind = CellValue::Kind::Double;
                 value.number = ReadBytes<double>(shown);
