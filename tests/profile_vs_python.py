@@ -21,9 +21,9 @@ import tempfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-spec = importlib.util.spec_from_file_location("make_table", HERE.parent / "tools" / "make-table.py")
-make_table = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(make_table)
+found = importlib.util.spec_from_file_location("make_table", HERE.parent / "tools" / "make-table.py")
+make_table = importlib.util.module_from_spec(found)
+found.loader.exec_module(make_table)
 
 CLI = sys.argv[1]
 failures = []
