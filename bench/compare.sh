@@ -93,6 +93,11 @@ row xlsx "'$cli' export xlsx '$sheet_table' '$work/out/t.xlsx'"
 row records "'$cli' records '$table' >/dev/null"
 row recordscsv "'$cli' records --format csv '$table' >/dev/null"
 row check "'$cli' check '$table' >/dev/null"
+# Every column's profile; the frequency tables of CITY (15 values) and of ID
+# (a million distinct values, every one written).
+row profile "'$cli' profile '$table' >/dev/null"
+row valuescity "'$cli' values '$table' CITY >/dev/null"
+row valuesid "'$cli' values '$table' ID >/dev/null"
 # Every record passes the filter (births from 1950 on), so all of them are
 # filtered and written: what the browse window's Save writes, beside dbfread
 # writing the same rows with Python's csv module.
@@ -163,6 +168,11 @@ line "tabulon-cli export xlsx ($sheet_records records)" xlsx
 line "tabulon-cli records" records
 line "tabulon-cli records --format csv" recordscsv
 line "tabulon-cli check" check "$(times_of check recordscsv "records --format csv")"
+line "tabulon-cli profile (every column)" profile "$(times_of profile recordscsv "records --format csv")"
+line "tabulon-cli values CITY (15 values)" valuescity \
+  "$(times_of valuescity recordscsv "records --format csv")"
+line "tabulon-cli values ID (1,000,000 values)" valuesid \
+  "$(times_of valuesid recordscsv "records --format csv")"
 line "tabulon-cli records --where, csv" where "$(times_of dbfwhere where "records --where")"
 line "pgdbf TABLE > FILE (SQL dump)" pgdbf "$(times_of pgdbf csv "tabulon's CSV")"
 line "tabulon-cli export sqlite" sqlite "$(times_of sqlite sqliteimport "records | sqlite3 .import")"

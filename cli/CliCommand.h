@@ -47,6 +47,14 @@ struct CliOptions {
     std::optional<std::string> connect;
     // sql --table NAME=PATH: tables named as given, not after their files.
     std::vector<std::pair<std::string, std::string>> tables;
+    // profile: the one column profiled (every one by default); profile and
+    // values: how many of the most frequent values are shown, and the
+    // megabytes the exact counts may take.
+    std::optional<std::string> column;
+    std::optional<std::int64_t> top;
+    std::optional<std::int64_t> budget;
+    // records --columns: the fields written, in this order.
+    std::vector<std::string> columns;
 };
 
 // What the command line asked for, once parsed.

@@ -1,6 +1,7 @@
 #include "CheckCommand.h"
 #include "CliCommand.h"
 #include "ExportCommand.h"
+#include "ProfileCommand.h"
 #include "RecordsCommand.h"
 #include "SqlCommand.h"
 #include "table/LoadTableLayout.h"
@@ -83,6 +84,12 @@ const std::vector<CliCommand>& CliCommands() {
         {"records", "TABLE",
          "every record of a table of any xBase layout, typed, as JSON lines or CSV", 1, false,
          RunRecords, CheckRecordsOperands},
+        {"profile", "TABLE",
+         "each column's blanks, distinct values, range, figures and commonest values", 1, false,
+         RunProfile, CheckProfileOperands},
+        {"values", "TABLE COLUMN",
+         "a column's distinct values with their counts and shares, most frequent first", 2, false,
+         RunValues, CheckProfileOperands},
         {"check", "TABLE", "what is wrong with a table of any xBase layout, one finding a line", 1,
          false, RunCheck},
         // export sqlite and pgsql take more tables, and --connect in place of OUT.

@@ -24,4 +24,20 @@ std::string TableFailureReason(TableError error, const std::string& path, int op
     return message;
 }
 
+std::optional<Table> OpenCommandTable(const std::string& path, Reporter& reporter) {
+    errno = 0;
+    Result<Table> opened = Table::Open(path);
+    if (!opened) {
+        const int openErrno = errno;
+        reporter.ShowMessage(
+            CommandFailure(path, TableFailureReason(opened.Error(), path, openErrno)));
+        return std::nullopt;
+    }
+    if (opened->Structure().hasMemoFields && !opened->Memo()) {
+        reporter.ShowMessage("The memo file of " + path +
+                             " is missing: its memo values are shown as unreadable.");
+    }
+    return std::move(*opened);
+}
+
 }  // namespace tabulon

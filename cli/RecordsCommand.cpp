@@ -1,11 +1,11 @@
 #include "RecordsCommand.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <memory>
 
 #include "CommandFailure.h"
+#include "FieldNames.h"
 #include "TextsCodePage.h"
 #include "RecordPieces.h"
 #include "StandardOutput.h"
@@ -13,7 +13,6 @@
 #include "records/ListedRecordReader.h"
 #include "records/RowFilter.h"
 #include "records/RowsController.h"
-#include "records/TextFolding.h"
 #include "table/Table.h"
 
 namespace tabulon {
@@ -31,29 +30,8 @@ struct RecordQuery {
     std::optional<records::RowFilter> filter;
     const Column* sortColumn = nullptr;
     bool ascending = true;
+    std::vector<const Column*> columns;  // written, in this order
 };
-
-// The shown field whose name, decoded, is name in any letter case.
-const Column* FieldNamed(const Table& table, const TextDecoder& decoder, const std::string& name) {
-    const std::string wanted = records::FoldForMatching(name, false);
-    for (const Column& column : table.Columns()) {
-        if (!column.hidden &&
-            records::FoldForMatching(decoder.ToUtf8(column.name), false) == wanted) {
-            return &column;
-        }
-    }
-    return nullptr;
-}
-
-std::string NoSuchField(const Table& table, const TextDecoder& decoder, const std::string& name) {
-    std::string fields;
-    for (const Column& column : table.Columns()) {
-        if (!column.hidden) {
-            fields += (fields.empty() ? "" : ", ") + decoder.ToUtf8(column.name);
-        }
-    }
-    return "the table has no field " + name + " (its fields: " + fields + ")";
-}
 
 // The query the options ask of the table; none when it cannot be asked of
 // this table, and why then says why.
@@ -61,6 +39,21 @@ std::optional<RecordQuery> ResolveQuery(const CliOptions& options, const Table& 
                                         const CodePageInfo& codePage, std::string& why) {
     const TextDecoder decoder(codePage);
     RecordQuery query;
+    for (const std::string& name : options.columns) {
+        const Column* column = FieldNamed(table, decoder, name);
+        if (!column) {
+            why = "--columns " + name + ": " + NoSuchField(table, decoder, name);
+            return std::nullopt;
+        }
+        query.columns.push_back(column);
+    }
+    if (options.columns.empty()) {
+        for (const Column& column : table.Columns()) {
+            if (!column.hidden) {
+                query.columns.push_back(&column);
+            }
+        }
+    }
     std::vector<records::Condition> conditions;
     for (const WhereOption& where : options.where) {
         const Column* column = FieldNamed(table, decoder, where.field);
@@ -68,7 +61,7 @@ std::optional<RecordQuery> ResolveQuery(const CliOptions& options, const Table& 
             why = "--where " + where.field + ": " + NoSuchField(table, decoder, where.field);
             return std::nullopt;
         }
-        conditions.push_back({column, where.kind, where.value, false});
+        conditions.push_back({column, where.kind, where.value, false, where.members});
     }
     if (!conditions.empty() || options.noDeleted) {
         std::string refused;
@@ -98,17 +91,13 @@ std::optional<RecordQuery> ResolveQuery(const CliOptions& options, const Table& 
 }
 
 bool AsksQuery(const CliOptions& options) {
-    return !options.where.empty() || options.fieldSort || options.noDeleted;
+    return !options.where.empty() || options.fieldSort || options.noDeleted ||
+           !options.columns.empty();
 }
 
 }  // namespace
 
 std::optional<std::string> CheckRecordsOperands(const Invocation& invocation) {
-    // Records are written as they are read, in chunks made on several
-    // threads; an aligned table would hold rows back to measure them.
-    if (invocation.options.format == "table") {
-        return "records --format takes jsonl or csv";
-    }
     if (!AsksQuery(invocation.options)) {
         return std::nullopt;
     }
@@ -124,20 +113,12 @@ std::optional<std::string> CheckRecordsOperands(const Invocation& invocation) {
 
 bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
     const std::string& path = invocation.operands.back();
-    errno = 0;
-    Result<Table> opened = Table::Open(path);
+    std::optional<Table> opened = OpenCommandTable(path, reporter);
     if (!opened) {
-        const int openErrno = errno;
-        reporter.ShowMessage(
-            CommandFailure(path, TableFailureReason(opened.Error(), path, openErrno)));
         return false;
     }
     const auto shared = std::make_shared<const Table>(std::move(*opened));
     const Table& table = *shared;
-    if (table.Structure().hasMemoFields && !table.Memo()) {
-        reporter.ShowMessage("The memo file of " + path +
-                             " is missing: its memo values are shown as unreadable.");
-    }
     const CodePageInfo& codePage = TextsCodePage(invocation.options, table, &reporter);
     std::string why;
     std::optional<RecordQuery> query = ResolveQuery(invocation.options, table, codePage, why);
@@ -149,12 +130,7 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
     const writers::RowFormat format =
         writers::NamedRowFormat(invocation.options.format.value_or("jsonl"))->format;
     const writers::RecordRows rows(format, decoder);
-    std::vector<const Column*> columns;
-    for (const Column& column : table.Columns()) {
-        if (!column.hidden) {
-            columns.push_back(&column);
-        }
-    }
+    const std::vector<const Column*>& columns = query->columns;
     StandardOutput output;
     std::string out;
     rows.AppendHeading(out, columns);
@@ -175,14 +151,21 @@ bool RunRecords(const Invocation& invocation, Grid&, Reporter& reporter) {
 
     if (query->sortColumn) {
         // The window's order: the matches sorted, then the rows asked for.
-        records::RowsController controller(shared, columns, codePage);
+        // The window's columns, which its sort counts in.
+        std::vector<const Column*> shown;
+        for (const Column& column : table.Columns()) {
+            if (!column.hidden) {
+                shown.push_back(&column);
+            }
+        }
+        records::RowsController controller(shared, shown, codePage);
         records::RowsChange change;
         if (query->filter) {
             change = controller.Filter(std::move(query->filter));
         }
         const records::SortOrder order{
             static_cast<std::size_t>(
-                std::find(columns.begin(), columns.end(), query->sortColumn) - columns.begin()),
+                std::find(shown.begin(), shown.end(), query->sortColumn) - shown.begin()),
             query->ascending};
         records::RowsChange sorting = controller.SortBy(order);
         if (!change.job) {

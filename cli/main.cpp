@@ -58,9 +58,21 @@ void PrintUsage(std::FILE* out) {
         "  --where FIELD OP VALUE   records: only records whose FIELD holds VALUE as OP\n"
         "                           asks: contains, equals or starts (texts, in any\n"
         "                           letter case of any script), or =, < or > (number\n"
-        "                           fields: a decimal number; date fields: YYYY-MM-DD);\n"
-        "                           may be repeated, and every one must hold\n"
-        "  --no-deleted             records: leave out the deleted records\n"
+        "                           fields: a decimal number; date fields: YYYY-MM-DD),\n"
+        "                           or in or not-in a JSON array of values as records\n"
+        "                           writes them, null for blanks (exact, letter case\n"
+        "                           counting); may be repeated, and every one must hold\n"
+        "  --no-deleted             records, profile, values: leave out the deleted\n"
+        "                           records\n"
+        "  --columns NAME,...       records: write these fields only, in this order\n"
+        "  --column NAME            profile: profile this field only\n"
+        "  --top N                  profile: the N most frequent values of each column\n"
+        "                           (10 unless given); values: the N most frequent\n"
+        "                           only\n"
+        "  --budget MB              profile, values: the memory the exact counts may\n"
+        "                           take (256 unless given); past it the distinct\n"
+        "                           values, the counts of the most frequent and the\n"
+        "                           quartiles are estimated, and marked so\n"
         "  --with-deleted           sql, export sqlite|pgsql: keep the deleted records,\n"
         "                           which are left out otherwise, each table with a\n"
         "                           column _deleted (1 for a deleted record, else 0;\n"
@@ -85,13 +97,18 @@ void PrintUsage(std::FILE* out) {
         "                           exports into databases) instead\n"
         "                           of the one the table names: Windows-1252, CP850,\n"
         "                           UTF-8, ...\n"
-        "                           records, sql: auto takes the one the texts tell\n"
-        "                           where the table names none\n"        "  --from N, --count K      records: the rows of the output to print, from\n"
+        "                           records, sql, profile, values, exports into\n"
+        "                           databases: auto takes the one the texts tell\n"
+        "                           where the table names none\n"
+        "  --from N, --count K      records: the rows of the output to print, from\n"
         "                           row N (counting from 0), K of them, after\n"
         "                           --where and --sort\n"
         "  --format FORM            records: jsonl (JSON lines, the default) or csv;\n"
         "                           sql: table (aligned columns, the default), csv\n"
         "                           or jsonl\n"
+        "  --format table|json      profile: a table to read (the default) or JSON\n"
+        "  --format table|csv|jsonl values: a table to read (the default), CSV or\n"
+        "                           JSON lines\n"
         "  --version                show the version\n"
         "  --help                   show this text\n",
         out);
@@ -189,7 +206,20 @@ int main(int argc, char** argv) {
                                               ">, not ") +
                                   argv[i + 2]);
             }
-            options.where.push_back({argv[i + 1], *kind, argv[i + 3]});
+            tabulon::WhereOption where{argv[i + 1], *kind, argv[i + 3], {}};
+            if (*kind == tabulon::records::MatchKind::In ||
+                *kind == tabulon::records::MatchKind::NotIn) {
+                std::optional<std::vector<tabulon::records::Member>> members =
+                    tabulon::ParseMembers(argv[i + 3]);
+                if (!members) {
+                    return UsageError(std::string("--where ") + argv[i + 2] +
+                                      " takes a JSON array of strings, numbers, true, false "
+                                      "and null, not " +
+                                      argv[i + 3]);
+                }
+                where.members = std::move(*members);
+            }
+            options.where.push_back(std::move(where));
             i += 3;
         } else if (argument == "--no-deleted") {
             options.noDeleted = true;
@@ -235,10 +265,36 @@ int main(int argc, char** argv) {
             }
             (from ? options.from : options.count) = number;
         } else if (OptionValue(argument, "--format", i, argc, argv, value)) {
-            if (!value || !tabulon::writers::NamedRowFormat(*value)) {
-                return UsageError("--format takes table, csv or jsonl");
+            if (!value) {
+                return UsageError("--format needs a form");
             }
             options.format = value;
+        } else if (OptionValue(argument, "--column", i, argc, argv, value)) {
+            if (!value) {
+                return UsageError("--column needs a field name");
+            }
+            options.column = value;
+        } else if (OptionValue(argument, "--columns", i, argc, argv, value)) {
+            if (!value || value->empty()) {
+                return UsageError("--columns needs NAME,...");
+            }
+            for (std::size_t start = 0;;) {
+                const std::size_t comma = value->find(',', start);
+                options.columns.push_back(value->substr(start, comma - start));
+                if (comma == std::string::npos) {
+                    break;
+                }
+                start = comma + 1;
+            }
+        } else if (OptionValue(argument, "--top", i, argc, argv, value) ||
+                   OptionValue(argument, "--budget", i, argc, argv, value)) {
+            const bool top = argument.rfind("--top", 0) == 0;
+            const std::optional<std::int64_t> number = value ? ParseCount(*value) : std::nullopt;
+            if (!number || (!top && (*number == 0 || *number > (std::int64_t{1} << 40)))) {
+                return UsageError(top ? "--top takes a number, 0 or more"
+                                      : "--budget takes a number of megabytes, 1 or more");
+            }
+            (top ? options.top : options.budget) = number;
         } else {
             return UsageError("unknown option " + argument);
         }
@@ -266,12 +322,45 @@ int main(int argc, char** argv) {
     const bool databaseExport =
         invocation.command == "export" && !invocation.operands.empty() &&
         (invocation.operands.front() == "sqlite" || invocation.operands.front() == "pgsql");
-    if (options.guessEncoding && !records && invocation.command != "sql" && !databaseExport) {
-        return UsageError(
-            "--encoding auto guesses the code page for records, sql and the database exports");
+    const bool guesses = records || invocation.command == "sql" || invocation.command == "profile" ||
+                         invocation.command == "values" || databaseExport;
+    if (options.guessEncoding && !guesses) {
+        return UsageError("--encoding auto guesses the code page for records, sql, profile, "
+                          "values and the database exports");
     }
-    if (options.format && !records && invocation.command != "sql") {
-        return UsageError("--format chooses what records and sql print");
+    const bool profiles = invocation.command == "profile" || invocation.command == "values";
+    if (options.format) {
+        const std::string& form = *options.format;
+        if (records) {
+            // Records are written as they are read, in chunks made on several
+            // threads; an aligned table would hold rows back to measure them.
+            if (form != "jsonl" && form != "csv") {
+                return UsageError("records --format takes jsonl or csv");
+            }
+        } else if (invocation.command == "sql") {
+            if (!tabulon::writers::NamedRowFormat(form)) {
+                return UsageError("--format takes table, csv or jsonl");
+            }
+        } else if (invocation.command == "profile") {
+            if (form != "table" && form != "json") {
+                return UsageError("--format takes table or json for profile");
+            }
+        } else if (invocation.command == "values") {
+            if (form != "table" && form != "csv" && form != "jsonl") {
+                return UsageError("--format takes table, csv or jsonl for values");
+            }
+        } else {
+            return UsageError("--format chooses what records, sql, profile and values print");
+        }
+    }
+    if ((options.top || options.budget) && !profiles) {
+        return UsageError("--top and --budget are profile's and values'");
+    }
+    if (options.column && invocation.command != "profile") {
+        return UsageError("--column chooses the column profile profiles");
+    }
+    if (!options.columns.empty() && !records) {
+        return UsageError("--columns chooses the columns records writes");
     }
     if (options.schema && invocation.command != "sql") {
         return UsageError("--schema without a NAME is sql's");
@@ -284,7 +373,7 @@ int main(int argc, char** argv) {
         invocation.command != "export") {
         return UsageError("--replace-tables and --connect are export pgsql's");
     }
-    if ((!options.where.empty() || options.noDeleted) && !records) {
+    if ((!options.where.empty() && !records) || (options.noDeleted && !records && !profiles)) {
         return UsageError("--where and --no-deleted choose the records that records prints");
     }
     if (sortValue && records) {
@@ -310,8 +399,10 @@ int main(int argc, char** argv) {
     // Every command but export prints to standard output, which the shell may
     // have opened onto the table's own files.
     if (invocation.command != "export") {
-        if (const std::optional<std::string> refused =
-                tabulon::OutputOntoTable(invocation.operands.back())) {
+        // values names its table first, as the others name it last.
+        const std::string& table = invocation.command == "values" ? invocation.operands.front()
+                                                                  : invocation.operands.back();
+        if (const std::optional<std::string> refused = tabulon::OutputOntoTable(table)) {
             reporter.ShowMessage(*refused);
             return kExitFailed;
         }

@@ -216,13 +216,14 @@ bool RecordRows::AppendRow(std::string& out, std::int64_t recordNumber, bool del
     return true;
 }
 
-void RecordRows::AppendJsonValue(std::string& out, const CellValue& value) const {
+void AppendJsonValue(std::string& out, const CellValue& value, const TextDecoder& decoder,
+                     std::string& text) {
     switch (value.kind) {
         case CellValue::Kind::Null: out += "null"; return;
         case CellValue::Kind::Logical: out += value.logical ? "true" : "false"; return;
         case CellValue::Kind::Number:
         case CellValue::Kind::Integer:
-        case CellValue::Kind::Currency: AppendValueText(out, value, m_decoder); return;
+        case CellValue::Kind::Currency: AppendValueText(out, value, decoder); return;
         case CellValue::Kind::Double:
             if (std::isfinite(value.number)) {
                 AppendDoubleText(out, value.number);
@@ -237,9 +238,9 @@ void RecordRows::AppendJsonValue(std::string& out, const CellValue& value) const
             return;
         case CellValue::Kind::Unreadable:
             out += "{\"unreadable\":";
-            m_text.clear();
-            m_decoder.AppendUtf8(value.text, m_text);
-            AppendJsonString(out, m_text);
+            text.clear();
+            decoder.AppendUtf8(value.text, text);
+            AppendJsonString(out, text);
             out += '}';
             return;
         case CellValue::Kind::Text:
@@ -247,9 +248,13 @@ void RecordRows::AppendJsonValue(std::string& out, const CellValue& value) const
         case CellValue::Kind::DateTime: break;
     }
     // Texts, dates, date-times and the doubles that are not finite are strings.
-    m_text.clear();
-    AppendValueText(m_text, value, m_decoder);
-    AppendJsonString(out, m_text);
+    text.clear();
+    AppendValueText(text, value, decoder);
+    AppendJsonString(out, text);
+}
+
+void RecordRows::AppendJsonValue(std::string& out, const CellValue& value) const {
+    writers::AppendJsonValue(out, value, m_decoder, m_text);
 }
 
 }  // namespace tabulon::writers

@@ -70,6 +70,10 @@ private:
     std::vector<CellValue> m_values;
 };
 
+// A value in the JSON form of records' rows; text is storage kept between
+// calls.
+void AppendJsonValue(std::string& out, const CellValue& value, const TextDecoder& decoder,
+                     std::string& text);
 // text (UTF-8) as a JSON string, quotes included.
 void AppendJsonString(std::string& out, std::string_view text);
 // text as one item of a CSV row, quoted where it needs to be.

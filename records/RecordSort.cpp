@@ -7,8 +7,7 @@
 #include <numeric>
 #include <string_view>
 
-#include "NumberKey.h"
-#include "table/CalendarDate.h"
+#include "SortKey.h"
 #include "table/RecordScan.h"
 
 namespace tabulon::records {
@@ -16,105 +15,6 @@ namespace tabulon::records {
 namespace {
 
 constexpr std::int64_t kProgressInterval = 1 << 16;
-
-// Texts are ordered by their first thousand characters: enough for any text
-// a person compares by eye, and a memo of megabytes still makes a small key.
-constexpr std::size_t kOrderedCharacters = 1000;
-
-// The first byte of a key: the classes in the order they come in either
-// direction. Values of a class after the first two keep their file order.
-enum KeyClass : char {
-    kValue,       // ordered by the rest of the key
-    kBinary,      // ordered by their length, as the cells show it
-    kBlank,       // nulls and blank texts
-    kUnreadable,  // not readable as their type
-};
-
-void AppendBigEndian(std::uint64_t value, int bytes, std::string& out) {
-    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
-        out += static_cast<char>((value >> shift) & 0xFF);
-    }
-}
-
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsWhiteSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    while (!text.empty() && IsWhiteSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    return text;
-}
-
-// The UTF-8 text up to its count-th character.
-std::string_view FirstCharacters(std::string_view utf8, std::size_t count) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const bool starts = (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
-        if (starts && characters++ == count) {
-            return utf8.substr(0, i);
-        }
-    }
-    return utf8;
-}
-
-std::uint64_t DateKey(const CellValue& value) {
-    return static_cast<std::uint64_t>(DateNumber(value.year, value.month, value.day));
-}
-
-// The key of a value: its class, then bytes whose order is the values'.
-class KeyMaker {
-public:
-    KeyMaker(const TextCollation& collation, const CodePageInfo& codePage)
-        : m_collation(collation), m_decoder(codePage) {}
-
-    void Append(const CellValue& value, std::string& out) {
-        const std::size_t start = out.size();
-        out += kValue;
-        switch (value.kind) {
-            case CellValue::Kind::Null: out[start] = kBlank; break;
-            case CellValue::Kind::Unreadable: out[start] = kUnreadable; break;
-            case CellValue::Kind::Text: {
-                m_text.clear();
-                m_decoder.AppendUtf8(value.text, m_text);
-                const std::string_view text = Trimmed(m_text);
-                if (text.empty()) {
-                    out[start] = kBlank;
-                } else {
-                    m_collation.AppendSortKey(FirstCharacters(text, kOrderedCharacters), out);
-                }
-                break;
-            }
-            case CellValue::Kind::Number:
-            case CellValue::Kind::Integer:
-            case CellValue::Kind::Currency:
-            case CellValue::Kind::Double: AppendNumberKey(value, out); break;
-            case CellValue::Kind::Date: AppendBigEndian(DateKey(value), 4, out); break;
-            case CellValue::Kind::DateTime:
-                // Milliseconds of a day stay below 10^8.
-                AppendBigEndian(
-                    DateKey(value) * 100'000'000 + static_cast<std::uint64_t>(value.milliseconds),
-                    8, out);
-                break;
-            case CellValue::Kind::Logical: out += value.logical ? '\1' : '\0'; break;
-            case CellValue::Kind::Binary:
-                out[start] = kBinary;
-                AppendBigEndian(value.text.size(), 8, out);
-                break;
-        }
-    }
-
-    void AppendUnreadable(std::string& out) { out += kUnreadable; }
-
-private:
-    const TextCollation& m_collation;
-    TextDecoder m_decoder;
-    std::string m_text;
-};
 
 // Every key, one after the other, each ending where ends says.
 struct Keys {
@@ -184,7 +84,7 @@ SortedRecords SortOrStop(const Table& table, const Column& column, bool ascendin
 
     Keys keys;
     keys.ends.reserve(count);
-    KeyMaker maker(collation, codePage);
+    SortKeyMaker maker(collation, codePage);
     const DecodeContext context = table.Decoding();
     const std::int64_t first = count ? recordOf(0) : 0;
     const std::int64_t end = count ? std::int64_t{recordOf(count - 1)} + 1 : 0;
@@ -217,7 +117,7 @@ SortedRecords SortOrStop(const Table& table, const Column& column, bool ascendin
         if (keyA[0] != keyB[0]) {
             return keyA[0] < keyB[0];
         }
-        if (keyA[0] == kValue || keyA[0] == kBinary) {
+        if (keyA[0] == kSortValue || keyA[0] == kSortBinary) {
             const int comparison = keyA.substr(1).compare(keyB.substr(1));
             if (comparison != 0) {
                 return ascending ? comparison < 0 : comparison > 0;

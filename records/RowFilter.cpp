@@ -1,9 +1,12 @@
 #include "RowFilter.h"
 
 #include <cmath>
+#include <unordered_set>
 
+#include "ColumnKinds.h"
 #include "NumberKey.h"
 #include "TextFolding.h"
+#include "ValueKey.h"
 #include "table/CalendarDate.h"
 #include "table/ValueText.h"
 
@@ -16,23 +19,8 @@ bool IsTextKind(MatchKind kind) {
            kind == MatchKind::StartsWith;
 }
 
-bool IsDateColumn(const Column& column) {
-    return column.type == 'D' || column.type == 'T' || column.type == '@';
-}
-
-// B is a double only in Visual FoxPro, eight bytes long; elsewhere it is a
-// memo's ten-digit block number.
-bool IsNumberColumn(const Column& column) {
-    switch (column.type) {
-        case 'N':
-        case 'F':
-        case 'I':
-        case '+':
-        case 'Y':
-        case 'O': return true;
-        case 'B': return column.length == 8;
-        default: return false;
-    }
+bool IsMembership(MatchKind kind) {
+    return kind == MatchKind::In || kind == MatchKind::NotIn;
 }
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -77,7 +65,7 @@ bool OrderHolds(MatchKind kind, int comparison) {
 }  // namespace
 
 bool KindSuitsColumn(MatchKind kind, const Column& column) {
-    return IsTextKind(kind) || IsNumberColumn(column) || IsDateColumn(column);
+    return IsTextKind(kind) || IsMembership(kind) || IsNumberColumn(column) || IsDateColumn(column);
 }
 
 struct RowFilter::Prepared {
@@ -88,6 +76,15 @@ struct RowFilter::Prepared {
     bool dates = false;     // the ordering kinds compare dates, else numbers
     std::int64_t date = 0;  // as DateNumber
     std::string numberKey;  // as AppendDecimalKey
+    // In and NotIn: the members' keys, as AppendValueKey, and whether null is one.
+    std::unordered_set<std::string> memberKeys;
+    bool nullMember = false;
+
+    bool MembershipHolds(const CellValue& value) const {
+        std::string key;
+        const bool member = AppendValueKey(value, key) ? memberKeys.count(key) != 0 : nullMember;
+        return member == (kind == MatchKind::In);
+    }
 
     bool TextHolds(const CellValue& value, const TextDecoder& decoder) const {
         std::string text;
@@ -149,6 +146,51 @@ std::optional<RowFilter> RowFilter::Make(const Table& table, std::vector<Conditi
             filter.m_conditions.push_back(std::move(prepared));
             continue;
         }
+        if (IsMembership(condition.kind)) {
+            if (!condition.column) {
+                return refuse("in and not-in match the values of one column.");
+            }
+            for (const Member& member : condition.members) {
+                CellValue value;
+                switch (member.kind) {
+                    case Member::Kind::Null: break;
+                    case Member::Kind::Logical:
+                        value.kind = CellValue::Kind::Logical;
+                        value.logical = member.logical;
+                        break;
+                    case Member::Kind::Number:
+                        value.kind = CellValue::Kind::Number;
+                        value.text = member.text;
+                        if (std::string key; !AppendDecimalKey(member.text, key)) {
+                            return refuse("\"" + member.text + "\" is not a decimal number.");
+                        }
+                        break;
+                    case Member::Kind::Text: {
+                        // A text stands for itself, and for the date or date-time it names.
+                        if (std::string date; AppendDateKey(member.text, date) ||
+                                              AppendDateTimeKey(member.text, date)) {
+                            prepared.memberKeys.insert(std::move(date));
+                        }
+                        std::optional<std::string> encoded = EncodeFromUtf8(member.text, codePage);
+                        if (!encoded) {
+                            // The code page cannot hold it, so no value of the table is it.
+                            continue;
+                        }
+                        value.kind = CellValue::Kind::Text;
+                        value.text = std::move(*encoded);
+                        break;
+                    }
+                }
+                std::string key;
+                if (AppendValueKey(value, key)) {
+                    prepared.memberKeys.insert(std::move(key));
+                } else {
+                    prepared.nullMember = true;
+                }
+            }
+            filter.m_conditions.push_back(std::move(prepared));
+            continue;
+        }
         if (!condition.column) {
             return refuse("=, < and > compare the values of one number or date column.");
         }
@@ -182,8 +224,10 @@ bool RowFilter::Matches(std::string_view record) const {
     for (const Prepared& condition : m_conditions) {
         if (condition.column) {
             const CellValue value = DecodeField(*condition.column, record, m_context);
-            if (!(IsTextKind(condition.kind) ? condition.TextHolds(value, *m_decoder)
-                                             : condition.OrderingHolds(value))) {
+            const bool holds = IsTextKind(condition.kind)    ? condition.TextHolds(value, *m_decoder)
+                               : IsMembership(condition.kind) ? condition.MembershipHolds(value)
+                                                              : condition.OrderingHolds(value);
+            if (!holds) {
                 return false;
             }
             continue;

@@ -20,6 +20,19 @@ enum class MatchKind {
     Equal,       // number and date fields: the same number or date
     Less,        // ... before the value
     Greater,     // ... after it
+    In,          // the field's value is one of the members, as the frequency table groups them
+    NotIn,       // ... none of them
+};
+
+// A member of an in or not-in condition, as JSON gives it: a text (which also
+// stands for a date as YYYY-MM-DD and a date-time as YYYY-MM-DDTHH:MM:SS), a
+// number (its decimal text), a logical, or null, which stands for blanks and
+// nulls. A member matches only values of its own type.
+struct Member {
+    enum class Kind { Null, Text, Number, Logical };
+    Kind kind = Kind::Null;
+    std::string text;  // UTF-8 text or a decimal number
+    bool logical = false;
 };
 
 // One condition: a field (or every shown field, for the text kinds) and a
@@ -32,9 +45,10 @@ struct Condition {
     MatchKind kind = MatchKind::Contains;
     std::string value;
     bool ignoreAccents = false;
+    std::vector<Member> members{};  // In and NotIn
 };
 
-// Whether a kind can be asked of a column: the text kinds of any, the
+// Whether a kind can be asked of a column: the text kinds, In and NotIn of any, the
 // ordering kinds of number (N, F, I, +, Y, B and O doubles) and date (D, T, @)
 // columns only. B counts as a number column when it is eight bytes long, as
 // Visual FoxPro's doubles are (other programs' B is a ten-digit memo block

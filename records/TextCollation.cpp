@@ -1,6 +1,7 @@
 #include "TextCollation.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uiter.h>
 #include <unicode/ustring.h>
 
 #include <cstdlib>
@@ -55,8 +56,12 @@ std::string TextCollation::SortKey(std::string_view utf8) const {
 }
 
 void TextCollation::AppendSortKey(std::string_view utf8, std::string& out) const {
-    // UTF-16 never takes more units than UTF-8 takes bytes.
-    std::vector<UChar> text(utf8.size());
+    // UTF-16 never takes more units than UTF-8 takes bytes. The storage is
+    // the thread's, kept from key to key: keys are made by the million.
+    thread_local std::vector<UChar> text;
+    if (text.size() < utf8.size()) {
+        text.resize(utf8.size());
+    }
     std::int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8WithSub(text.data(), static_cast<std::int32_t>(text.size()), &length, utf8.data(),
@@ -80,6 +85,31 @@ void TextCollation::AppendSortKey(std::string_view utf8, std::string& out) const
             return;
         }
         room = static_cast<std::size_t>(needed);
+    }
+}
+
+void TextCollation::AppendSortKeyStart(std::string_view utf8, std::size_t bytes,
+                                       std::string& out) const {
+    UCharIterator text;
+    uiter_setUTF8(&text, utf8.data(), static_cast<std::int32_t>(utf8.size()));
+    std::uint32_t state[2] = {0, 0};
+    UErrorCode status = U_ZERO_ERROR;
+    const std::size_t start = out.size();
+    out.resize(start + bytes);
+    const std::int32_t made =
+        m_collator->icu ? ucol_nextSortKeyPart(m_collator->icu, &text, state,
+                                               reinterpret_cast<std::uint8_t*>(&out[start]),
+                                               static_cast<std::int32_t>(bytes), &status)
+                        : 0;
+    if (U_FAILURE(status) || !m_collator->icu) {
+        out.resize(start);
+        out.append(utf8.substr(0, bytes));
+        return;
+    }
+    out.resize(start + static_cast<std::size_t>(made));
+    // A whole key ends with its 0 byte, which AppendSortKey leaves off.
+    if (made < static_cast<std::int32_t>(bytes) && made > 0 && out.back() == '\0') {
+        out.pop_back();
     }
 }
 

@@ -23,6 +23,9 @@ public:
     std::string SortKey(std::string_view utf8) const;
     // The same key appended to out, for callers that make many keys.
     void AppendSortKey(std::string_view utf8, std::string& out) const;
+    // The first bytes of that key, or all of it when it is shorter: far
+    // cheaper to make, and enough to tell most texts apart.
+    void AppendSortKeyStart(std::string_view utf8, std::size_t bytes, std::string& out) const;
 
 private:
     struct Collator;

@@ -23,4 +23,16 @@ inline std::int64_t DateNumber(std::int64_t year, int month, int day) {
     return year * 10000 + month * 100 + day;
 }
 
+// The days from 1970-01-01 to a date (before it, below 0), so that the days
+// between two dates are told by a subtraction.
+inline std::int64_t DaysSince1970(std::int64_t year, int month, int day) {
+    // Years counted from March, so that a leap day ends its year.
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 }  // namespace tabulon

@@ -35,6 +35,10 @@ ScanPlan ScanPlan::ForMakingRows() {
     return {kRowMakingChunkBytes, makers == 1 ? 1 : makers + 1};
 }
 
+ScanPlan ScanPlan::ForCounting() {
+    return {kChunkBytes, ForMakingRows().threads};
+}
+
 std::int64_t ScanPlan::RecordsPerChunk(std::size_t recordLength) const {
     const std::size_t fit = recordLength == 0 ? 1 : chunkBytes / recordLength;
     return std::clamp<std::int64_t>(static_cast<std::int64_t>(fit), 1, kMostRecordsPerChunk);

@@ -33,6 +33,11 @@ struct ScanPlan {
     // so that the rows made from the chunks in hand stay in the cache and a
     // few megabytes whatever the table's size.
     static ScanPlan ForMakingRows();
+    // For counting every value of the records (a profile): the processor
+    // and the memory's latency are the limits, so a thread for each
+    // processor up to sixteen, and the calling thread on top; chunks of 512
+    // KiB, each handing its counts over in one go.
+    static ScanPlan ForCounting();
 
     std::int64_t RecordsPerChunk(std::size_t recordLength) const;
 };

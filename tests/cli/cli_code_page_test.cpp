@@ -97,6 +97,10 @@ TEST(CliCodePageTest, AutoReadsTheCodePageTheTextsTell) {
                       "--format", "csv"})
                   .out,
               "\xEF\xBB\xBF" "WORD\r\n" + kUtf8 + "\r\n");
+    const CliResult counted =
+        RunCli({"values", unnamed, "WORD", "--encoding", "auto", "--format", "csv"});
+    EXPECT_EQ(counted.status, 0) << counted.err;
+    EXPECT_NE(counted.out.find(kUtf8 + ",2,"), std::string::npos) << counted.out;
     const std::string named = folder.write("named.dbf", Table(0xC9, kCp866));  // names 1251
     EXPECT_EQ(RunCli({"records", "--encoding", "auto", "--format", "csv", named}).out,
               "\xEF\xBB\xBF" "deleted,WORD\r\n,hello\r\n,\xD0\x8F\xD0\xB0\xD0\x81\xD1\x9E\xD2\x90\xD0\xB2\r\n");
@@ -114,7 +118,7 @@ TEST(CliCodePageTest, AutoReadsTheCodePageTheTextsTell) {
     EXPECT_EQ(plain.err, "");
     const CliResult classic = RunCli({"--encoding", "auto", "--utf8", "data", unnamed});
     EXPECT_EQ(classic.status, 2);
-    EXPECT_EQ(classic.err.rfind("tabulon-cli: --encoding auto guesses the code page for records, sql and the database exports\n", 0), 0u);
+    EXPECT_EQ(classic.err.rfind("tabulon-cli: --encoding auto guesses the code page for records, sql, profile, values and the database exports\n", 0), 0u);
 }
 
 }  // namespace

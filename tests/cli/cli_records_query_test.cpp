@@ -2,6 +2,7 @@
 
 #include "CliRun.h"
 #include "LocaleVariables.h"
+#include "PeopleTable.h"
 #include "SparseTable.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
@@ -14,21 +15,6 @@ namespace {
 
 using namespace test;
 
-// Names in Windows-1252: Zoë, Émile, Ève.
-std::string People() {
-    return TableBuilder()
-        .field("NAME", 'C', 10)
-        .field("AMOUNT", 'N', 8, 2)
-        .field("BORN", 'D', 8)
-        .field("ACTIVE", 'L', 1)
-        .row({"Zo\xeb", "  -12.50", "20240517", "T"})
-        .row({"\xc9mile", "     3.5", "19991231", "F"})
-        .deletedRow({"adam", "     100", "20240518", "T"})
-        .row({"\xc8ve", "", "", "?"})
-        .row({"eve", "    0.25", "20240517", "F"})
-        .bytes();
-}
-
 const char kCsvHeading[] =
     "\xEF\xBB\xBF"
     "deleted,NAME,AMOUNT,BORN,ACTIVE\r\n";
@@ -40,7 +26,7 @@ const char kJsonHeading[] =
 
 TEST(CliRecordsQueryTest, WhereSortAndNoDeletedChooseAndOrderTheRows) {
     TempFolder folder;
-    const std::string table = folder.write("people.dbf", People());
+    const std::string table = folder.write("people.dbf", People().bytes());
     const LocaleVariables french("fr_FR.UTF-8");
     const struct Case {
         const char* name;
@@ -154,7 +140,7 @@ TEST(CliRecordsQueryTest, FromAndCountChooseAmongTheMatchesOfEveryChunk) {
 // same bytes into its file.
 TEST(CliRecordsQueryTest, CsvIsWhatTheBrowseWindowSaves) {
     TempFolder folder;
-    const std::string path = folder.write("people.dbf", People());
+    const std::string path = folder.write("people.dbf", People().bytes());
     const LocaleVariables french("fr_FR.UTF-8");
     const CliResult result = RunCli({"records", "--format", "csv", "--where", "AMOUNT", ">", "-20",
                                      "--sort", "NAME:desc", path});
@@ -189,7 +175,7 @@ TEST(CliRecordsQueryTest, CsvIsWhatTheBrowseWindowSaves) {
 
 TEST(CliRecordsQueryTest, FieldsOperatorsAndValuesTheTableCannotTakeAreUsageErrors) {
     TempFolder folder;
-    const std::string table = folder.write("people.dbf", People());
+    const std::string table = folder.write("people.dbf", People().bytes());
     const struct Case {
         std::vector<std::string> arguments;
         std::string why;
