@@ -3,6 +3,7 @@
 #include "ExportCommand.h"
 #include "ProfileCommand.h"
 #include "RecordsCommand.h"
+#include "RepairCommand.h"
 #include "SqlCommand.h"
 #include "table/LoadTableLayout.h"
 #include "views/DisplayCommands.h"
@@ -92,6 +93,8 @@ const std::vector<CliCommand>& CliCommands() {
          RunValues, CheckProfileOperands},
         {"check", "TABLE", "what is wrong with a table of any xBase layout, one finding a line", 1,
          false, RunCheck},
+        {"repair", "TABLE OUT", "a sound copy of a damaged table at OUT, one line a change made", 2,
+         false, RunRepair},
         // export sqlite and pgsql take more tables, and --connect in place of OUT.
         {"export", "FORMAT TABLE OUT",
          "all records into OUT; FORMAT is html (a web page), csv or xlsx", 2, false, RunExport,

@@ -38,7 +38,11 @@ void PrintUsage(std::FILE* out) {
         "record's deletion flag and fields run together; an empty TEXT is refused\n"
         "with \"Sorry! you must enter search criteria\" and exit 1.\n"
         "check prints one finding a line, its kind, a tab and a sentence, and exits 1\n"
-        "when it finds anything.\n"
+        "when it finds anything. repair TABLE OUT writes a copy without the findings\n"
+        "a copy can mend (record-count, truncated, header-length, terminator,\n"
+        "deletion-flag, memo-block, memo-missing), one line a change, KIND, a tab and\n"
+        "what was changed, then the findings kept; \"nothing to mend\" and no copy\n"
+        "for a sound table.\n"
         "export sqlite PATH... OUT.db writes tables, and every table of folders, into\n"
         "a new SQLite database, one SQL table each, typed as sql types them; export\n"
         "pgsql PATH... OUT.sql writes them as a script for psql -f, and export pgsql\n"
@@ -399,9 +403,9 @@ int main(int argc, char** argv) {
     // Every command but export prints to standard output, which the shell may
     // have opened onto the table's own files.
     if (invocation.command != "export") {
-        // values names its table first, as the others name it last.
-        const std::string& table = invocation.command == "values" ? invocation.operands.front()
-                                                                  : invocation.operands.back();
+        // values and repair name their table first, as the others name it last.
+        const bool first = invocation.command == "values" || invocation.command == "repair";
+        const std::string& table = first ? invocation.operands.front() : invocation.operands.back();
         if (const std::optional<std::string> refused = tabulon::OutputOntoTable(table)) {
             reporter.ShowMessage(*refused);
             return kExitFailed;

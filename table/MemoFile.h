@@ -45,6 +45,7 @@ public:
     const std::string& Path() const { return m_path; }
     Form GetForm() const { return m_form; }
     std::int64_t Size() const { return m_size; }
+    std::uint32_t BlockSize() const { return m_blockSize; }
 
 private:
     MemoFile(std::string path, TableFile file, Form form, std::uint32_t blockSize,

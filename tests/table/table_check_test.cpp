@@ -3,8 +3,7 @@
 #include <map>
 
 #include "Corpus.h"
-#include "MemoFileBuilder.h"
-#include "TableBuilder.h"
+#include "DamagedTables.h"
 #include "TempFolder.h"
 #include "table/TableCheck.h"
 
@@ -27,43 +26,7 @@ constexpr FindingKind kMemoBlock = FindingKind::MemoBlock;
 constexpr FindingKind kDate = FindingKind::Date;
 constexpr FindingKind kFieldName = FindingKind::FieldName;
 
-// A record is 19 bytes and the header 161: three records, one deleted, one blank.
-TableBuilder People() {
-    return TableBuilder()
-        .field("NAME", 'C', 6)
-        .field("AGE", 'N', 3)
-        .field("BORN", 'D', 8)
-        .field("OK", 'L', 1)
-        .row({"Ann", " 42", "19820314", "T"})
-        .deletedRow({"Bob", "  7", "20171231", "F"})
-        .row({});
-}
-
-TableBuilder WithMemo(std::uint8_t version, const std::vector<std::string>& pointers) {
-    TableBuilder table;
-    table.version(version).field("NAME", 'C', 4).field("NOTES", 'M', 10);
-    for (const std::string& pointer : pointers) {
-        table.row({"x", pointer});
-    }
-    return table;
-}
-
 using MemoForm = MemoFileBuilder::Form;
-
-// Memo files of the memos given, which start at block 1 in dBase's forms and
-// at block 8 in FoxPro's of 64-byte blocks; then, where given, a block of raw
-// bytes.
-std::string Memos(MemoForm form, const std::vector<std::string>& memos,
-                  const std::string& rawBlock = {}) {
-    MemoFileBuilder memo(form, form == MemoForm::FoxPro ? 64 : 512);
-    for (const std::string& text : memos) {
-        memo.memo(text);
-    }
-    if (!rawBlock.empty()) {
-        memo.rawBlock(rawBlock);
-    }
-    return memo.bytes();
-}
 
 struct Case {
     const char* name;
@@ -102,14 +65,14 @@ TEST_P(OneFaultTest, ReportsItsKindAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OneFaultTest,
     testing::Values(
-        Case{"UnknownVersion", People().version(0x1F).bytes(), {kVersion}},
+        Case{"UnknownVersion", FourFieldPeople().version(0x1F).bytes(), {kVersion}},
         Case{"DBase2", TableBuilder().version(0x02).field("A", 'C', 1).bytes(), {kVersion}},
-        Case{"NoTerminator", People().withoutTerminator().bytes(), {kTerminator}},
+        Case{"NoTerminator", FourFieldPeople().withoutTerminator().bytes(), {kTerminator}},
         Case{"HeaderLengthPastTheTerminator",
-             People().withHeaderPadding(std::string(5, '\0')).bytes(),
+             FourFieldPeople().withHeaderPadding(std::string(5, '\0')).bytes(),
              {kHeaderLength}},
         Case{"OtherByteAfterTheTerminator",
-             People().withHeaderPadding(" ").bytes(),
+             FourFieldPeople().withHeaderPadding(" ").bytes(),
              {kHeaderLength}},
         Case{"RecordLengthPastTheFields",
              TableBuilder()
@@ -119,36 +82,36 @@ INSTANTIATE_TEST_SUITE_P(
                  .withRecordLength(5)
                  .bytes(),
              {kRecordLength}},
-        Case{"CountAboveTheRecords", People().withRecordCount(5).bytes(), {kRecordCount}},
-        Case{"CountBelowTheRecords", People().withRecordCount(1).bytes(), {kRecordCount}},
+        Case{"CountAboveTheRecords", FourFieldPeople().withRecordCount(5).bytes(), {kRecordCount}},
+        Case{"CountBelowTheRecords", FourFieldPeople().withRecordCount(1).bytes(), {kRecordCount}},
         Case{"PartOfARecordAfterTheLast",
-             People().rawRecord(" Cy").withRecordCount(3).withoutEndMark().bytes(),
+             FourFieldPeople().rawRecord(" Cy").withRecordCount(3).withoutEndMark().bytes(),
              {kTruncated}},
-        Case{"DeletionFlag", People().rawRecord("#Dan    3020000101T").bytes(), {kDeletionFlag}},
-        Case{"Number", People().row({"Eve", "4x2"}).bytes(), {kBadValue}},
-        Case{"Date", People().row({"Eve", "", "20241301"}).bytes(), {kBadValue}},
-        Case{"Logical", People().row({"Eve", "", "", "X"}).bytes(), {kBadValue}},
+        Case{"DeletionFlag", FourFieldPeople().rawRecord("#Dan    3020000101T").bytes(), {kDeletionFlag}},
+        Case{"Number", FourFieldPeople().row({"Eve", "4x2"}).bytes(), {kBadValue}},
+        Case{"Date", FourFieldPeople().row({"Eve", "", "20241301"}).bytes(), {kBadValue}},
+        Case{"Logical", FourFieldPeople().row({"Eve", "", "", "X"}).bytes(), {kBadValue}},
         Case{"MemoPointerNotANumber",
-             WithMemo(0x83, {"1", "abc"}).bytes(),
+             MemoTable(0x83, {"1", "abc"}).bytes(),
              {kBadValue},
-             Memos(MemoForm::DBase3, {"Kept."})},
-        Case{"MemoFileMissing", WithMemo(0x83, {"1", ""}).bytes(), {kMemoMissing}},
+             MemoFileOf(MemoForm::DBase3, {"Kept."})},
+        Case{"MemoFileMissing", MemoTable(0x83, {"1", ""}).bytes(), {kMemoMissing}},
         Case{"MemoPastTheEnd",
-             WithMemo(0x83, {"1", "5"}).bytes(),
+             MemoTable(0x83, {"1", "5"}).bytes(),
              {kMemoBlock},
-             Memos(MemoForm::DBase3, {"Kept."})},
+             MemoFileOf(MemoForm::DBase3, {"Kept."})},
         Case{"DamagedMemoBlock",
-             WithMemo(0x8B, {"1", "2"}).bytes(),
+             MemoTable(0x8B, {"1", "2"}).bytes(),
              {kMemoBlock},
-             Memos(MemoForm::DBase4, {"Kept."}, "not a memo block")},
+             MemoFileOf(MemoForm::DBase4, {"Kept."}, "not a memo block")},
         Case{"MemoLongerThanTheMemoFile",
-             WithMemo(0xF5, {"8", "9"}).bytes(),
+             MemoTable(0xF5, {"8", "9"}).bytes(),
              {kMemoBlock},
-             Memos(MemoForm::FoxPro, {"Kept."}, std::string("\0\0\0\1\0\0\4\0short", 13)),
+             MemoFileOf(MemoForm::FoxPro, {"Kept."}, std::string("\0\0\0\1\0\0\4\0short", 13)),
              "t.fpt"},
-        Case{"MonthThirteen", People().date(124, 13, 5).bytes(), {kDate}},
-        Case{"February29In2023", People().date(123, 2, 29).bytes(), {kDate}},
-        Case{"DayZero", People().date(124, 5, 0).bytes(), {kDate}},
+        Case{"MonthThirteen", FourFieldPeople().date(124, 13, 5).bytes(), {kDate}},
+        Case{"February29In2023", FourFieldPeople().date(123, 2, 29).bytes(), {kDate}},
+        Case{"DayZero", FourFieldPeople().date(124, 5, 0).bytes(), {kDate}},
         Case{"EmptyFieldName", TableBuilder().field("", 'C', 3).row({"abc"}).bytes(), {kFieldName}},
         Case{"UnprintableFieldName",
              TableBuilder().field("A\tB", 'C', 3).row({"abc"}).bytes(),
@@ -162,10 +125,10 @@ TEST(TableCheckTest, FaultsThatGoTogetherAreEachReported) {
     const Case cases[] = {
         // Cut inside a record: fewer whole records than counted, and a part.
         {"FileCutInsideARecord",
-         People().truncatedAt(161 + 19 * 2 + 7).bytes(),
+         FourFieldPeople().truncatedAt(161 + 19 * 2 + 7).bytes(),
          {kRecordCount, kTruncated}},
         {"ThreeFieldsUnreadable",
-         People().row({"Eve", "abc", "2024", "X"}).bytes(),
+         FourFieldPeople().row({"Eve", "abc", "2024", "X"}).bytes(),
          {kBadValue, kBadValue, kBadValue}},
     };
     for (const Case& c : cases) {
@@ -176,22 +139,22 @@ TEST(TableCheckTest, FaultsThatGoTogetherAreEachReported) {
 
 TEST(TableCheckTest, SoundTablesGiveNothing) {
     const Case cases[] = {
-        {"Plain", People().bytes(), {}},
-        {"NoEndMark", People().withoutEndMark().bytes(), {}},
+        {"Plain", FourFieldPeople().bytes(), {}},
+        {"NoEndMark", FourFieldPeople().withoutEndMark().bytes(), {}},
         {"NoRecords", TableBuilder().field("A", 'C', 1).bytes(), {}},
         {"NoFields", TableBuilder().rawRecord(" ").rawRecord("*").bytes(), {}},
         {"NoFieldsNoEndMark", TableBuilder().rawRecord(" ").withoutEndMark().bytes(), {}},
         {"DatabaseContainerPath",
-         People().version(0x30).withHeaderPadding(std::string(263, '\0')).bytes(),
+         FourFieldPeople().version(0x30).withHeaderPadding(std::string(263, '\0')).bytes(),
          {}},
         {"DBase3NulAfterTheTerminator",
-         People().withHeaderPadding(std::string(1, '\0')).bytes(),
+         FourFieldPeople().withHeaderPadding(std::string(1, '\0')).bytes(),
          {}},
-        {"LeapDay", People().date(124, 2, 29).bytes(), {}},
+        {"LeapDay", FourFieldPeople().date(124, 2, 29).bytes(), {}},
         {"Memos",
-         WithMemo(0x83, {"1", "", "2"}).bytes(),
+         MemoTable(0x83, {"1", "", "2"}).bytes(),
          {},
-         Memos(MemoForm::DBase3, {"One.", "Two."})},
+         MemoFileOf(MemoForm::DBase3, {"One.", "Two."})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +178,7 @@ TEST(TableCheckTest, AFileThatCannotBeOpenedIsItsError) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.Error(), TableError::NotOpened);
     const Result<std::vector<Finding>> cut =
-        CheckTableFile(folder.write("t.dbf", People().truncatedAt(20).bytes()));
+        CheckTableFile(folder.write("t.dbf", FourFieldPeople().truncatedAt(20).bytes()));
     ASSERT_FALSE(cut);
     EXPECT_EQ(cut.Error(), TableError::HeaderCutShort);
 }
@@ -223,7 +186,7 @@ TEST(TableCheckTest, AFileThatCannotBeOpenedIsItsError) {
 // The scan reports how far it is and stops when told to, giving then what the
 // header and descriptors say alone.
 TEST(TableCheckTest, ProgressCountsTheRecordsAndStopsTheScan) {
-    TableBuilder builder = People();
+    TableBuilder builder = FourFieldPeople();
     for (int i = 0; i < 9996; ++i) {
         builder.row({"Zed", "1", "20000101", "T"});
     }
@@ -302,8 +265,8 @@ TEST(TableCheckTest, FindingsCountEveryPartOfTheTableAndNameTheFirstRecord) {
 TEST(TableCheckTest, AMemoTableIsReportedOnEveryFewRecords) {
     TempFolder folder;
     const std::string path =
-        folder.write("t.dbf", WithMemo(0x83, std::vector<std::string>(1000, "1")).bytes());
-    folder.write("t.dbt", Memos(MemoForm::DBase3, {"Kept."}));
+        folder.write("t.dbf", MemoTable(0x83, std::vector<std::string>(1000, "1")).bytes());
+    folder.write("t.dbt", MemoFileOf(MemoForm::DBase3, {"Kept."}));
     Result<Table> table = Table::Open(path);
     ASSERT_TRUE(table);
     std::vector<std::int64_t> done;
@@ -322,7 +285,7 @@ TEST(TableCheckTest, AMemoTableIsReportedOnEveryFewRecords) {
 // would end some 76 GiB into the file.
 TEST(TableCheckTest, ACountWithItsTopBitSetIsCountedWhole) {
     TempFolder folder;
-    const std::string path = folder.write("t.dbf", People().withRecordCount(-1).bytes());
+    const std::string path = folder.write("t.dbf", FourFieldPeople().withRecordCount(-1).bytes());
     const Result<std::vector<Finding>> findings = CheckTableFile(path);
     ASSERT_TRUE(findings);
     ASSERT_EQ(KindsOf(*findings), Kinds{kRecordCount});
