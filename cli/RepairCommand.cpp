@@ -22,6 +22,8 @@ bool RunRepair(const Invocation& invocation, Grid&, Reporter& reporter) {
     std::string lines;
     if (outcome.end == End::NothingToMend) {
         lines = "nothing to mend\n";
+    } else if (outcome.changes.empty()) {
+        lines = "nothing to mend: copied as a plain table\n";
     }
     for (const writers::RepairChange& change : outcome.changes) {
         lines += std::string(FindingKindName(change.kind)) + '\t' + change.text + '\n';

@@ -306,7 +306,9 @@ RepairOutcome WriteRepairedCopy(const Table& table, const std::string& outPath,
             outcome.kept.push_back(finding);
         }
     }
-    if (std::none_of(findings.begin(), findings.end(),
+    // A compressed table, or one inside an archive, is copied as a plain one.
+    if (!Table::ReadFromCopy(table.Path()) &&
+        std::none_of(findings.begin(), findings.end(),
                      [](const Finding& finding) { return IsMendable(finding.kind); })) {
         outcome.end = End::NothingToMend;
         return outcome;

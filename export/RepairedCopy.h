@@ -32,7 +32,8 @@ struct RepairOutcome {
 // end-of-file mark written, deletion flags other than blank and * made
 // blank, memo pointers to blocks the memo file lacks (or to a missing memo
 // file) cleared, the memo file's next free block set right. Everything else
-// is copied byte for byte. A table with nothing to mend gets no copy. The
+// is copied byte for byte. A table with nothing to mend gets no copy, but
+// for one compressed or inside an archive, which is copied as a plain one. The
 // copy is staged and put in place only when whole, and never onto the table,
 // its companions or its memo file in any letter case. The progress hears
 // the records copied and may stop the copy, which leaves an earlier file.

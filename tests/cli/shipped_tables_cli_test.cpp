@@ -116,6 +116,23 @@ TEST_F(ShippedTablesCliTest, EveryCommandReadsThemAsThePlainFiles) {
               (std::set<std::string>{"births.dbc", "deaths.dbc", "data.zip"}));
 }
 
+// repair makes a plain table of each, with its memo file, though nothing
+// in them needs mending.
+TEST_F(ShippedTablesCliTest, RepairCopiesEachAsAPlainTable) {
+    TempFolder copies;
+    for (const TablePair& pair : m_pairs) {
+        SCOPED_TRACE(pair.shipped);
+        const std::string copy = copies.path() + "/" + pair.plain.substr(pair.plain.rfind('/') + 1);
+        const CliResult repaired = RunCli({"repair", pair.shipped, copy});
+        EXPECT_EQ(repaired.status, 0) << repaired.err;
+        EXPECT_EQ(repaired.out, "nothing to mend: copied as a plain table\n");
+        EXPECT_EQ(RunCli({"records", copy}).out, RunCli({"records", pair.plain}).out);
+        EXPECT_EQ(RunCli({"check", copy}).status, 0);
+    }
+    EXPECT_EQ(RunCli({"repair", m_pairs.back().plain, copies.path() + "/again.dbf"}).out,
+              "nothing to mend\n");
+}
+
 TEST_F(ShippedTablesCliTest, AnArchiveNamedToSqlIsAFolderOfItsTables) {
     const std::string query =
         "SELECT (SELECT COUNT(*) FROM customers), (SELECT COUNT(*) FROM orders)";
