@@ -25,21 +25,6 @@ constexpr std::int64_t kContainerPathBytes = 263;
 constexpr std::int64_t kChunkRecords = 4096;
 constexpr std::size_t kMemoHeaderBytes = 512;
 
-bool IsMendable(FindingKind kind) {
-    switch (kind) {
-        case FindingKind::RecordCount:
-        case FindingKind::Truncated:
-        case FindingKind::HeaderLength:
-        case FindingKind::Terminator:
-        case FindingKind::DeletionFlag:
-        case FindingKind::MemoBlock:
-        case FindingKind::MemoMissing:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool Has(const std::vector<Finding>& findings, FindingKind kind) {
     return std::any_of(findings.begin(), findings.end(),
                        [kind](const Finding& finding) { return finding.kind == kind; });
@@ -296,20 +281,35 @@ RepairOutcome Ended(RepairOutcome::End end, std::string reason) {
 
 }  // namespace
 
+bool CopyMends(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::RecordCount:
+        case FindingKind::Truncated:
+        case FindingKind::HeaderLength:
+        case FindingKind::Terminator:
+        case FindingKind::DeletionFlag:
+        case FindingKind::MemoBlock:
+        case FindingKind::MemoMissing:
+            return true;
+        default:
+            return false;
+    }
+}
+
 RepairOutcome WriteRepairedCopy(const Table& table, const std::string& outPath,
                                 const Progress& progress) {
     using End = RepairOutcome::End;
     const std::vector<Finding> findings = CheckTable(table);
     RepairOutcome outcome;
     for (const Finding& finding : findings) {
-        if (!IsMendable(finding.kind)) {
+        if (!CopyMends(finding.kind)) {
             outcome.kept.push_back(finding);
         }
     }
     // A compressed table, or one inside an archive, is copied as a plain one.
     if (!Table::ReadFromCopy(table.Path()) &&
         std::none_of(findings.begin(), findings.end(),
-                     [](const Finding& finding) { return IsMendable(finding.kind); })) {
+                     [](const Finding& finding) { return CopyMends(finding.kind); })) {
         outcome.end = End::NothingToMend;
         return outcome;
     }

@@ -16,6 +16,9 @@ struct RepairChange {
     std::string text;
 };
 
+// Whether a copy mends findings of this kind.
+bool CopyMends(FindingKind kind);
+
 struct RepairOutcome {
     enum class End { Written, NothingToMend, Refused, Failed, Stopped };
     End end = End::Failed;

@@ -39,8 +39,10 @@
 #include "FilterBar.h"
 #include "FocusMark.h"
 #include "RecordDetails.h"
+#include "SaveRepairedCopy.h"
 #include "RowsTarget.h"
 #include "StatusPane.h"
+#include "export/RepairedCopy.h"
 #include "export/RowsExport.h"
 #include "export/qt/ExportProgressDialog.h"
 #include "table/ArchiveTable.h"
@@ -280,6 +282,10 @@ void BrowseWindow::createActions() {
     QAction* save =
         file->addAction(QStringLiteral("&Save Rows As..."), this, &BrowseWindow::OnSaveRows);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    m_repairAction = file->addAction(QStringLiteral("Save &Repaired Copy..."), this,
+                                     [this] { SaveRepairedCopy(this, *m_table); });
+    // A compressed table, or one in an archive, is saved as a plain one.
+    m_repairAction->setEnabled(Table::ReadFromCopy(m_path));
     file->addAction(QStringLiteral("Export Tables to &Database..."), this, [this] {
         ExportTablesToDatabase(this, m_path, m_cache->ShownCodePage());
     });
@@ -555,6 +561,9 @@ void BrowseWindow::ShowSurvey(const records::TableSurvey& survey) {
         m_problemsText->setText(QString::fromStdString(SummarizeFindings(survey.findings)));
         m_problemsBar->show();
         m_problemsAction->setEnabled(true);
+        for (const Finding& finding : survey.findings) {
+            m_repairAction->setEnabled(m_repairAction->isEnabled() || writers::CopyMends(finding.kind));
+        }
     }
     if (survey.deletedRecords > 0) {
         m_deletedPane->setText(QStringLiteral("%1 deleted").arg(Count(survey.deletedRecords)));

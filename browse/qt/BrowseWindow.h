@@ -147,6 +147,7 @@ private:
     QLabel* m_problemsText = nullptr;
     QPushButton* m_problemsDetails = nullptr;
     QAction* m_problemsAction = nullptr;
+    QAction* m_repairAction = nullptr;
     QLabel* m_recordPane = nullptr;
     QLabel* m_countPane = nullptr;
     QLabel* m_deletedPane = nullptr;
