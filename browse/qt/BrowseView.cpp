@@ -212,6 +212,7 @@ void BrowseView::MoveTo(TableCell cell, bool extend) {
     cell.position = std::clamp<std::int64_t>(cell.position, 0, LastPosition());
     cell.column = std::clamp(cell.column, 0, std::max(m_model.columnCount() - 1, 0));
     const bool recordChanged = cell.position != m_current.position;
+    const bool columnChanged = cell.column != m_current.column;
     m_current = cell;
     if (!extend) {
         m_anchor = cell;
@@ -230,6 +231,9 @@ void BrowseView::MoveTo(TableCell cell, bool extend) {
     }
     if (recordChanged) {
         AnnounceCurrentRecord();
+    }
+    if (columnChanged) {
+        emit currentColumnChanged(cell.column);
     }
 }
 

@@ -62,6 +62,7 @@ public:
 
 signals:
     void currentRecordChanged(std::int64_t record);
+    void currentColumnChanged(int column);
     void orderRequested(int column, RowOrder order);
 
 protected:

@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <cerrno>
@@ -34,6 +35,7 @@
 #include "ArchiveTableChoice.h"
 #include "BrowseModel.h"
 #include "CodePageBar.h"
+#include "ColumnProfilePane.h"
 #include "DroppedTables.h"
 #include "ExportTablesToDatabase.h"
 #include "FilterBar.h"
@@ -51,12 +53,18 @@
 #include "platform/QuestionBox.h"
 #include "records/ColumnSample.h"
 #include "records/RowFilter.h"
+#include "records/ValueMember.h"
 #include "table/FieldType.h"
 #include "table/ValueText.h"
 
 namespace tabulon::browse {
 
 namespace {
+
+// How many of a column's most frequent values its profile lists.
+constexpr std::size_t kProfiledValues = 1000;
+// How long the user stays on a column before it is profiled.
+constexpr int kProfileWaitMs = 300;
 
 // A copy of more cells than this would make a clipboard no program pastes.
 constexpr std::int64_t kLargestCopy = 1000000;
@@ -241,6 +249,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     setTabOrder(m_view, m_details->Form());
     new FocusMark(*m_view);
     new FocusMark(*m_details->Form());
+    createProfileDock();
 
     createActions();
     createStatusBar();
@@ -308,6 +317,9 @@ void BrowseWindow::createActions() {
     details->setText(QStringLiteral("Record &Details"));
     details->setShortcut(QKeySequence(Qt::Key_F4));
     view->addAction(details);
+    QAction* profile = m_profileDock->toggleViewAction();
+    profile->setText(QStringLiteral("Column &Profile"));
+    view->addAction(profile);
 
     m_problemsAction =
         view->addAction(QStringLiteral("Table &Problems..."), this, &BrowseWindow::OnShowProblems);
@@ -708,32 +720,150 @@ void BrowseWindow::StartJob(records::RowsJob job) {
                     const std::atomic<bool>& stop) { job.Run(stop, *events); });
 }
 
+bool BrowseWindow::BarFilter(std::optional<records::RowFilter>& filter, std::string& why) const {
+    std::vector<records::Condition> conditions = m_filterBar->Conditions();
+    const bool showDeleted = m_filterBar->ShowsDeleted();
+    filter.reset();
+    if (conditions.empty() && showDeleted) {
+        return true;
+    }
+    filter = records::RowFilter::Make(*m_table, std::move(conditions), showDeleted,
+                                      m_cache->ShownCodePage(), &why);
+    return filter.has_value();
+}
+
 // Filters over the whole table, or shows every record when the filter bar
 // asks for none; a filter that cannot be made is marked in the bar.
 void BrowseWindow::ApplyFilter() {
-    std::vector<records::Condition> conditions = m_filterBar->Conditions();
-    const bool showDeleted = m_filterBar->ShowsDeleted();
     m_filterBar->TextBox()->setStyleSheet(QString());
     m_filterBar->TextBox()->setToolTip(QString());
-    if (conditions.empty() && showDeleted) {
-        Apply(m_rows->Filter(std::nullopt));
-        return;
-    }
+    std::optional<records::RowFilter> filter;
     std::string why;
-    std::optional<records::RowFilter> filter = records::RowFilter::Make(
-        *m_table, std::move(conditions), showDeleted, m_cache->ShownCodePage(), &why);
-    if (!filter) {
+    if (!BarFilter(filter, why)) {
         m_filterBar->TextBox()->setStyleSheet(QStringLiteral("color: #B03A00"));
         m_filterBar->TextBox()->setToolTip(QString::fromStdString(why));
         m_jobPane->setText(QString::fromStdString(why));
         return;
     }
     Apply(m_rows->Filter(std::move(filter)));
+    StartProfile();
+}
+
+void BrowseWindow::FilterToValue(const Column& column, const records::Member& member,
+                                 bool exclude) {
+    records::Condition condition;
+    condition.column = &column;
+    condition.kind = exclude ? records::MatchKind::NotIn : records::MatchKind::In;
+    condition.members = {member};
+    const QString name = QString::fromStdString(m_cache->Decoder().ToUtf8(column.name));
+    const QString value = member.kind == records::Member::Kind::Null ? QStringLiteral("(blank)")
+                          : member.kind == records::Member::Kind::Logical
+                              ? (member.logical ? QStringLiteral("true") : QStringLiteral("false"))
+                              : QString::fromStdString(member.text);
+    m_filterBar->AddValueFilter(
+        std::move(condition),
+        QStringLiteral("%1 %2 %3").arg(name, exclude ? QStringLiteral("\u2260") : QStringLiteral("="),
+                                       value));
+}
+
+void BrowseWindow::createProfileDock() {
+    m_profile = new ColumnProfilePane;
+    m_profileDock = new QDockWidget(QStringLiteral("Column Profile"), this);
+    m_profileDock->setObjectName(QStringLiteral("columnProfileDock"));
+    m_profileDock->setAccessibleName(QStringLiteral("Column profile"));
+    m_profileDock->setWidget(m_profile);
+    addDockWidget(Qt::RightDockWidgetArea, m_profileDock);
+    m_profileDock->hide();
+    m_profileWait = new QTimer(this);
+    m_profileWait->setSingleShot(true);
+    m_profileWait->setInterval(kProfileWaitMs);
+    connect(m_profileWait, &QTimer::timeout, this, &BrowseWindow::StartProfile);
+    connect(m_view, &BrowseView::currentColumnChanged, m_profileWait, qOverload<>(&QTimer::start));
+    connect(m_profileDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) {
+            StartProfile();
+        }
+    });
+    connect(m_profile, &ColumnProfilePane::valueChosen, this,
+            [this](const Column* column, const records::Member& member) {
+                FilterToValue(*column, member, false);
+            });
+}
+
+// The job holds the table and the filter itself; the columns point into
+// the table it holds. What it tells reaches the pane only while no other
+// profile has started since.
+void BrowseWindow::StartProfile() {
+    m_profileWait->stop();
+    m_profileJob.Stop();
+    const std::uint64_t generation = ++m_profileGeneration;
+    m_profiling = false;
+    if (!m_profileDock->isVisible() || m_model->columnCount() == 0) {
+        return;
+    }
+    std::optional<records::RowFilter> filter;
+    std::string why;
+    if (!BarFilter(filter, why)) {
+        filter.reset();
+    }
+    const int shown = m_view->Current().column;
+    const Column* column = m_cache->Columns()[static_cast<std::size_t>(shown)];
+    const QString name = m_model->headerData(shown, Qt::Horizontal).toString();
+    m_profile->ShowWorking(name, 0, 0);
+    m_profiling = true;
+    m_profileJob.Start([table = m_browsed->table, column, filter = std::move(filter),
+                        codePage = &m_cache->ShownCodePage(), mailbox = m_mailbox, window = this,
+                        generation, name](const std::atomic<bool>& stop) {
+        records::ProfileRequest request;
+        request.columns = {column};
+        request.filter = filter ? &*filter : nullptr;
+        request.top = kProfiledValues;
+        request.nullsAmongTop = true;
+        const records::TextCollation collation;
+        // Told as a whole percent, once each.
+        std::atomic<std::int64_t> told{-1};
+        records::Profiles profiles = records::ProfileColumns(
+            *table, request, collation, *codePage,
+            [&](std::int64_t done, std::int64_t total) {
+                const std::int64_t percent = total > 0 ? done * 100 / total : 0;
+                if (told.exchange(percent) != percent) {
+                    mailbox->Post([window, generation, name, done, total] {
+                        if (generation == window->m_profileGeneration) {
+                            window->m_profile->ShowWorking(name, done, total);
+                        }
+                    });
+                }
+                return !stop.load();
+            });
+        mailbox->Post([window, generation, profiles = std::move(profiles)] {
+            window->ShowProfile(generation, profiles);
+        });
+    });
+}
+
+void BrowseWindow::ShowProfile(std::uint64_t generation, const records::Profiles& profiles) {
+    if (generation != m_profileGeneration) {
+        return;
+    }
+    m_profiling = false;
+    switch (profiles.end) {
+        case records::JobEnd::Done:
+            m_profile->ShowProfile(profiles.columns.front(), m_cache->Decoder());
+            break;
+        case records::JobEnd::Stopped: m_profile->ShowStopped(); break;
+        case records::JobEnd::OutOfMemory: m_profile->ShowOutOfMemory(); break;
+    }
 }
 
 // The view keeps what it shows: the rows before the sort or filter, or the
 // matches a filter had shown as it found them, said to be partial.
 void BrowseWindow::OnStop() {
+    if (m_profiling) {
+        m_profileJob.Stop();
+        ++m_profileGeneration;
+        m_profiling = false;
+        m_profile->ShowStopped();
+    }
     if (!m_rows->Stop()) {
         return;
     }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "records/ColumnProfile.h"
+#include "records/RowFilter.h"
+
+class QFormLayout;
+class QLabel;
+
+namespace tabulon::browse {
+
+class ValueChart;
+
+// What the profile of the current column says: its figures (≈ before every
+// estimate) and a bar chart of its most frequent values, a click or Enter on
+// which asks for the view filtered to that value.
+class ColumnProfilePane : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ColumnProfilePane(QWidget* parent = nullptr);
+
+    // The profile of a column is being made: how far it has come.
+    void ShowWorking(const QString& column, std::int64_t done, std::int64_t total);
+    void ShowStopped();
+    void ShowOutOfMemory();
+    void ShowProfile(const records::ColumnProfile& profile, const TextDecoder& decoder);
+
+    // A figure as shown, by its name as the profile's JSON names it
+    // ("records", "nulls", "min", "mean", "span", ...); empty when not shown.
+    QString Figure(const QString& name) const;
+    ValueChart& Chart() const { return *m_chart; }
+    QLabel& Status() const { return *m_status; }
+
+signals:
+    // Rows wanted: those whose value of the column is the member's.
+    void valueChosen(const Column* column, const records::Member& member);
+
+private:
+    void AddFigure(const QString& name, const QString& heading, const QString& value);
+
+    QLabel* m_heading;
+    QLabel* m_status;
+    QWidget* m_figuresBox;
+    QFormLayout* m_figures;
+    ValueChart* m_chart;
+    const Column* m_column = nullptr;
+    // The member each bar stands for, none where no member names it.
+    std::vector<std::optional<records::Member>> m_members;
+};
+
+}  // namespace tabulon::browse

@@ -1,0 +1,183 @@
+// The browse window's column profile pane: the figures of the current
+// column, made in the background, as the command line's profile gives them,
+// and its chart of the most frequent values, a bar of which filters the view.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDockWidget>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include "DesktopTest.h"
+#include "ScreenReader.h"
+#include "TableBuilder.h"
+#include "browse/qt/BrowseModel.h"
+#include "browse/qt/BrowseView.h"
+#include "browse/qt/BrowseWindow.h"
+#include "browse/qt/ColumnProfilePane.h"
+#include "browse/qt/FilterBar.h"
+#include "browse/qt/ValueChart.h"
+#include "shell/CMainFrame.h"
+
+namespace tabulon::test {
+namespace {
+
+using browse::BrowseWindow;
+
+class BrowseColumnProfileTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        ASSERT_TRUE(Start());
+        TableBuilder builder;
+        builder.field("CITY", 'C', 10).field("AMOUNT", 'N', 7, 2).field("BORN", 'D', 8);
+        builder.row({"Oslo", "  10.50", "19700101"})
+            .row({"Bergen", "  -3.00", "20010203"})
+            .row({"Oslo", "   7.25", ""})
+            .row({"", "", "19991231"})
+            .row({"oslo", " 100.00", "19700101"})
+            .row({"Oslo", "   7.25", "19850615"});
+        path = folder.write("cities.dbf", builder.bytes());
+        window = Frame().BrowseTable(QString::fromStdString(path));
+        ASSERT_NE(window, nullptr);
+        window->show();
+        window->ProfileDock().show();
+    }
+
+    // The pane once the profile of a column (by its place) is made.
+    void Profile(int column) {
+        window->View().setFocus();
+        QTest::keyClick(&window->View(), Qt::Key_Home);
+        for (int i = 0; i < column; ++i) {
+            QTest::keyClick(&window->View(), Qt::Key_Right);
+        }
+        QTRY_VERIFY(window->Profile().Figure("records").size() > 0 && !window->Profiling() &&
+                    window->View().Current().column == column);
+        // The wait before a column is profiled may still start another.
+        QTest::qWait(400);
+        QTRY_VERIFY(!window->Profiling());
+    }
+
+    QJsonObject CommandLineProfile(const QString& column) const {
+        QProcess cli;
+        cli.start(QStringLiteral(TABULON_CLI),
+                  {QStringLiteral("profile"), QString::fromStdString(path), QStringLiteral("--column"),
+                   column, QStringLiteral("--top"), QStringLiteral("1000"), QStringLiteral("--format"),
+                   QStringLiteral("json")});
+        EXPECT_TRUE(cli.waitForFinished(30000));
+        return QJsonDocument::fromJson(cli.readAllStandardOutput()).array().first().toObject();
+    }
+
+    QList<int> Shown() const {
+        QList<int> records;
+        for (std::int64_t position = 0; position < window->Model().PositionCount(); ++position) {
+            records << static_cast<int>(window->Model().RecordOf(position));
+        }
+        return records;
+    }
+
+    std::string path;
+    BrowseWindow* window = nullptr;
+};
+
+// A figure as the pane shows it, without the grouping of its digits and its
+// unit, against
+// the command line's JSON: numbers as numbers, other values as their text.
+void ExpectSameFigure(const QString& shown, const QJsonValue& json, const QString& name) {
+    QString plain = shown;
+    plain.remove(QLatin1Char(',')).remove(QStringLiteral(" characters"));
+    if (json.isDouble()) {
+        bool number = false;
+        EXPECT_EQ(plain.toDouble(&number), json.toDouble()) << name.toStdString();
+        EXPECT_TRUE(number) << name.toStdString() << ": " << shown.toStdString();
+    } else if (json.isNull()) {
+        EXPECT_TRUE(shown.isEmpty() || shown == "(blank)") << name.toStdString();
+    } else {
+        EXPECT_EQ(shown, json.toString()) << name.toStdString();
+    }
+}
+
+TEST_F(BrowseColumnProfileTest, ThePanesFiguresAreTheCommandLinesProfile) {
+    const struct {
+        int column;
+        QString name;
+        QStringList figures;
+    } cases[] = {
+        {0, "CITY", {"records", "nulls", "unreadable", "distinct", "min", "max", "shortest", "longest"}},
+        {1, "AMOUNT",
+         {"records", "nulls", "unreadable", "distinct", "min", "max", "sum", "mean", "stddev",
+          "median", "q1", "q3"}},
+        {2, "BORN", {"records", "nulls", "unreadable", "distinct", "min", "max"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name.toStdString());
+        Profile(each.column);
+        const QJsonObject expected = CommandLineProfile(each.name);
+        ASSERT_FALSE(expected.isEmpty());
+        for (const QString& figure : each.figures) {
+            ExpectSameFigure(window->Profile().Figure(figure), expected[figure], figure);
+        }
+        // The bars are the command line's most frequent values, with the
+        // blanks among them as a value of their own.
+        QList<std::int64_t> counts;
+        for (const browse::ChartBar& bar : window->Profile().Chart().Bars()) {
+            if (bar.label != "(blank)") {
+                counts << bar.count;
+            }
+        }
+        QList<std::int64_t> expectedCounts;
+        for (const QJsonValue& top : expected["top"].toArray()) {
+            expectedCounts << top.toObject()["count"].toInteger();
+        }
+        EXPECT_EQ(counts, expectedCounts);
+    }
+    Profile(2);
+    EXPECT_EQ(window->Profile().Figure("span"), "11,356 days");  // 1970-01-01 to 2001-02-03
+}
+
+TEST_F(BrowseColumnProfileTest, ABarClickedOrChosenByKeyboardFiltersTheViewToItsValue) {
+    SetScreenReaderActive(true);
+    Profile(0);
+    browse::ValueChart& chart = window->Profile().Chart();
+    ASSERT_GE(chart.Bars().size(), 3u);
+    EXPECT_EQ(chart.Bars()[0].label, "Oslo");  // letter case counts: "oslo" is another
+    EXPECT_EQ(chart.Bars()[0].count, 3);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.BarRect(0).center());
+    QTRY_VERIFY(!window->Busy() && Shown() == (QList<int>{0, 2, 5}));
+    EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"CITY = Oslo"});
+
+    // The profile is then of the rows shown; the bars are reached by keyboard
+    // and read out.
+    QTRY_VERIFY(!window->Profiling() && window->Profile().Figure("records") == "3");
+    window->Filter().RemoveValueFilter(0);
+    QTRY_VERIFY(!window->Busy() && Shown().size() == 6);
+    QTRY_VERIFY(!window->Profiling() && window->Profile().Figure("records") == "6");
+    chart.setFocus();
+    QTest::keyClick(&chart, Qt::Key_Down);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&chart);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), "Most frequent values");
+    EXPECT_EQ(read->text(QAccessible::Description), chart.BarText(1));
+    EXPECT_TRUE(chart.BarText(1).contains("1 records, 16.7%")) << chart.BarText(1).toStdString();
+    const QString second = chart.Bars()[1].label;
+    QTest::keyClick(&chart, Qt::Key_Return);
+    QTRY_VERIFY(!window->Busy() && Shown().size() == 1);
+    EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"CITY = " + second});
+    SetScreenReaderActive(false);
+}
+
+TEST_F(BrowseColumnProfileTest, EscStopsAProfileAndTheViewMenuShowsThePane) {
+    EXPECT_EQ(window->ProfileDock().accessibleName(), "Column profile");
+    EXPECT_EQ(window->ProfileDock().toggleViewAction()->text(), "Column &Profile");
+    Profile(1);
+    EXPECT_EQ(window->Profile().Figure("sum"), "122");
+    // A stop while nothing runs leaves the figures.
+    QTest::keyClick(&window->View(), Qt::Key_Escape);
+    EXPECT_EQ(window->Profile().Figure("sum"), "122");
+}
+
+}  // namespace
+}  // namespace tabulon::test
