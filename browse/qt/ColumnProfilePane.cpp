@@ -1,11 +1,15 @@
 #include "ColumnProfilePane.h"
 
+#include <QDate>
 #include <QFormLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "Histogram.h"
 #include "RowsTarget.h"
 #include "ValueChart.h"
 #include "records/ColumnKinds.h"
@@ -61,6 +65,25 @@ QString SpanShown(const CellValue& from, const CellValue& to) {
     return text;
 }
 
+// At most this many bins, fewer for fewer distinct values.
+constexpr std::int64_t kMostBins = 20;
+
+// Where a number or a date stands on the histogram's axis: dates as days.
+std::optional<double> AxisPlace(const CellValue& value) {
+    switch (value.kind) {
+        case CellValue::Kind::Number: return std::strtod(value.text.c_str(), nullptr);
+        case CellValue::Kind::Integer: return static_cast<double>(value.integer);
+        case CellValue::Kind::Currency: return static_cast<double>(value.integer) / 10000.0;
+        case CellValue::Kind::Double:
+            return std::isfinite(value.number) ? std::optional<double>(value.number) : std::nullopt;
+        case CellValue::Kind::Date:
+        case CellValue::Kind::DateTime:
+            return static_cast<double>(DaysSince1970(value.year, value.month, value.day)) +
+                   static_cast<double>(value.milliseconds) / 86'400'000.0;
+        default: return std::nullopt;
+    }
+}
+
 bool IsDate(const CellValue& value) {
     return value.kind == CellValue::Kind::Date || value.kind == CellValue::Kind::DateTime;
 }
@@ -73,6 +96,8 @@ ColumnProfilePane::ColumnProfilePane(QWidget* parent)
       m_status(new QLabel),
       m_figuresBox(new QWidget),
       m_figures(new QFormLayout(m_figuresBox)),
+      m_histogramHeading(new QLabel),
+      m_histogram(new Histogram),
       m_chart(new ValueChart(QStringLiteral("Most frequent values"))) {
     setObjectName(QStringLiteral("columnProfile"));
     m_heading->setObjectName(QStringLiteral("profileHeading"));
@@ -97,6 +122,12 @@ ColumnProfilePane::ColumnProfilePane(QWidget* parent)
     layout->addWidget(m_heading);
     layout->addWidget(m_status);
     layout->addWidget(m_figuresBox);
+    m_histogramHeading->setWordWrap(true);
+    m_histogramHeading->setBuddy(m_histogram);
+    layout->addWidget(m_histogramHeading);
+    layout->addWidget(m_histogram);
+    m_histogramHeading->hide();
+    m_histogram->hide();
     layout->addWidget(chartHeading);
     layout->addWidget(area, 1);
 
@@ -193,6 +224,59 @@ void ColumnProfilePane::ShowProfile(const records::ColumnProfile& profile,
         m_members.push_back(std::move(member));
     }
     m_chart->ShowBars(std::move(bars), profile.records, !profile.exact);
+    ShowHistogram(profile);
+}
+
+// Drawn from the values listed, and so only when they are every value.
+void ColumnProfilePane::ShowHistogram(const records::ColumnProfile& profile) {
+    const Column& column = *profile.column;
+    const bool dates = records::IsDateColumn(column);
+    const bool drawn = dates || records::IsNumberColumn(column);
+    m_histogramHeading->setVisible(drawn);
+    m_histogram->setVisible(false);
+    if (!drawn) {
+        return;
+    }
+    std::int64_t listed = 0;
+    std::vector<std::pair<double, std::int64_t>> places;
+    for (const records::CountedValue& counted : profile.top) {
+        listed += counted.count;
+        if (const std::optional<double> place = AxisPlace(counted.value)) {
+            places.emplace_back(*place, counted.count);
+        }
+    }
+    if (!profile.exact || listed != profile.records) {
+        m_histogramHeading->setText(
+            QStringLiteral("No histogram: the column holds more values than are listed."));
+        return;
+    }
+    if (places.empty()) {
+        m_histogramHeading->setText(QStringLiteral("No histogram: no values to draw."));
+        return;
+    }
+    const auto [low, high] = std::minmax_element(places.begin(), places.end());
+    const double from = low->first;
+    const double width = high->first - from;
+    const std::int64_t binCount =
+        width > 0 ? std::min<std::int64_t>(kMostBins, static_cast<std::int64_t>(places.size())) : 1;
+    const auto shown = [dates](double place) {
+        return dates ? QDate(1970, 1, 1).addDays(static_cast<qint64>(std::floor(place))).toString(Qt::ISODate)
+                     : QString::number(place, 'g', 6);
+    };
+    std::vector<HistogramBin> bins(static_cast<std::size_t>(binCount));
+    for (std::int64_t bin = 0; bin < binCount; ++bin) {
+        bins[static_cast<std::size_t>(bin)].from = shown(from + width * bin / binCount);
+        bins[static_cast<std::size_t>(bin)].to = shown(from + width * (bin + 1) / binCount);
+    }
+    for (const auto& [place, count] : places) {
+        const std::int64_t bin =
+            width > 0 ? std::min(binCount - 1, static_cast<std::int64_t>((place - from) / width * binCount))
+                      : 0;
+        bins[static_cast<std::size_t>(bin)].count += count;
+    }
+    m_histogramHeading->setText(QStringLiteral("&Histogram:"));
+    m_histogram->ShowBins(std::move(bins));
+    m_histogram->show();
 }
 
 QString ColumnProfilePane::Figure(const QString& name) const {

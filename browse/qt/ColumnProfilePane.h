@@ -12,11 +12,13 @@ class QLabel;
 
 namespace tabulon::browse {
 
+class Histogram;
 class ValueChart;
 
 // What the profile of the current column says: its figures (≈ before every
-// estimate) and a bar chart of its most frequent values, a click or Enter on
-// which asks for the view filtered to that value.
+// estimate), a histogram of a number or date column's values, and a bar chart
+// of its most frequent values, a click or Enter on which asks for the view
+// filtered to that value.
 class ColumnProfilePane : public QWidget {
     Q_OBJECT
 
@@ -33,6 +35,7 @@ public:
     // ("records", "nulls", "min", "mean", "span", ...); empty when not shown.
     QString Figure(const QString& name) const;
     ValueChart& Chart() const { return *m_chart; }
+    Histogram& Bins() const { return *m_histogram; }
     QLabel& Status() const { return *m_status; }
 
 signals:
@@ -41,11 +44,14 @@ signals:
 
 private:
     void AddFigure(const QString& name, const QString& heading, const QString& value);
+    void ShowHistogram(const records::ColumnProfile& profile);
 
     QLabel* m_heading;
     QLabel* m_status;
     QWidget* m_figuresBox;
     QFormLayout* m_figures;
+    QLabel* m_histogramHeading;
+    Histogram* m_histogram;
     ValueChart* m_chart;
     const Column* m_column = nullptr;
     // The member each bar stands for, none where no member names it.

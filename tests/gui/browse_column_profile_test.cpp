@@ -19,6 +19,7 @@
 #include "browse/qt/BrowseWindow.h"
 #include "browse/qt/ColumnProfilePane.h"
 #include "browse/qt/FilterBar.h"
+#include "browse/qt/Histogram.h"
 #include "browse/qt/ValueChart.h"
 #include "shell/CMainFrame.h"
 
@@ -136,6 +137,34 @@ TEST_F(BrowseColumnProfileTest, ThePanesFiguresAreTheCommandLinesProfile) {
     }
     Profile(2);
     EXPECT_EQ(window->Profile().Figure("span"), "11,356 days");  // 1970-01-01 to 2001-02-03
+}
+
+TEST_F(BrowseColumnProfileTest, NumberAndDateColumnsHaveAHistogramOfTheirValues) {
+    const struct {
+        int column;
+        QString from, to;
+        std::int64_t values;
+    } cases[] = {
+        {1, "-3", "100", 5},
+        {2, "1970-01-01", "2001-02-03", 5},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.column);
+        Profile(each.column);
+        const browse::Histogram& histogram = window->Profile().Bins();
+        ASSERT_TRUE(histogram.isVisible());
+        ASSERT_FALSE(histogram.Bins().empty());
+        EXPECT_EQ(histogram.Bins().front().from, each.from);
+        EXPECT_EQ(histogram.Bins().back().to, each.to);
+        std::int64_t counted = 0;
+        for (const browse::HistogramBin& bin : histogram.Bins()) {
+            counted += bin.count;
+        }
+        EXPECT_EQ(counted, each.values);
+        EXPECT_EQ(histogram.accessibleDescription(), histogram.BinText(0));
+    }
+    Profile(0);
+    EXPECT_FALSE(window->Profile().Bins().isVisible());
 }
 
 TEST_F(BrowseColumnProfileTest, ABarClickedOrChosenByKeyboardFiltersTheViewToItsValue) {
