@@ -43,6 +43,7 @@
 #include "RecordDetails.h"
 #include "RowsTarget.h"
 #include "StatusPane.h"
+#include "ValueChecklist.h"
 #include "export/RowsExport.h"
 #include "export/qt/ExportProgressDialog.h"
 #include "table/ArchiveTable.h"
@@ -257,6 +258,8 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &BrowseWindow::OnHeadingClicked);
     connect(m_view, &BrowseView::orderRequested, this, &BrowseWindow::SortBy);
+    connect(m_view, &BrowseView::columnChosen, this, &BrowseWindow::OnColumnChosen);
+    connect(m_view, &BrowseView::cellChosen, this, &BrowseWindow::OnCellChosen);
     connect(m_filterBar, &FilterBar::filterChanged, this, &BrowseWindow::ApplyFilter);
     connect(m_filterBar, &FilterBar::recordsWanted, m_view,
             [this] { m_view->setFocus(Qt::ShortcutFocusReason); });
@@ -749,21 +752,136 @@ void BrowseWindow::ApplyFilter() {
     StartProfile();
 }
 
-void BrowseWindow::FilterToValue(const Column& column, const records::Member& member,
-                                 bool exclude) {
+namespace {
+
+// A member as the filter bar says it.
+QString MemberShown(const records::Member& member) {
+    switch (member.kind) {
+        case records::Member::Kind::Null: return QStringLiteral("(blank)");
+        case records::Member::Kind::Logical:
+            return member.logical ? QStringLiteral("true") : QStringLiteral("false");
+        case records::Member::Kind::Text:
+        case records::Member::Kind::Number: break;
+    }
+    return QString::fromStdString(member.text);
+}
+
+}  // namespace
+
+void BrowseWindow::FilterToValues(const Column& column, std::vector<records::Member> members,
+                                  bool exclude) {
+    const QString name = QString::fromStdString(m_cache->Decoder().ToUtf8(column.name));
+    const QString said =
+        members.size() == 1
+            ? QStringLiteral("%1 %2 %3").arg(name, exclude ? QStringLiteral("\u2260") : QStringLiteral("="),
+                                             MemberShown(members.front()))
+            : QStringLiteral("%1: %2%3 values")
+                  .arg(name, exclude ? QStringLiteral("not ") : QString(),
+                       Count(static_cast<std::int64_t>(members.size())));
     records::Condition condition;
     condition.column = &column;
     condition.kind = exclude ? records::MatchKind::NotIn : records::MatchKind::In;
-    condition.members = {member};
-    const QString name = QString::fromStdString(m_cache->Decoder().ToUtf8(column.name));
-    const QString value = member.kind == records::Member::Kind::Null ? QStringLiteral("(blank)")
-                          : member.kind == records::Member::Kind::Logical
-                              ? (member.logical ? QStringLiteral("true") : QStringLiteral("false"))
-                              : QString::fromStdString(member.text);
-    m_filterBar->AddValueFilter(
-        std::move(condition),
-        QStringLiteral("%1 %2 %3").arg(name, exclude ? QStringLiteral("\u2260") : QStringLiteral("="),
-                                       value));
+    condition.members = std::move(members);
+    m_filterBar->AddValueFilter(std::move(condition), said);
+}
+
+void BrowseWindow::OnColumnChosen(int column, ColumnChoice choice) {
+    QHeaderView& header = *m_view->horizontalHeader();
+    switch (choice) {
+        case ColumnChoice::FilterToValues: OnFilterToValues(column); break;
+        case ColumnChoice::Hide:
+            // One column stays, for the view to show the records in.
+            if (header.count() - header.hiddenSectionCount() > 1) {
+                header.hideSection(column);
+            }
+            break;
+        case ColumnChoice::ShowAll:
+            for (int shown = 0; shown < header.count(); ++shown) {
+                header.showSection(shown);
+            }
+            break;
+        case ColumnChoice::Profile:
+            m_view->GoToColumn(column);
+            m_profileDock->show();
+            m_profileDock->raise();
+            StartProfile();
+            break;
+    }
+}
+
+void BrowseWindow::OnCellChosen(TableCell cell, CellChoice choice) {
+    if (choice == CellChoice::Copy) {
+        OnCopy();
+        return;
+    }
+    const Column& column = *m_cache->Columns()[static_cast<std::size_t>(cell.column)];
+    std::vector<char> buffer;
+    const std::optional<std::string_view> record =
+        m_table->RecordAt(m_model->RecordOf(cell.position), buffer);
+    if (!record) {
+        return;
+    }
+    const std::optional<records::Member> member =
+        records::MemberOf(DecodeField(column, *record, m_table->Decoding()), m_cache->Decoder());
+    if (!member) {
+        statusBar()->showMessage(QStringLiteral("Binary and unreadable values cannot be filtered to."),
+                                 8000);
+        return;
+    }
+    FilterToValues(column, {*member}, choice == CellChoice::ExcludeValue);
+}
+
+// The values are counted over every record, so that a value filtered out
+// can be checked again.
+void BrowseWindow::OnFilterToValues(int shown) {
+    const Column& column = *m_cache->Columns()[static_cast<std::size_t>(shown)];
+    records::ProfileRequest request;
+    request.columns = {&column};
+    request.top = kProfiledValues;
+    request.nullsAmongTop = true;
+    const records::TextCollation collation;
+    records::Profiles profiles;
+    {
+        ExportProgressDialog progress(this, QStringLiteral("Counting the values"));
+        profiles = records::ProfileColumns(*m_table, request, collation, m_cache->ShownCodePage(),
+                                           progress.AsProgress());
+    }
+    if (profiles.end == records::JobEnd::OutOfMemory) {
+        statusBar()->showMessage(QStringLiteral("Not enough memory to count the values"), 8000);
+    }
+    if (profiles.end != records::JobEnd::Done) {
+        return;
+    }
+    const records::ColumnProfile& profile = profiles.columns.front();
+    std::vector<ChecklistValue> values;
+    std::vector<records::Member> members;
+    std::int64_t listed = 0;
+    for (const records::CountedValue& counted : profile.top) {
+        // What no member can name cannot be checked either.
+        if (std::optional<records::Member> member = records::MemberOf(counted.value, m_cache->Decoder())) {
+            values.push_back({MemberShown(*member), counted.count});
+            members.push_back(std::move(*member));
+            listed += counted.count;
+        }
+    }
+    const bool every = profile.exact && listed == profile.records;
+    const QString name = m_model->headerData(shown, Qt::Horizontal).toString();
+    ValueChecklist checklist(name, values, every, this);
+    if (checklist.exec() != QDialog::Accepted) {
+        return;
+    }
+    const std::vector<bool> checked = checklist.Checked();
+    std::vector<records::Member> in, notIn;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        (checked[i] ? in : notIn).push_back(members[i]);
+    }
+    if (every && notIn.empty()) {
+        m_filterBar->RemoveValueFilterOf(column);
+    } else if (every && notIn.size() < in.size()) {
+        FilterToValues(column, std::move(notIn), true);
+    } else {
+        FilterToValues(column, std::move(in), false);
+    }
 }
 
 void BrowseWindow::createProfileDock() {
@@ -786,7 +904,7 @@ void BrowseWindow::createProfileDock() {
     });
     connect(m_profile, &ColumnProfilePane::valueChosen, this,
             [this](const Column* column, const records::Member& member) {
-                FilterToValue(*column, member, false);
+                FilterToValues(*column, {member}, false);
             });
 }
 

@@ -89,8 +89,16 @@ public:
     void SortBy(int column, RowOrder order);
     // Runs the filter bar's filter over the whole table.
     void ApplyFilter();
-    // Rows whose value of a column is the member's, or (exclude) is not.
-    void FilterToValue(const Column& column, const records::Member& member, bool exclude);
+    // Rows whose value of a column is one of the members, or (exclude) none.
+    void FilterToValues(const Column& column, std::vector<records::Member> members, bool exclude);
+    // A heading's menu: Filter to Values..., Hide Column, Show All Columns,
+    // Column Profile.
+    void OnColumnChosen(int column, ColumnChoice choice);
+    // A cell's menu: Filter to This Value, Exclude This Value, Copy.
+    void OnCellChosen(TableCell cell, CellChoice choice);
+    // The checklist of a column's values, applied as in or not-in,
+    // whichever names fewer values.
+    void OnFilterToValues(int column);
     // Stops a sort, a filter or a profile that is running.
     void OnStop();
     // Saves the rows shown, in their order, with the columns in their order

@@ -177,6 +177,15 @@ void FilterBar::RemoveValueFilter(int filter) {
     emit filterChanged();
 }
 
+void FilterBar::RemoveValueFilterOf(const Column& column) {
+    for (int i = 0; i < static_cast<int>(m_valueFilters.size()); ++i) {
+        if (m_valueFilters[static_cast<std::size_t>(i)].condition.column == &column) {
+            RemoveValueFilter(i);
+            return;
+        }
+    }
+}
+
 void FilterBar::ShowValueFilters() {
     while (QLayoutItem* item = m_valueRow->takeAt(0)) {
         delete item->widget();

@@ -43,6 +43,8 @@ public:
     QStringList ValueFilters() const;
     // Removes the value filter a button says, as a click on it does.
     void RemoveValueFilter(int filter);
+    // Removes the column's value filter, if it has one.
+    void RemoveValueFilterOf(const Column& column);
     bool ShowsDeleted() const;
 
 signals:

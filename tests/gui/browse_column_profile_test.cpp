@@ -2,7 +2,13 @@
 // column, made in the background, as the command line's profile gives them,
 // and its chart of the most frequent values, a bar of which filters the view.
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QApplication>
 #include <QDockWidget>
 #include <QJsonArray>
@@ -12,6 +18,7 @@
 #include <QTest>
 
 #include "DesktopTest.h"
+#include "ModalDriver.h"
 #include "ScreenReader.h"
 #include "TableBuilder.h"
 #include "browse/qt/BrowseModel.h"
@@ -21,6 +28,7 @@
 #include "browse/qt/FilterBar.h"
 #include "browse/qt/Histogram.h"
 #include "browse/qt/ValueChart.h"
+#include "browse/qt/ValueChecklist.h"
 #include "shell/CMainFrame.h"
 
 namespace tabulon::test {
@@ -206,6 +214,111 @@ TEST_F(BrowseColumnProfileTest, EscStopsAProfileAndTheViewMenuShowsThePane) {
     // A stop while nothing runs leaves the figures.
     QTest::keyClick(&window->View(), Qt::Key_Escape);
     EXPECT_EQ(window->Profile().Figure("sum"), "122");
+}
+
+// The checklist's values by count, and what applying it keeps: in for fewer
+// checked than not, not-in for fewer left out, no filter for all checked.
+TEST_F(BrowseColumnProfileTest, TheChecklistOfValuesFiltersWithTheShorterList) {
+    const struct {
+        const char* name;
+        std::function<void(browse::ValueChecklist&)> choose;
+        QList<int> rows;
+        QStringList said;
+    } cases[] = {
+        {"OneChecked",
+         [](browse::ValueChecklist& list) {
+             list.CheckShown(false);
+             list.Search()->setText("berg");
+             list.CheckShown(true);
+         },
+         {1},
+         {"CITY = Bergen"}},
+        {"OneLeftOut",
+         [](browse::ValueChecklist& list) {
+             list.List()->item(0)->setCheckState(Qt::Unchecked);  // Oslo, the most frequent
+         },
+         {1, 3, 4},
+         {"CITY \u2260 Oslo"}},
+        {"TwoOfFour",
+         [](browse::ValueChecklist& list) {
+             list.List()->item(0)->setCheckState(Qt::Unchecked);
+             list.List()->item(1)->setCheckState(Qt::Unchecked);
+         },
+         {3, 4},
+         {"CITY: 2 values"}},
+        {"AllChecked", [](browse::ValueChecklist& list) { list.CheckShown(true); }, {0, 1, 2, 3, 4, 5}, {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        QStringList listed;
+        WhenModalShows([&](QWidget* modal) {
+            auto* checklist = qobject_cast<browse::ValueChecklist*>(modal);
+            ASSERT_NE(checklist, nullptr);
+            QAbstractItemModelTester tester(checklist->List()->model(),
+                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+            for (int row = 0; row < checklist->List()->count(); ++row) {
+                listed << checklist->List()->item(row)->text();
+            }
+            each.choose(*checklist);
+            checklist->accept();
+        });
+        window->OnColumnChosen(0, browse::ColumnChoice::FilterToValues);
+        QTRY_VERIFY(!window->Busy());
+        QApplication::processEvents();
+        // Every value, the blanks among them, most frequent first; ties in
+        // the sort's order, blanks last.
+        EXPECT_EQ(listed, (QStringList{"Oslo (3)", "Bergen (1)", "oslo (1)", "(blank) (1)"}));
+        EXPECT_EQ(Shown(), each.rows);
+        EXPECT_EQ(window->Filter().ValueFilters(), each.said);
+    }
+}
+
+TEST_F(BrowseColumnProfileTest, ACellsMenuFiltersToItsValueOrExcludesIt) {
+    const auto choose = [this](int position, int column, int item) {
+        browse::BrowseView& view = window->View();
+        const QRect cell = view.visualRect(window->Model().index(position, column));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(),
+                                view.viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(view.viewport(), &click);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QStringList offered;
+        for (const QAction* action : menu->actions()) {
+            offered << action->text();
+        }
+        EXPECT_EQ(offered, (QStringList{"Filter to &This Value", "E&xclude This Value", "&Copy"}));
+        menu->actions()[item]->trigger();
+        menu->close();
+        QTRY_VERIFY(!window->Busy());
+        QApplication::processEvents();
+    };
+    choose(1, 1, 0);  // AMOUNT -3.00
+    EXPECT_EQ(Shown(), (QList<int>{1}));
+    EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"AMOUNT = -3.00"});
+    window->Filter().RemoveValueFilter(0);
+    QTRY_VERIFY(!window->Busy() && Shown().size() == 6);
+    choose(2, 1, 1);  // AMOUNT 7.25, twice
+    EXPECT_EQ(Shown(), (QList<int>{0, 1, 3, 4}));
+    choose(0, 2, 0);  // and BORN 1970-01-01 too
+    EXPECT_EQ(Shown(), (QList<int>{0, 4}));
+    EXPECT_EQ(window->Filter().ValueFilters(),
+              (QStringList{"AMOUNT \u2260 7.25", "BORN = 1970-01-01"}));
+}
+
+TEST_F(BrowseColumnProfileTest, AHeadingsMenuHidesItsColumnShowsThemAllAndProfilesIt) {
+    const QHeaderView& header = *window->View().horizontalHeader();
+    window->OnColumnChosen(1, browse::ColumnChoice::Hide);
+    EXPECT_TRUE(header.isSectionHidden(1));
+    window->OnColumnChosen(0, browse::ColumnChoice::Hide);
+    window->OnColumnChosen(2, browse::ColumnChoice::Hide);  // the last one stays
+    EXPECT_FALSE(header.isSectionHidden(2));
+    window->OnColumnChosen(2, browse::ColumnChoice::ShowAll);
+    EXPECT_EQ(header.hiddenSectionCount(), 0);
+    window->ProfileDock().hide();
+    window->OnColumnChosen(2, browse::ColumnChoice::Profile);
+    EXPECT_TRUE(window->ProfileDock().isVisible());
+    EXPECT_EQ(window->View().Current().column, 2);
+    QTRY_VERIFY(!window->Profiling() && window->Profile().Figure("span").size() > 0);
 }
 
 }  // namespace
