@@ -26,8 +26,10 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -76,6 +78,10 @@ const QString kTableFilter =
 
 // Where the width the user gives the detail pane is kept, for every table.
 const QString kDetailsWidthKey = QStringLiteral("Browse/DetailsWidth");
+
+// Where the columns' order and the hidden ones are kept, under each
+// table's path.
+const QString kColumnsKey = QStringLiteral("Browse/Columns/");
 
 // Of the window's width, what the detail pane takes at most until the user
 // widens it: wider values wrap.
@@ -272,6 +278,9 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     m_filterBar->TextBox()->installEventFilter(this);
     m_view->FitColumns(
         records::SampleRows(*m_table, m_cache->Columns(), m_cache->RowCount(), m_cache->Decoder()));
+    RestoreColumnArrangement();
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionMoved, this,
+            &BrowseWindow::KeepColumnArrangement);
     ShowCurrentRecord(0);
     m_view->setFocus();
     StartSurvey();
@@ -531,7 +540,7 @@ void BrowseWindow::OnCopy() {
     const QHeaderView& header = *m_view->horizontalHeader();
     for (int visual = 0; visual < header.count(); ++visual) {
         const int logical = header.logicalIndex(visual);
-        if (logical >= start.column && logical <= end.column) {
+        if (logical >= start.column && logical <= end.column && !header.isSectionHidden(logical)) {
             shown.push_back(m_cache->Columns()[static_cast<std::size_t>(logical)]);
         }
     }
@@ -794,11 +803,13 @@ void BrowseWindow::OnColumnChosen(int column, ColumnChoice choice) {
             if (header.count() - header.hiddenSectionCount() > 1) {
                 header.hideSection(column);
             }
+            KeepColumnArrangement();
             break;
         case ColumnChoice::ShowAll:
             for (int shown = 0; shown < header.count(); ++shown) {
                 header.showSection(shown);
             }
+            KeepColumnArrangement();
             break;
         case ColumnChoice::Profile:
             m_view->GoToColumn(column);
@@ -882,6 +893,70 @@ void BrowseWindow::OnFilterToValues(int shown) {
     } else {
         FilterToValues(column, std::move(in), false);
     }
+}
+
+namespace {
+
+// A table's key among the kept arrangements: its whole path, as one key.
+QString ArrangementKey(const std::string& path) {
+    return kColumnsKey +
+           QString::fromLatin1(
+               QUrl::toPercentEncoding(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()));
+}
+
+}  // namespace
+
+// The columns by their names as stored, in their order on screen, the
+// hidden ones marked with a leading "-".
+void BrowseWindow::KeepColumnArrangement() const {
+    const QHeaderView& header = *m_view->horizontalHeader();
+    QStringList kept;
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int logical = header.logicalIndex(visual);
+        kept << (header.isSectionHidden(logical) ? QStringLiteral("-") : QString()) +
+                    QString::fromLatin1(m_cache->Columns()[static_cast<std::size_t>(logical)]->name);
+    }
+    platform::ProgramProfile().Open()->setValue(ArrangementKey(m_path), kept);
+}
+
+// Kept for a table of other columns, the arrangement is left unused.
+void BrowseWindow::RestoreColumnArrangement() {
+    const QStringList kept =
+        platform::ProgramProfile().Open()->value(ArrangementKey(m_path)).toStringList();
+    const std::vector<const Column*>& columns = m_cache->Columns();
+    if (kept.size() != static_cast<qsizetype>(columns.size())) {
+        return;
+    }
+    std::vector<int> order;
+    for (const QString& name : kept) {
+        const QString plain = name.startsWith(QLatin1Char('-')) ? name.mid(1) : name;
+        const auto column = std::find_if(columns.begin(), columns.end(), [&plain](const Column* c) {
+            return QString::fromLatin1(c->name) == plain;
+        });
+        if (column == columns.end() ||
+            std::find(order.begin(), order.end(), column - columns.begin()) != order.end()) {
+            return;
+        }
+        order.push_back(static_cast<int>(column - columns.begin()));
+    }
+    QHeaderView& header = *m_view->horizontalHeader();
+    for (int visual = 0; visual < static_cast<int>(order.size()); ++visual) {
+        header.moveSection(header.visualIndex(order[static_cast<std::size_t>(visual)]), visual);
+        header.setSectionHidden(order[static_cast<std::size_t>(visual)],
+                                kept[visual].startsWith(QLatin1Char('-')));
+    }
+}
+
+std::vector<const Column*> BrowseWindow::ShownColumns() const {
+    std::vector<const Column*> columns;
+    const QHeaderView& header = *m_view->horizontalHeader();
+    for (int visual = 0; visual < header.count(); ++visual) {
+        if (!header.isSectionHidden(header.logicalIndex(visual))) {
+            columns.push_back(
+                m_cache->Columns()[static_cast<std::size_t>(header.logicalIndex(visual))]);
+        }
+    }
+    return columns;
 }
 
 void BrowseWindow::createProfileDock() {
@@ -1003,14 +1078,7 @@ void BrowseWindow::OnSaveRows() {
     if (!target) {
         return;
     }
-    std::vector<const Column*> columns;
-    const QHeaderView& header = *m_view->horizontalHeader();
-    for (int visual = 0; visual < header.count(); ++visual) {
-        if (!header.isSectionHidden(header.logicalIndex(visual))) {
-            columns.push_back(
-                m_cache->Columns()[static_cast<std::size_t>(header.logicalIndex(visual))]);
-        }
-    }
+    const std::vector<const Column*> columns = ShownColumns();
     writers::RowsExportOutcome outcome;
     {
         ExportProgressDialog progress(this);

@@ -144,6 +144,12 @@ private:
     // it cannot be made, why then saying why.
     bool BarFilter(std::optional<records::RowFilter>& filter, std::string& why) const;
     void createProfileDock();
+    // The columns' order on screen and which are hidden, kept for the table
+    // between sessions.
+    void KeepColumnArrangement() const;
+    void RestoreColumnArrangement();
+    // The columns shown, in their order on screen.
+    std::vector<const Column*> ShownColumns() const;
     // The profile of the current column, made in the background while the
     // pane shows, of the rows the filter bar asks for.
     void StartProfile();

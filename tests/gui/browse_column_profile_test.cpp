@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QToolButton>
 
 #include "DesktopTest.h"
 #include "ModalDriver.h"
@@ -189,7 +190,15 @@ TEST_F(BrowseColumnProfileTest, ABarClickedOrChosenByKeyboardFiltersTheViewToIts
     // The profile is then of the rows shown; the bars are reached by keyboard
     // and read out.
     QTRY_VERIFY(!window->Profiling() && window->Profile().Figure("records") == "3");
-    window->Filter().RemoveValueFilter(0);
+    // The filter bar's button for the value filter removes it.
+    QToolButton* remove = nullptr;
+    for (QToolButton* button : window->Filter().findChildren<QToolButton*>()) {
+        if (button->accessibleName() == "Remove the filter CITY = Oslo") {
+            remove = button;
+        }
+    }
+    ASSERT_NE(remove, nullptr);
+    remove->click();
     QTRY_VERIFY(!window->Busy() && Shown().size() == 6);
     QTRY_VERIFY(!window->Profiling() && window->Profile().Figure("records") == "6");
     chart.setFocus();
@@ -319,6 +328,42 @@ TEST_F(BrowseColumnProfileTest, AHeadingsMenuHidesItsColumnShowsThemAllAndProfil
     EXPECT_TRUE(window->ProfileDock().isVisible());
     EXPECT_EQ(window->View().Current().column, 2);
     QTRY_VERIFY(!window->Profiling() && window->Profile().Figure("span").size() > 0);
+}
+
+TEST_F(BrowseColumnProfileTest, HiddenAndMovedColumnsAreKeptForTheTableAndSavedAsRecordsWritesThem) {
+    QHeaderView* header = window->View().horizontalHeader();
+    header->moveSection(2, 0);  // BORN first
+    window->OnColumnChosen(1, browse::ColumnChoice::Hide);
+    window->close();
+    QApplication::processEvents();
+    window = Frame().BrowseTable(QString::fromStdString(path));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    header = window->View().horizontalHeader();
+    EXPECT_EQ(header->logicalIndex(0), 2);
+    EXPECT_EQ(header->logicalIndex(1), 0);
+    EXPECT_TRUE(header->isSectionHidden(1));
+
+    const std::string saved = folder.path() + "/kept.csv";
+    dialogAnswers.push_back(QString::fromStdString(saved));
+    window->OnSaveRows();
+    QProcess cli;
+    cli.start(QStringLiteral(TABULON_CLI),
+              {QStringLiteral("records"), QString::fromStdString(path), QStringLiteral("--columns"),
+               QStringLiteral("BORN,CITY"), QStringLiteral("--format"), QStringLiteral("csv")});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    const QByteArray expected = cli.readAllStandardOutput();
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(QByteArray::fromStdString(ReadFileBytes(saved)), expected);
+
+    // Show All Columns is kept too.
+    window->OnColumnChosen(0, browse::ColumnChoice::ShowAll);
+    window->close();
+    QApplication::processEvents();
+    window = Frame().BrowseTable(QString::fromStdString(path));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->View().horizontalHeader()->hiddenSectionCount(), 0);
+    EXPECT_EQ(window->View().horizontalHeader()->logicalIndex(0), 2);
 }
 
 }  // namespace
