@@ -843,55 +843,77 @@ void BrowseWindow::OnCellChosen(TableCell cell, CellChoice choice) {
 }
 
 // The values are counted over every record, so that a value filtered out
-// can be checked again.
+// can be checked again; where they are more than are listed, a search looks
+// among the records whose value contains its text.
 void BrowseWindow::OnFilterToValues(int shown) {
     const Column& column = *m_cache->Columns()[static_cast<std::size_t>(shown)];
-    records::ProfileRequest request;
-    request.columns = {&column};
-    request.top = kProfiledValues;
-    request.nullsAmongTop = true;
-    const records::TextCollation collation;
-    records::Profiles profiles;
-    {
-        ExportProgressDialog progress(this, QStringLiteral("Counting the values"));
-        profiles = records::ProfileColumns(*m_table, request, collation, m_cache->ShownCodePage(),
-                                           progress.AsProgress());
-    }
-    if (profiles.end == records::JobEnd::OutOfMemory) {
-        statusBar()->showMessage(QStringLiteral("Not enough memory to count the values"), 8000);
-    }
-    if (profiles.end != records::JobEnd::Done) {
+    const auto count = [this, &column](const records::RowFilter* filter)
+        -> std::optional<records::ColumnProfile> {
+        records::ProfileRequest request;
+        request.columns = {&column};
+        request.filter = filter;
+        request.top = kProfiledValues;
+        request.nullsAmongTop = true;
+        const records::TextCollation collation;
+        records::Profiles profiles;
+        {
+            ExportProgressDialog progress(this, QStringLiteral("Counting the values"));
+            profiles = records::ProfileColumns(*m_table, request, collation,
+                                               m_cache->ShownCodePage(), progress.AsProgress());
+        }
+        if (profiles.end == records::JobEnd::OutOfMemory) {
+            statusBar()->showMessage(QStringLiteral("Not enough memory to count the values"), 8000);
+        }
+        if (profiles.end != records::JobEnd::Done) {
+            return std::nullopt;
+        }
+        return std::move(profiles.columns.front());
+    };
+    // What no member can name cannot be checked either.
+    const auto listed = [this](const records::ColumnProfile& profile) {
+        std::vector<ChecklistValue> values;
+        for (const records::CountedValue& counted : profile.top) {
+            if (std::optional<records::Member> member =
+                    records::MemberOf(counted.value, m_cache->Decoder())) {
+                values.push_back({MemberShown(*member), counted.count, std::move(*member)});
+            }
+        }
+        return values;
+    };
+    const std::optional<records::ColumnProfile> profile = count(nullptr);
+    if (!profile) {
         return;
     }
-    const records::ColumnProfile& profile = profiles.columns.front();
-    std::vector<ChecklistValue> values;
-    std::vector<records::Member> members;
-    std::int64_t listed = 0;
-    for (const records::CountedValue& counted : profile.top) {
-        // What no member can name cannot be checked either.
-        if (std::optional<records::Member> member = records::MemberOf(counted.value, m_cache->Decoder())) {
-            values.push_back({MemberShown(*member), counted.count});
-            members.push_back(std::move(*member));
-            listed += counted.count;
-        }
+    std::vector<ChecklistValue> values = listed(*profile);
+    std::int64_t counted = 0;
+    for (const ChecklistValue& value : values) {
+        counted += value.count;
     }
-    const bool every = profile.exact && listed == profile.records;
-    const QString name = m_model->headerData(shown, Qt::Horizontal).toString();
-    ValueChecklist checklist(name, values, every, this);
+    const bool every = profile->exact && counted == profile->records;
+    const auto searchAll = [this, &column, &count, &listed](const QString& text)
+        -> std::optional<std::vector<ChecklistValue>> {
+        std::optional<records::RowFilter> containing = records::RowFilter::Make(
+            *m_table, {records::Condition{&column, records::MatchKind::Contains, text.toStdString()}},
+            true, m_cache->ShownCodePage());
+        const std::optional<records::ColumnProfile> found =
+            containing ? count(&*containing) : std::nullopt;
+        if (!found) {
+            return std::nullopt;
+        }
+        return listed(*found);
+    };
+    ValueChecklist checklist(m_model->headerData(shown, Qt::Horizontal).toString(),
+                             std::move(values), every, searchAll, this);
     if (checklist.exec() != QDialog::Accepted) {
         return;
     }
-    const std::vector<bool> checked = checklist.Checked();
-    std::vector<records::Member> in, notIn;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        (checked[i] ? in : notIn).push_back(members[i]);
-    }
-    if (every && notIn.empty()) {
+    ValueChecklist::Chosen chosen = checklist.Choice();
+    if (chosen.every && chosen.notIn.empty()) {
         m_filterBar->RemoveValueFilterOf(column);
-    } else if (every && notIn.size() < in.size()) {
-        FilterToValues(column, std::move(notIn), true);
+    } else if (chosen.every && chosen.notIn.size() < chosen.in.size()) {
+        FilterToValues(column, std::move(chosen.notIn), true);
     } else {
-        FilterToValues(column, std::move(in), false);
+        FilterToValues(column, std::move(chosen.in), false);
     }
 }
 

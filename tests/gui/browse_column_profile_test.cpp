@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -280,6 +281,45 @@ TEST_F(BrowseColumnProfileTest, TheChecklistOfValuesFiltersWithTheShorterList) {
         EXPECT_EQ(Shown(), each.rows);
         EXPECT_EQ(window->Filter().ValueFilters(), each.said);
     }
+}
+
+// Of more values than are listed, the checklist lists the most frequent
+// and finds the others by a search over every value.
+TEST_F(BrowseColumnProfileTest, TheChecklistSearchesAllTheValuesWhereNotAllAreListed) {
+    TableBuilder builder;
+    builder.field("CODE", 'C', 8);
+    for (int i = 0; i < 1200; ++i) {
+        builder.row({QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()});
+    }
+    builder.row({"K0001"});  // the most frequent, listed first
+    window->close();
+    window = Frame().BrowseTable(QString::fromStdString(folder.write("codes.dbf", builder.bytes())));
+    ASSERT_NE(window, nullptr);
+    int listed = 0;
+    QStringList found;
+    WhenModalShows([&](QWidget* modal) {
+        auto* checklist = qobject_cast<browse::ValueChecklist*>(modal);
+        ASSERT_NE(checklist, nullptr);
+        listed = checklist->List()->count();
+        EXPECT_EQ(checklist->List()->item(0)->text(), "K0001 (2)");
+        EXPECT_TRUE(checklist->SearchAll()->isVisibleTo(checklist));
+        checklist->Search()->setText("k119");  // K1190 to K1199: past the 1,000 listed
+        checklist->SearchAll()->click();
+        for (int row = 0; row < checklist->List()->count(); ++row) {
+            found << checklist->List()->item(row)->text();
+        }
+        checklist->CheckShown(false);
+        checklist->List()->item(9)->setCheckState(Qt::Checked);
+        checklist->accept();
+    });
+    window->OnColumnChosen(0, browse::ColumnChoice::FilterToValues);
+    QTRY_VERIFY(!window->Busy());
+    QApplication::processEvents();
+    EXPECT_EQ(listed, 1000);
+    ASSERT_EQ(found.size(), 10);
+    EXPECT_EQ(found.front(), "K1190 (1)");
+    EXPECT_EQ(Shown(), (QList<int>{1199}));
+    EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"CODE = K1199"});
 }
 
 TEST_F(BrowseColumnProfileTest, ACellsMenuFiltersToItsValueOrExcludesIt) {
