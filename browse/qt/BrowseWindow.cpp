@@ -279,8 +279,10 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     m_view->FitColumns(
         records::SampleRows(*m_table, m_cache->Columns(), m_cache->RowCount(), m_cache->Decoder()));
     RestoreColumnArrangement();
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionMoved, this,
-            &BrowseWindow::KeepColumnArrangement);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        KeepColumnArrangement();
+        OfferProfileColumns();
+    });
     ShowCurrentRecord(0);
     m_view->setFocus();
     StartSurvey();
@@ -479,6 +481,8 @@ void BrowseWindow::UseChosenCodePage(const CodePageInfo* chosenCodePage) {
         chosenCodePage ? 1 + static_cast<std::size_t>(chosenCodePage - KnownCodePages().data()) : 0;
     m_encodingActions->actions()[static_cast<qsizetype>(item)]->setChecked(true);
     m_codePagePane->setText(QString::fromStdString(DescribeCodePage(shown)));
+    // The texts counted are others in another code page.
+    StartProfile();
     ShowCurrentRecord(m_view->CurrentRecord());
 }
 
@@ -804,12 +808,14 @@ void BrowseWindow::OnColumnChosen(int column, ColumnChoice choice) {
                 header.hideSection(column);
             }
             KeepColumnArrangement();
+            OfferProfileColumns();
             break;
         case ColumnChoice::ShowAll:
             for (int shown = 0; shown < header.count(); ++shown) {
                 header.showSection(shown);
             }
             KeepColumnArrangement();
+            OfferProfileColumns();
             break;
         case ColumnChoice::Profile:
             m_view->GoToColumn(column);
@@ -969,16 +975,26 @@ void BrowseWindow::RestoreColumnArrangement() {
     }
 }
 
-std::vector<const Column*> BrowseWindow::ShownColumns() const {
-    std::vector<const Column*> columns;
+std::vector<int> BrowseWindow::ShownOrder() const {
+    std::vector<int> order;
     const QHeaderView& header = *m_view->horizontalHeader();
     for (int visual = 0; visual < header.count(); ++visual) {
         if (!header.isSectionHidden(header.logicalIndex(visual))) {
-            columns.push_back(
-                m_cache->Columns()[static_cast<std::size_t>(header.logicalIndex(visual))]);
+            order.push_back(header.logicalIndex(visual));
         }
     }
-    return columns;
+    return order;
+}
+
+// The columns as the screen shows them.
+void BrowseWindow::OfferProfileColumns() {
+    QStringList names;
+    int chosen = -1;
+    for (const int offered : ShownOrder()) {
+        chosen = offered == m_view->Current().column ? static_cast<int>(names.size()) : chosen;
+        names << m_model->headerData(offered, Qt::Horizontal).toString();
+    }
+    m_profile->OfferColumns(names, chosen);
 }
 
 void BrowseWindow::createProfileDock() {
@@ -996,6 +1012,13 @@ void BrowseWindow::createProfileDock() {
     connect(m_view, &BrowseView::currentColumnChanged, m_profileWait, qOverload<>(&QTimer::start));
     connect(m_profileDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible) {
+            StartProfile();
+        }
+    });
+    connect(m_profile, &ColumnProfilePane::columnChosen, this, [this](int offered) {
+        const std::vector<int> order = ShownOrder();
+        if (offered >= 0 && offered < static_cast<int>(order.size())) {
+            m_view->GoToColumn(order[static_cast<std::size_t>(offered)]);
             StartProfile();
         }
     });
@@ -1024,6 +1047,7 @@ void BrowseWindow::StartProfile() {
     const int shown = m_view->Current().column;
     const Column* column = m_cache->Columns()[static_cast<std::size_t>(shown)];
     const QString name = m_model->headerData(shown, Qt::Horizontal).toString();
+    OfferProfileColumns();
     m_profile->ShowWorking(name, 0, 0);
     m_profiling = true;
     m_profileJob.Start([table = m_browsed->table, column, filter = std::move(filter),
@@ -1100,7 +1124,10 @@ void BrowseWindow::OnSaveRows() {
     if (!target) {
         return;
     }
-    const std::vector<const Column*> columns = ShownColumns();
+    std::vector<const Column*> columns;
+    for (const int shown : ShownOrder()) {
+        columns.push_back(m_cache->Columns()[static_cast<std::size_t>(shown)]);
+    }
     writers::RowsExportOutcome outcome;
     {
         ExportProgressDialog progress(this);

@@ -148,11 +148,14 @@ private:
     // between sessions.
     void KeepColumnArrangement() const;
     void RestoreColumnArrangement();
-    // The columns shown, in their order on screen.
-    std::vector<const Column*> ShownColumns() const;
+    // The columns shown, in their order on screen, by their place in the
+    // table's.
+    std::vector<int> ShownOrder() const;
     // The profile of the current column, made in the background while the
     // pane shows, of the rows the filter bar asks for.
     void StartProfile();
+    // The columns the pane offers: those shown, in their order on screen.
+    void OfferProfileColumns();
     void ShowProfile(std::uint64_t generation, const records::Profiles& profiles);
 
     std::string m_path;

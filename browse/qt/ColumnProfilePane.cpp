@@ -1,8 +1,10 @@
 #include "ColumnProfilePane.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QFormLayout>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -92,6 +94,7 @@ bool IsDate(const CellValue& value) {
 
 ColumnProfilePane::ColumnProfilePane(QWidget* parent)
     : QWidget(parent),
+      m_columnChoice(new QComboBox),
       m_heading(new QLabel),
       m_status(new QLabel),
       m_figuresBox(new QWidget),
@@ -118,7 +121,16 @@ ColumnProfilePane::ColumnProfilePane(QWidget* parent)
     area->setWidgetResizable(true);
     area->setFocusPolicy(Qt::NoFocus);
 
+    m_columnChoice->setAccessibleName(QStringLiteral("Column to profile"));
+    auto* choice = new QLabel(QStringLiteral("&Column:"));
+    choice->setBuddy(m_columnChoice);
+    auto* choiceRow = new QHBoxLayout;
+    choiceRow->addWidget(choice);
+    choiceRow->addWidget(m_columnChoice, 1);
+    connect(m_columnChoice, &QComboBox::activated, this, &ColumnProfilePane::columnChosen);
+
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choiceRow);
     layout->addWidget(m_heading);
     layout->addWidget(m_status);
     layout->addWidget(m_figuresBox);
@@ -137,6 +149,12 @@ ColumnProfilePane::ColumnProfilePane(QWidget* parent)
             emit valueChosen(m_column, *member);
         }
     });
+}
+
+void ColumnProfilePane::OfferColumns(const QStringList& names, int chosen) {
+    m_columnChoice->clear();
+    m_columnChoice->addItems(names);
+    m_columnChoice->setCurrentIndex(chosen);
 }
 
 void ColumnProfilePane::ShowWorking(const QString& column, std::int64_t done, std::int64_t total) {

@@ -7,6 +7,7 @@
 #include "records/ColumnProfile.h"
 #include "records/RowFilter.h"
 
+class QComboBox;
 class QFormLayout;
 class QLabel;
 
@@ -25,6 +26,10 @@ class ColumnProfilePane : public QWidget {
 public:
     explicit ColumnProfilePane(QWidget* parent = nullptr);
 
+    // The columns offered, as shown on screen, and the one profiled.
+    void OfferColumns(const QStringList& names, int chosen);
+    QComboBox& ColumnChoice() const { return *m_columnChoice; }
+
     // The profile of a column is being made: how far it has come.
     void ShowWorking(const QString& column, std::int64_t done, std::int64_t total);
     void ShowStopped();
@@ -39,6 +44,8 @@ public:
     QLabel& Status() const { return *m_status; }
 
 signals:
+    // The column chosen among those offered, by its place in their list.
+    void columnChosen(int offered);
     // Rows wanted: those whose value of the column is the member's.
     void valueChosen(const Column* column, const records::Member& member);
 
@@ -46,6 +53,7 @@ private:
     void AddFigure(const QString& name, const QString& heading, const QString& value);
     void ShowHistogram(const records::ColumnProfile& profile);
 
+    QComboBox* m_columnChoice;
     QLabel* m_heading;
     QLabel* m_status;
     QWidget* m_figuresBox;

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -363,11 +364,25 @@ TEST_F(BrowseColumnProfileTest, AHeadingsMenuHidesItsColumnShowsThemAllAndProfil
     EXPECT_FALSE(header.isSectionHidden(2));
     window->OnColumnChosen(2, browse::ColumnChoice::ShowAll);
     EXPECT_EQ(header.hiddenSectionCount(), 0);
+    // The pane offers the columns shown, in their order on screen.
+    window->View().horizontalHeader()->moveSection(2, 0);
+    window->OnColumnChosen(1, browse::ColumnChoice::Hide);
+    const QComboBox& offered = window->Profile().ColumnChoice();
+    QTRY_VERIFY(!window->Profiling());
+    ASSERT_EQ(offered.count(), 2);
+    EXPECT_EQ(offered.itemText(0), "BORN");
+    EXPECT_EQ(offered.itemText(1), "CITY");
     window->ProfileDock().hide();
     window->OnColumnChosen(2, browse::ColumnChoice::Profile);
     EXPECT_TRUE(window->ProfileDock().isVisible());
     EXPECT_EQ(window->View().Current().column, 2);
     QTRY_VERIFY(!window->Profiling() && window->Profile().Figure("span").size() > 0);
+    // Another column chosen in the pane is profiled, and current.
+    QComboBox& choice = window->Profile().ColumnChoice();
+    choice.setCurrentIndex(1);
+    emit choice.activated(1);
+    EXPECT_EQ(window->View().Current().column, 0);
+    QTRY_VERIFY(!window->Profiling() && window->Profile().Figure("shortest") == "4 characters");
 }
 
 TEST_F(BrowseColumnProfileTest, HiddenAndMovedColumnsAreKeptForTheTableAndSavedAsRecordsWritesThem) {
