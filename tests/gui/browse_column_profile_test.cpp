@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -217,6 +218,40 @@ TEST_F(BrowseColumnProfileTest, ABarClickedOrChosenByKeyboardFiltersTheViewToIts
     SetScreenReaderActive(false);
 }
 
+// The charts take their colours from the palette, so that they read in a
+// dark theme as in a light one.
+TEST_F(BrowseColumnProfileTest, TheChartsAreDrawnInThePalettesColours) {
+    Profile(1);
+    const struct {
+        const char* name;
+        QColor base, mid, text;
+    } palettes[] = {
+        {"Light", Qt::white, QColor(160, 160, 160), Qt::black},
+        {"Dark", QColor(32, 32, 32), QColor(96, 96, 96), QColor(230, 230, 230)},
+    };
+    for (const auto& each : palettes) {
+        SCOPED_TRACE(each.name);
+        for (QWidget* chart : std::initializer_list<QWidget*>{&window->Profile().Chart(),
+                                                              &window->Profile().Bins()}) {
+            QPalette palette = chart->palette();
+            palette.setColor(QPalette::Base, each.base);
+            palette.setColor(QPalette::Mid, each.mid);
+            palette.setColor(QPalette::Text, each.text);
+            chart->setPalette(palette);
+            const QImage picture = chart->grab().toImage();
+            int base = 0, mid = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    base += picture.pixelColor(x, y) == each.base;
+                    mid += picture.pixelColor(x, y) == each.mid;
+                }
+            }
+            EXPECT_GT(base, 0) << chart->accessibleName().toStdString();
+            EXPECT_GT(mid, 0) << chart->accessibleName().toStdString();
+        }
+    }
+}
+
 TEST_F(BrowseColumnProfileTest, EscStopsAProfileAndTheViewMenuShowsThePane) {
     EXPECT_EQ(window->ProfileDock().accessibleName(), "Column profile");
     EXPECT_EQ(window->ProfileDock().toggleViewAction()->text(), "Column &Profile");
@@ -224,6 +259,16 @@ TEST_F(BrowseColumnProfileTest, EscStopsAProfileAndTheViewMenuShowsThePane) {
     EXPECT_EQ(window->Profile().Figure("sum"), "122");
     // A stop while nothing runs leaves the figures.
     QTest::keyClick(&window->View(), Qt::Key_Escape);
+    EXPECT_EQ(window->Profile().Figure("sum"), "122");
+    // A profile stopped is said to be, and what it would still tell is
+    // dropped.
+    window->OnColumnChosen(0, browse::ColumnChoice::Profile);
+    ASSERT_TRUE(window->Profiling());
+    QTest::keyClick(&window->View(), Qt::Key_Escape);
+    EXPECT_FALSE(window->Profiling());
+    QTest::qWait(300);
+    EXPECT_TRUE(window->Profile().Status().text().startsWith("Stopped"))
+        << window->Profile().Status().text().toStdString();
     EXPECT_EQ(window->Profile().Figure("sum"), "122");
 }
 
