@@ -340,8 +340,9 @@ void BrowseView::ShowHeadingMenu(int column, const QPoint& at) {
         {"Column &Profile", ColumnChoice::Profile},
     };
     for (const auto& choice : more) {
-        menu->addAction(QString::fromLatin1(choice.text), this,
-                        [this, column, chosen = choice.choice] { emit columnChosen(column, chosen); });
+        menu->addAction(
+            QString::fromLatin1(choice.text), this,
+            [this, column, chosen = choice.choice] { emit columnChosen(column, chosen); });
     }
     menu->popup(at);
 }

@@ -48,7 +48,6 @@
 #include "ValueChecklist.h"
 #include "export/RowsExport.h"
 #include "export/qt/ExportProgressDialog.h"
-#include "table/ArchiveTable.h"
 #include "platform/FileDialog.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
@@ -57,6 +56,7 @@
 #include "records/ColumnSample.h"
 #include "records/RowFilter.h"
 #include "records/ValueMember.h"
+#include "table/ArchiveTable.h"
 #include "table/FieldType.h"
 #include "table/ValueText.h"
 
@@ -786,8 +786,9 @@ void BrowseWindow::FilterToValues(const Column& column, std::vector<records::Mem
     const QString name = QString::fromStdString(m_cache->Decoder().ToUtf8(column.name));
     const QString said =
         members.size() == 1
-            ? QStringLiteral("%1 %2 %3").arg(name, exclude ? QStringLiteral("\u2260") : QStringLiteral("="),
-                                             MemberShown(members.front()))
+            ? QStringLiteral("%1 %2 %3")
+                  .arg(name, exclude ? QStringLiteral("\u2260") : QStringLiteral("="),
+                       MemberShown(members.front()))
             : QStringLiteral("%1: %2%3 values")
                   .arg(name, exclude ? QStringLiteral("not ") : QString(),
                        Count(static_cast<std::int64_t>(members.size())));
@@ -841,8 +842,8 @@ void BrowseWindow::OnCellChosen(TableCell cell, CellChoice choice) {
     const std::optional<records::Member> member =
         records::MemberOf(DecodeField(column, *record, m_table->Decoding()), m_cache->Decoder());
     if (!member) {
-        statusBar()->showMessage(QStringLiteral("Binary and unreadable values cannot be filtered to."),
-                                 8000);
+        statusBar()->showMessage(
+            QStringLiteral("Binary and unreadable values cannot be filtered to."), 8000);
         return;
     }
     FilterToValues(column, {*member}, choice == CellChoice::ExcludeValue);
@@ -853,8 +854,8 @@ void BrowseWindow::OnCellChosen(TableCell cell, CellChoice choice) {
 // among the records whose value contains its text.
 void BrowseWindow::OnFilterToValues(int shown) {
     const Column& column = *m_cache->Columns()[static_cast<std::size_t>(shown)];
-    const auto count = [this, &column](const records::RowFilter* filter)
-        -> std::optional<records::ColumnProfile> {
+    const auto count =
+        [this, &column](const records::RowFilter* filter) -> std::optional<records::ColumnProfile> {
         records::ProfileRequest request;
         request.columns = {&column};
         request.filter = filter;
@@ -896,11 +897,12 @@ void BrowseWindow::OnFilterToValues(int shown) {
         counted += value.count;
     }
     const bool every = profile->exact && counted == profile->records;
-    const auto searchAll = [this, &column, &count, &listed](const QString& text)
-        -> std::optional<std::vector<ChecklistValue>> {
+    const auto searchAll = [this, &column, &count, &listed](
+                               const QString& text) -> std::optional<std::vector<ChecklistValue>> {
         std::optional<records::RowFilter> containing = records::RowFilter::Make(
-            *m_table, {records::Condition{&column, records::MatchKind::Contains, text.toStdString()}},
-            true, m_cache->ShownCodePage());
+            *m_table,
+            {records::Condition{&column, records::MatchKind::Contains, text.toStdString()}}, true,
+            m_cache->ShownCodePage());
         const std::optional<records::ColumnProfile> found =
             containing ? count(&*containing) : std::nullopt;
         if (!found) {
@@ -927,9 +929,8 @@ namespace {
 
 // A table's key among the kept arrangements: its whole path, as one key.
 QString ArrangementKey(const std::string& path) {
-    return kColumnsKey +
-           QString::fromLatin1(
-               QUrl::toPercentEncoding(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()));
+    return kColumnsKey + QString::fromLatin1(QUrl::toPercentEncoding(
+                             QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()));
 }
 
 }  // namespace
@@ -942,7 +943,8 @@ void BrowseWindow::KeepColumnArrangement() const {
     for (int visual = 0; visual < header.count(); ++visual) {
         const int logical = header.logicalIndex(visual);
         kept << (header.isSectionHidden(logical) ? QStringLiteral("-") : QString()) +
-                    QString::fromLatin1(m_cache->Columns()[static_cast<std::size_t>(logical)]->name);
+                    QString::fromLatin1(
+                        m_cache->Columns()[static_cast<std::size_t>(logical)]->name);
     }
     platform::ProgramProfile().Open()->setValue(ArrangementKey(m_path), kept);
 }
@@ -1062,8 +1064,7 @@ void BrowseWindow::StartProfile() {
         // Told as a whole percent, once each.
         std::atomic<std::int64_t> told{-1};
         records::Profiles profiles = records::ProfileColumns(
-            *table, request, collation, *codePage,
-            [&](std::int64_t done, std::int64_t total) {
+            *table, request, collation, *codePage, [&](std::int64_t done, std::int64_t total) {
                 const std::int64_t percent = total > 0 ? done * 100 / total : 0;
                 if (told.exchange(percent) != percent) {
                     mailbox->Post([window, generation, name, done, total] {

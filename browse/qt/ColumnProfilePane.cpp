@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFormLayout>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -51,12 +51,13 @@ QString DoubleShown(double number) {
 // The days from the earliest to the latest date, and the time of day.
 QString SpanShown(const CellValue& from, const CellValue& to) {
     constexpr std::int64_t kDay = 86'400'000;
-    const std::int64_t span =
-        (DaysSince1970(to.year, to.month, to.day) - DaysSince1970(from.year, from.month, from.day)) *
-            kDay +
-        to.milliseconds - from.milliseconds;
-    QString text = QStringLiteral("%1 %2").arg(Count(span / kDay)).arg(
-        span / kDay == 1 ? QStringLiteral("day") : QStringLiteral("days"));
+    const std::int64_t span = (DaysSince1970(to.year, to.month, to.day) -
+                               DaysSince1970(from.year, from.month, from.day)) *
+                                  kDay +
+                              to.milliseconds - from.milliseconds;
+    QString text = QStringLiteral("%1 %2")
+                       .arg(Count(span / kDay))
+                       .arg(span / kDay == 1 ? QStringLiteral("day") : QStringLiteral("days"));
     if (span % kDay) {
         const std::int64_t ms = span % kDay;
         text += QStringLiteral(" %1:%2:%3")
@@ -113,7 +114,8 @@ ColumnProfilePane::ColumnProfilePane(QWidget* parent)
     m_figures->setContentsMargins(0, 0, 0, 0);
     m_heading->setText(QStringLiteral("Choose a column to profile it."));
 
-    auto* chartHeading = new QLabel(QStringLiteral("Most &frequent values (Enter filters to one):"));
+    auto* chartHeading =
+        new QLabel(QStringLiteral("Most &frequent values (Enter filters to one):"));
     chartHeading->setBuddy(m_chart);
     chartHeading->setWordWrap(true);
     auto* area = new QScrollArea;
@@ -159,8 +161,9 @@ void ColumnProfilePane::OfferColumns(const QStringList& names, int chosen) {
 
 void ColumnProfilePane::ShowWorking(const QString& column, std::int64_t done, std::int64_t total) {
     m_heading->setText(column);
-    m_status->setText(total > 0 ? QStringLiteral("Profiling: %1% (Esc stops)").arg(done * 100 / total)
-                                : QStringLiteral("Profiling (Esc stops)"));
+    m_status->setText(total > 0
+                          ? QStringLiteral("Profiling: %1% (Esc stops)").arg(done * 100 / total)
+                          : QStringLiteral("Profiling (Esc stops)"));
 }
 
 void ColumnProfilePane::ShowStopped() {
@@ -185,12 +188,12 @@ void ColumnProfilePane::ShowProfile(const records::ColumnProfile& profile,
                                     const TextDecoder& decoder) {
     const Column& column = *profile.column;
     m_column = &column;
-    m_heading->setText(QStringLiteral("%1 (%2 %3%4)")
-                           .arg(QString::fromStdString(decoder.ToUtf8(column.name)))
-                           .arg(QLatin1Char(column.type))
-                           .arg(column.length)
-                           .arg(column.decimals ? QStringLiteral(",%1").arg(column.decimals)
-                                                : QString()));
+    m_heading->setText(
+        QStringLiteral("%1 (%2 %3%4)")
+            .arg(QString::fromStdString(decoder.ToUtf8(column.name)))
+            .arg(QLatin1Char(column.type))
+            .arg(column.length)
+            .arg(column.decimals ? QStringLiteral(",%1").arg(column.decimals) : QString()));
     m_status->setText(profile.exact ? QString()
                                     : QStringLiteral("The values did not fit the memory budget: "
                                                      "figures marked \u2248 are estimates."));
@@ -200,14 +203,17 @@ void ColumnProfilePane::ShowProfile(const records::ColumnProfile& profile,
     const QString estimated = profile.exact ? QString() : kEstimated;
     AddFigure(QStringLiteral("records"), QStringLiteral("Records"), Count(profile.records));
     AddFigure(QStringLiteral("nulls"), QStringLiteral("Blanks"), Count(profile.nulls));
-    AddFigure(QStringLiteral("unreadable"), QStringLiteral("Unreadable"), Count(profile.unreadable));
+    AddFigure(QStringLiteral("unreadable"), QStringLiteral("Unreadable"),
+              Count(profile.unreadable));
     AddFigure(QStringLiteral("distinct"), QStringLiteral("Distinct"),
               estimated + Count(profile.distinct));
     const bool dates = records::IsDateColumn(column);
     if (profile.min) {
-        AddFigure(QStringLiteral("min"), dates ? QStringLiteral("Earliest") : QStringLiteral("Minimum"),
+        AddFigure(QStringLiteral("min"),
+                  dates ? QStringLiteral("Earliest") : QStringLiteral("Minimum"),
                   ValueShown(*profile.min, decoder));
-        AddFigure(QStringLiteral("max"), dates ? QStringLiteral("Latest") : QStringLiteral("Maximum"),
+        AddFigure(QStringLiteral("max"),
+                  dates ? QStringLiteral("Latest") : QStringLiteral("Maximum"),
                   ValueShown(*profile.max, decoder));
         if (dates && profile.min->kind == profile.max->kind && IsDate(*profile.min)) {
             AddFigure(QStringLiteral("span"), QStringLiteral("Span"),
@@ -278,7 +284,9 @@ void ColumnProfilePane::ShowHistogram(const records::ColumnProfile& profile) {
     const std::int64_t binCount =
         width > 0 ? std::min<std::int64_t>(kMostBins, static_cast<std::int64_t>(places.size())) : 1;
     const auto shown = [dates](double place) {
-        return dates ? QDate(1970, 1, 1).addDays(static_cast<qint64>(std::floor(place))).toString(Qt::ISODate)
+        return dates ? QDate(1970, 1, 1)
+                           .addDays(static_cast<qint64>(std::floor(place)))
+                           .toString(Qt::ISODate)
                      : QString::number(place, 'g', 6);
     };
     std::vector<HistogramBin> bins(static_cast<std::size_t>(binCount));
@@ -288,7 +296,8 @@ void ColumnProfilePane::ShowHistogram(const records::ColumnProfile& profile) {
     }
     for (const auto& [place, count] : places) {
         const std::int64_t bin =
-            width > 0 ? std::min(binCount - 1, static_cast<std::int64_t>((place - from) / width * binCount))
+            width > 0 ? std::min(binCount - 1,
+                                 static_cast<std::int64_t>((place - from) / width * binCount))
                       : 0;
         bins[static_cast<std::size_t>(bin)].count += count;
     }

@@ -193,15 +193,17 @@ void FilterBar::ShowValueFilters() {
     }
     for (int i = 0; i < static_cast<int>(m_valueFilters.size()); ++i) {
         auto* button = new QToolButton;
-        button->setText(m_valueFilters[static_cast<std::size_t>(i)].said + QStringLiteral("  \u2715"));
+        button->setText(m_valueFilters[static_cast<std::size_t>(i)].said +
+                        QStringLiteral("  \u2715"));
         button->setAccessibleName(QStringLiteral("Remove the filter ") +
                                   m_valueFilters[static_cast<std::size_t>(i)].said);
         button->setToolTip(QStringLiteral("Remove this filter"));
         button->setAutoRaise(true);
         // Removed later: the click that removes it is still being handled.
-        connect(button, &QToolButton::clicked, this,
-                [this, i] { QMetaObject::invokeMethod(this, [this, i] { RemoveValueFilter(i); },
-                                                      Qt::QueuedConnection); });
+        connect(button, &QToolButton::clicked, this, [this, i] {
+            QMetaObject::invokeMethod(
+                this, [this, i] { RemoveValueFilter(i); }, Qt::QueuedConnection);
+        });
         m_valueRow->addWidget(button);
     }
     m_valueRow->addStretch(1);

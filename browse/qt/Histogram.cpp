@@ -57,10 +57,11 @@ void Histogram::paintEvent(QPaintEvent*) {
     }
     const int textHeight = fontMetrics().height();
     const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin - textHeight);
-    const std::int64_t largest =
-        std::max_element(m_bins.begin(), m_bins.end(), [](const HistogramBin& a, const HistogramBin& b) {
-            return a.count < b.count;
-        })->count;
+    const std::int64_t largest = std::max_element(m_bins.begin(), m_bins.end(),
+                                                  [](const HistogramBin& a, const HistogramBin& b) {
+                                                      return a.count < b.count;
+                                                  })
+                                     ->count;
     const int count = static_cast<int>(m_bins.size());
     for (int bin = 0; bin < count; ++bin) {
         const int left = area.left() + area.width() * bin / count;

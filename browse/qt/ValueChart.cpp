@@ -131,9 +131,9 @@ void ValueChart::paintEvent(QPaintEvent*) {
         const QRect filled(barsLeft, line.top() + 3, std::max(length, 1), line.height() - 6);
         painter.fillRect(filled, current ? colours.highlight() : colours.color(QPalette::Mid));
         painter.setPen(colours.color(QPalette::Text));
-        painter.drawText(QRect(filled.right() + kMargin, line.top(), countWidth + kMargin,
-                               line.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, CountText(bar));
+        painter.drawText(
+            QRect(filled.right() + kMargin, line.top(), countWidth + kMargin, line.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, CountText(bar));
         if (current) {
             painter.setPen(QPen(colours.color(QPalette::Highlight), 1, Qt::DotLine));
             painter.drawRect(line.adjusted(1, 0, -2, -1));

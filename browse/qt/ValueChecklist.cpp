@@ -87,11 +87,12 @@ void ValueChecklist::ShowHeading() {
         m_searched ? QStringLiteral("Show the rows whose %1 is &checked, of the %2 values that "
                                     "contain \"%3\":")
                          .arg(m_column, count, m_search->text())
-        : m_every ? QStringLiteral("Show the rows whose %1 is &checked:").arg(m_column)
-                  : QStringLiteral("Show the rows whose %1 is &checked (the %2 most frequent values "
-                                   "are listed, the others left out; Search All Values looks "
-                                   "among every value):")
-                        .arg(m_column, count));
+        : m_every
+            ? QStringLiteral("Show the rows whose %1 is &checked:").arg(m_column)
+            : QStringLiteral("Show the rows whose %1 is &checked (the %2 most frequent values "
+                             "are listed, the others left out; Search All Values looks "
+                             "among every value):")
+                  .arg(m_column, count));
 }
 
 ValueChecklist::Chosen ValueChecklist::Choice() const {
@@ -99,7 +100,8 @@ ValueChecklist::Chosen ValueChecklist::Choice() const {
     chosen.every = m_every && !m_searched;
     for (int row = 0; row < m_list->count(); ++row) {
         const records::Member& member = m_values[static_cast<std::size_t>(row)].member;
-        (m_list->item(row)->checkState() == Qt::Checked ? chosen.in : chosen.notIn).push_back(member);
+        (m_list->item(row)->checkState() == Qt::Checked ? chosen.in : chosen.notIn)
+            .push_back(member);
     }
     return chosen;
 }

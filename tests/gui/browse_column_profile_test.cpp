@@ -4,18 +4,18 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QApplication>
-#include <QDockWidget>
-#include <QJsonArray>
-#include <QLabel>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -77,9 +77,9 @@ protected:
     QJsonObject CommandLineProfile(const QString& column) const {
         QProcess cli;
         cli.start(QStringLiteral(TABULON_CLI),
-                  {QStringLiteral("profile"), QString::fromStdString(path), QStringLiteral("--column"),
-                   column, QStringLiteral("--top"), QStringLiteral("1000"), QStringLiteral("--format"),
-                   QStringLiteral("json")});
+                  {QStringLiteral("profile"), QString::fromStdString(path),
+                   QStringLiteral("--column"), column, QStringLiteral("--top"),
+                   QStringLiteral("1000"), QStringLiteral("--format"), QStringLiteral("json")});
         EXPECT_TRUE(cli.waitForFinished(30000));
         return QJsonDocument::fromJson(cli.readAllStandardOutput()).array().first().toObject();
     }
@@ -119,8 +119,11 @@ TEST_F(BrowseColumnProfileTest, ThePanesFiguresAreTheCommandLinesProfile) {
         QString name;
         QStringList figures;
     } cases[] = {
-        {0, "CITY", {"records", "nulls", "unreadable", "distinct", "min", "max", "shortest", "longest"}},
-        {1, "AMOUNT",
+        {0,
+         "CITY",
+         {"records", "nulls", "unreadable", "distinct", "min", "max", "shortest", "longest"}},
+        {1,
+         "AMOUNT",
          {"records", "nulls", "unreadable", "distinct", "min", "max", "sum", "mean", "stddev",
           "median", "q1", "q3"}},
         {2, "BORN", {"records", "nulls", "unreadable", "distinct", "min", "max"}},
@@ -302,7 +305,10 @@ TEST_F(BrowseColumnProfileTest, TheChecklistOfValuesFiltersWithTheShorterList) {
          },
          {3, 4},
          {"CITY: 2 values"}},
-        {"AllChecked", [](browse::ValueChecklist& list) { list.CheckShown(true); }, {0, 1, 2, 3, 4, 5}, {}},
+        {"AllChecked",
+         [](browse::ValueChecklist& list) { list.CheckShown(true); },
+         {0, 1, 2, 3, 4, 5},
+         {}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -339,7 +345,8 @@ TEST_F(BrowseColumnProfileTest, TheChecklistSearchesAllTheValuesWhereNotAllAreLi
     }
     builder.row({"K0001"});  // the most frequent, listed first
     window->close();
-    window = Frame().BrowseTable(QString::fromStdString(folder.write("codes.dbf", builder.bytes())));
+    window =
+        Frame().BrowseTable(QString::fromStdString(folder.write("codes.dbf", builder.bytes())));
     ASSERT_NE(window, nullptr);
     int listed = 0;
     QStringList found;
@@ -430,7 +437,8 @@ TEST_F(BrowseColumnProfileTest, AHeadingsMenuHidesItsColumnShowsThemAllAndProfil
     QTRY_VERIFY(!window->Profiling() && window->Profile().Figure("shortest") == "4 characters");
 }
 
-TEST_F(BrowseColumnProfileTest, HiddenAndMovedColumnsAreKeptForTheTableAndSavedAsRecordsWritesThem) {
+TEST_F(BrowseColumnProfileTest,
+       HiddenAndMovedColumnsAreKeptForTheTableAndSavedAsRecordsWritesThem) {
     QHeaderView* header = window->View().horizontalHeader();
     header->moveSection(2, 0);  // BORN first
     window->OnColumnChosen(1, browse::ColumnChoice::Hide);
