@@ -1,6 +1,7 @@
 #include "BrowseView.h"
 
 #include <QActionGroup>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -212,6 +213,7 @@ void BrowseView::MoveTo(TableCell cell, bool extend) {
     cell.position = std::clamp<std::int64_t>(cell.position, 0, LastPosition());
     cell.column = std::clamp(cell.column, 0, std::max(m_model.columnCount() - 1, 0));
     const bool recordChanged = cell.position != m_current.position;
+    const bool columnChanged = cell.column != m_current.column;
     m_current = cell;
     if (!extend) {
         m_anchor = cell;
@@ -230,6 +232,9 @@ void BrowseView::MoveTo(TableCell cell, bool extend) {
     }
     if (recordChanged) {
         AnnounceCurrentRecord();
+    }
+    if (columnChanged) {
+        emit currentColumnChanged(cell.column);
     }
 }
 
@@ -324,7 +329,57 @@ void BrowseView::ShowHeadingMenu(int column, const QPoint& at) {
         action->setChecked(choice.shown);
         orders->addAction(action);
     }
+    menu->addSeparator();
+    const struct {
+        const char* text;
+        ColumnChoice choice;
+    } more[] = {
+        {"Filter to &Values...", ColumnChoice::FilterToValues},
+        {"&Hide Column", ColumnChoice::Hide},
+        {"Show A&ll Columns", ColumnChoice::ShowAll},
+        {"Column &Profile", ColumnChoice::Profile},
+    };
+    for (const auto& choice : more) {
+        menu->addAction(
+            QString::fromLatin1(choice.text), this,
+            [this, column, chosen = choice.choice] { emit columnChosen(column, chosen); });
+    }
     menu->popup(at);
+}
+
+void BrowseView::GoToColumn(int column) {
+    MoveTo({m_current.position, column}, false);
+}
+
+// A cell outside the selection becomes current first, as a click makes it.
+void BrowseView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = indexAt(event->pos());
+    if (!m_ordersOffered || !index.isValid()) {
+        return;
+    }
+    const TableCell cell{m_model.PositionAt(index.row()), index.column()};
+    const TableCell start = SelectionStart();
+    const TableCell end = SelectionEnd();
+    if (cell.position < start.position || cell.position > end.position ||
+        cell.column < start.column || cell.column > end.column) {
+        MoveTo(cell, false);
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(QStringLiteral("Cell"));
+    const struct {
+        const char* text;
+        CellChoice choice;
+    } choices[] = {
+        {"Filter to &This Value", CellChoice::FilterToValue},
+        {"E&xclude This Value", CellChoice::ExcludeValue},
+        {"&Copy", CellChoice::Copy},
+    };
+    for (const auto& choice : choices) {
+        menu->addAction(QString::fromLatin1(choice.text), this,
+                        [this, cell, chosen = choice.choice] { emit cellChosen(cell, chosen); });
+    }
+    menu->popup(event->globalPos());
 }
 
 void BrowseView::keyPressEvent(QKeyEvent* event) {

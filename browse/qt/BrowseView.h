@@ -15,6 +15,12 @@ class WindowedRows;
 // The order of the rows a heading's menu asks for.
 enum class RowOrder { Ascending, Descending, FileOrder };
 
+// What else a heading's menu asks of its column.
+enum class ColumnChoice { FilterToValues, Hide, ShowAll, Profile };
+
+// What a cell's menu asks of its value.
+enum class CellChoice { FilterToValue, ExcludeValue, Copy };
+
 // A cell among all the rows shown: a position in their order and a column.
 struct TableCell {
     std::int64_t position = 0;
@@ -28,7 +34,7 @@ struct TableCell {
 // which survive every scroll. Arrows, Page Up/Down, Home/End and Ctrl+Home/End move
 // in the whole table, Shift extends the selection, the mouse selects as in
 // any table. The menu key, Shift+F10 and a right-click on a heading offer
-// that column's orders.
+// that column's orders and choices; a right-click on a cell, its value's.
 class BrowseView : public QTableView {
     Q_OBJECT
 
@@ -51,7 +57,10 @@ public:
     // The rows shown are others: the first becomes current.
     void RestartRows();
     void SelectAllRecords();
-    // Rows in an order of their own (a query's) offer no orders of a column.
+    // Makes a column current, in the current row.
+    void GoToColumn(int column);
+    // Rows in an order of their own (a query's) offer no orders of a
+    // column, nor its choices or its values'.
     void OfferNoOrders() { m_ordersOffered = false; }
     // Widths from the headings and the cells of a sample of rows, capped.
     void FitColumns(const std::vector<std::vector<records::DisplayCell>>& sample);
@@ -62,13 +71,18 @@ public:
 
 signals:
     void currentRecordChanged(std::int64_t record);
+    void currentColumnChanged(int column);
     void orderRequested(int column, RowOrder order);
+    void columnChosen(int column, ColumnChoice choice);
+    // A cell's menu, the cell current and in the selection.
+    void cellChosen(TableCell cell, CellChoice choice);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -86,8 +100,8 @@ private:
     void MoveTo(TableCell cell, bool extend);
     void ShowSelection();
     std::int64_t LastPosition() const;
-    // Sort Ascending, Sort Descending and File Order for a column, at a
-    // point of the screen.
+    // Sort Ascending, Sort Descending and File Order for a column, then its
+    // choices, at a point of the screen.
     void ShowHeadingMenu(int column, const QPoint& at);
 
     WindowedRows& m_model;

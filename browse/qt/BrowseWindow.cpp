@@ -25,8 +25,11 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -34,6 +37,7 @@
 #include "ArchiveTableChoice.h"
 #include "BrowseModel.h"
 #include "CodePageBar.h"
+#include "ColumnProfilePane.h"
 #include "DroppedTables.h"
 #include "ExportTablesToDatabase.h"
 #include "FilterBar.h"
@@ -42,10 +46,10 @@
 #include "SaveRepairedCopy.h"
 #include "RowsTarget.h"
 #include "StatusPane.h"
+#include "ValueChecklist.h"
 #include "export/RepairedCopy.h"
 #include "export/RowsExport.h"
 #include "export/qt/ExportProgressDialog.h"
-#include "table/ArchiveTable.h"
 #include "platform/FileDialog.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
@@ -53,12 +57,19 @@
 #include "platform/QuestionBox.h"
 #include "records/ColumnSample.h"
 #include "records/RowFilter.h"
+#include "records/ValueMember.h"
+#include "table/ArchiveTable.h"
 #include "table/FieldType.h"
 #include "table/ValueText.h"
 
 namespace tabulon::browse {
 
 namespace {
+
+// How many of a column's most frequent values its profile lists.
+constexpr std::size_t kProfiledValues = 1000;
+// How long the user stays on a column before it is profiled.
+constexpr int kProfileWaitMs = 300;
 
 // A copy of more cells than this would make a clipboard no program pastes.
 constexpr std::int64_t kLargestCopy = 1000000;
@@ -69,6 +80,10 @@ const QString kTableFilter =
 
 // Where the width the user gives the detail pane is kept, for every table.
 const QString kDetailsWidthKey = QStringLiteral("Browse/DetailsWidth");
+
+// Where the columns' order and the hidden ones are kept, under each
+// table's path.
+const QString kColumnsKey = QStringLiteral("Browse/Columns/");
 
 // Of the window's width, what the detail pane takes at most until the user
 // widens it: wider values wrap.
@@ -243,6 +258,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     setTabOrder(m_view, m_details->Form());
     new FocusMark(*m_view);
     new FocusMark(*m_details->Form());
+    createProfileDock();
 
     createActions();
     createStatusBar();
@@ -250,6 +266,8 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &BrowseWindow::OnHeadingClicked);
     connect(m_view, &BrowseView::orderRequested, this, &BrowseWindow::SortBy);
+    connect(m_view, &BrowseView::columnChosen, this, &BrowseWindow::OnColumnChosen);
+    connect(m_view, &BrowseView::cellChosen, this, &BrowseWindow::OnCellChosen);
     connect(m_filterBar, &FilterBar::filterChanged, this, &BrowseWindow::ApplyFilter);
     connect(m_filterBar, &FilterBar::recordsWanted, m_view,
             [this] { m_view->setFocus(Qt::ShortcutFocusReason); });
@@ -262,6 +280,11 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     m_filterBar->TextBox()->installEventFilter(this);
     m_view->FitColumns(
         records::SampleRows(*m_table, m_cache->Columns(), m_cache->RowCount(), m_cache->Decoder()));
+    RestoreColumnArrangement();
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        KeepColumnArrangement();
+        OfferProfileColumns();
+    });
     ShowCurrentRecord(0);
     m_view->setFocus();
     StartSurvey();
@@ -314,6 +337,9 @@ void BrowseWindow::createActions() {
     details->setText(QStringLiteral("Record &Details"));
     details->setShortcut(QKeySequence(Qt::Key_F4));
     view->addAction(details);
+    QAction* profile = m_profileDock->toggleViewAction();
+    profile->setText(QStringLiteral("Column &Profile"));
+    view->addAction(profile);
 
     m_problemsAction =
         view->addAction(QStringLiteral("Table &Problems..."), this, &BrowseWindow::OnShowProblems);
@@ -461,6 +487,8 @@ void BrowseWindow::UseChosenCodePage(const CodePageInfo* chosenCodePage) {
         chosenCodePage ? 1 + static_cast<std::size_t>(chosenCodePage - KnownCodePages().data()) : 0;
     m_encodingActions->actions()[static_cast<qsizetype>(item)]->setChecked(true);
     m_codePagePane->setText(QString::fromStdString(DescribeCodePage(shown)));
+    // The texts counted are others in another code page.
+    StartProfile();
     ShowCurrentRecord(m_view->CurrentRecord());
 }
 
@@ -522,7 +550,7 @@ void BrowseWindow::OnCopy() {
     const QHeaderView& header = *m_view->horizontalHeader();
     for (int visual = 0; visual < header.count(); ++visual) {
         const int logical = header.logicalIndex(visual);
-        if (logical >= start.column && logical <= end.column) {
+        if (logical >= start.column && logical <= end.column && !header.isSectionHidden(logical)) {
             shown.push_back(m_cache->Columns()[static_cast<std::size_t>(logical)]);
         }
     }
@@ -717,32 +745,374 @@ void BrowseWindow::StartJob(records::RowsJob job) {
                     const std::atomic<bool>& stop) { job.Run(stop, *events); });
 }
 
+bool BrowseWindow::BarFilter(std::optional<records::RowFilter>& filter, std::string& why) const {
+    std::vector<records::Condition> conditions = m_filterBar->Conditions();
+    const bool showDeleted = m_filterBar->ShowsDeleted();
+    filter.reset();
+    if (conditions.empty() && showDeleted) {
+        return true;
+    }
+    filter = records::RowFilter::Make(*m_table, std::move(conditions), showDeleted,
+                                      m_cache->ShownCodePage(), &why);
+    return filter.has_value();
+}
+
 // Filters over the whole table, or shows every record when the filter bar
 // asks for none; a filter that cannot be made is marked in the bar.
 void BrowseWindow::ApplyFilter() {
-    std::vector<records::Condition> conditions = m_filterBar->Conditions();
-    const bool showDeleted = m_filterBar->ShowsDeleted();
     m_filterBar->TextBox()->setStyleSheet(QString());
     m_filterBar->TextBox()->setToolTip(QString());
-    if (conditions.empty() && showDeleted) {
-        Apply(m_rows->Filter(std::nullopt));
-        return;
-    }
+    std::optional<records::RowFilter> filter;
     std::string why;
-    std::optional<records::RowFilter> filter = records::RowFilter::Make(
-        *m_table, std::move(conditions), showDeleted, m_cache->ShownCodePage(), &why);
-    if (!filter) {
+    if (!BarFilter(filter, why)) {
         m_filterBar->TextBox()->setStyleSheet(QStringLiteral("color: #B03A00"));
         m_filterBar->TextBox()->setToolTip(QString::fromStdString(why));
         m_jobPane->setText(QString::fromStdString(why));
         return;
     }
     Apply(m_rows->Filter(std::move(filter)));
+    StartProfile();
+}
+
+namespace {
+
+// A member as the filter bar says it.
+QString MemberShown(const records::Member& member) {
+    switch (member.kind) {
+        case records::Member::Kind::Null: return QStringLiteral("(blank)");
+        case records::Member::Kind::Logical:
+            return member.logical ? QStringLiteral("true") : QStringLiteral("false");
+        case records::Member::Kind::Text:
+        case records::Member::Kind::Number: break;
+    }
+    return QString::fromStdString(member.text);
+}
+
+}  // namespace
+
+void BrowseWindow::FilterToValues(const Column& column, std::vector<records::Member> members,
+                                  bool exclude) {
+    const QString name = QString::fromStdString(m_cache->Decoder().ToUtf8(column.name));
+    const QString said =
+        members.size() == 1
+            ? QStringLiteral("%1 %2 %3")
+                  .arg(name, exclude ? QStringLiteral("\u2260") : QStringLiteral("="),
+                       MemberShown(members.front()))
+            : QStringLiteral("%1: %2%3 values")
+                  .arg(name, exclude ? QStringLiteral("not ") : QString(),
+                       Count(static_cast<std::int64_t>(members.size())));
+    records::Condition condition;
+    condition.column = &column;
+    condition.kind = exclude ? records::MatchKind::NotIn : records::MatchKind::In;
+    condition.members = std::move(members);
+    m_filterBar->AddValueFilter(std::move(condition), said);
+}
+
+void BrowseWindow::OnColumnChosen(int column, ColumnChoice choice) {
+    QHeaderView& header = *m_view->horizontalHeader();
+    switch (choice) {
+        case ColumnChoice::FilterToValues: OnFilterToValues(column); break;
+        case ColumnChoice::Hide:
+            // One column stays, for the view to show the records in.
+            if (header.count() - header.hiddenSectionCount() > 1) {
+                header.hideSection(column);
+            }
+            KeepColumnArrangement();
+            OfferProfileColumns();
+            break;
+        case ColumnChoice::ShowAll:
+            for (int shown = 0; shown < header.count(); ++shown) {
+                header.showSection(shown);
+            }
+            KeepColumnArrangement();
+            OfferProfileColumns();
+            break;
+        case ColumnChoice::Profile:
+            m_view->GoToColumn(column);
+            m_profileDock->show();
+            m_profileDock->raise();
+            StartProfile();
+            break;
+    }
+}
+
+void BrowseWindow::OnCellChosen(TableCell cell, CellChoice choice) {
+    if (choice == CellChoice::Copy) {
+        OnCopy();
+        return;
+    }
+    const Column& column = *m_cache->Columns()[static_cast<std::size_t>(cell.column)];
+    std::vector<char> buffer;
+    const std::optional<std::string_view> record =
+        m_table->RecordAt(m_model->RecordOf(cell.position), buffer);
+    if (!record) {
+        return;
+    }
+    const std::optional<records::Member> member =
+        records::MemberOf(DecodeField(column, *record, m_table->Decoding()), m_cache->Decoder());
+    if (!member) {
+        statusBar()->showMessage(
+            QStringLiteral("Binary and unreadable values cannot be filtered to."), 8000);
+        return;
+    }
+    FilterToValues(column, {*member}, choice == CellChoice::ExcludeValue);
+}
+
+// The values are counted over every record, so that a value filtered out
+// can be checked again; where they are more than are listed, a search looks
+// among the records whose value contains its text.
+void BrowseWindow::OnFilterToValues(int shown) {
+    const Column& column = *m_cache->Columns()[static_cast<std::size_t>(shown)];
+    const auto count =
+        [this, &column](const records::RowFilter* filter) -> std::optional<records::ColumnProfile> {
+        records::ProfileRequest request;
+        request.columns = {&column};
+        request.filter = filter;
+        request.top = kProfiledValues;
+        request.nullsAmongTop = true;
+        const records::TextCollation collation;
+        records::Profiles profiles;
+        {
+            ExportProgressDialog progress(this, QStringLiteral("Counting the values"));
+            profiles = records::ProfileColumns(*m_table, request, collation,
+                                               m_cache->ShownCodePage(), progress.AsProgress());
+        }
+        if (profiles.end == records::JobEnd::OutOfMemory) {
+            statusBar()->showMessage(QStringLiteral("Not enough memory to count the values"), 8000);
+        }
+        if (profiles.end != records::JobEnd::Done) {
+            return std::nullopt;
+        }
+        return std::move(profiles.columns.front());
+    };
+    // What no member can name cannot be checked either.
+    const auto listed = [this](const records::ColumnProfile& profile) {
+        std::vector<ChecklistValue> values;
+        for (const records::CountedValue& counted : profile.top) {
+            if (std::optional<records::Member> member =
+                    records::MemberOf(counted.value, m_cache->Decoder())) {
+                values.push_back({MemberShown(*member), counted.count, std::move(*member)});
+            }
+        }
+        return values;
+    };
+    const std::optional<records::ColumnProfile> profile = count(nullptr);
+    if (!profile) {
+        return;
+    }
+    std::vector<ChecklistValue> values = listed(*profile);
+    std::int64_t counted = 0;
+    for (const ChecklistValue& value : values) {
+        counted += value.count;
+    }
+    const bool every = profile->exact && counted == profile->records;
+    const auto searchAll = [this, &column, &count, &listed](
+                               const QString& text) -> std::optional<std::vector<ChecklistValue>> {
+        std::optional<records::RowFilter> containing = records::RowFilter::Make(
+            *m_table,
+            {records::Condition{&column, records::MatchKind::Contains, text.toStdString()}}, true,
+            m_cache->ShownCodePage());
+        const std::optional<records::ColumnProfile> found =
+            containing ? count(&*containing) : std::nullopt;
+        if (!found) {
+            return std::nullopt;
+        }
+        return listed(*found);
+    };
+    ValueChecklist checklist(m_model->headerData(shown, Qt::Horizontal).toString(),
+                             std::move(values), every, searchAll, this);
+    if (checklist.exec() != QDialog::Accepted) {
+        return;
+    }
+    ValueChecklist::Chosen chosen = checklist.Choice();
+    if (chosen.every && chosen.notIn.empty()) {
+        m_filterBar->RemoveValueFilterOf(column);
+    } else if (chosen.every && chosen.notIn.size() < chosen.in.size()) {
+        FilterToValues(column, std::move(chosen.notIn), true);
+    } else {
+        FilterToValues(column, std::move(chosen.in), false);
+    }
+}
+
+namespace {
+
+// A table's key among the kept arrangements: its whole path, as one key.
+QString ArrangementKey(const std::string& path) {
+    return kColumnsKey + QString::fromLatin1(QUrl::toPercentEncoding(
+                             QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()));
+}
+
+}  // namespace
+
+// The columns by their names as stored, in their order on screen, the
+// hidden ones marked with a leading "-".
+void BrowseWindow::KeepColumnArrangement() const {
+    const QHeaderView& header = *m_view->horizontalHeader();
+    QStringList kept;
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int logical = header.logicalIndex(visual);
+        kept << (header.isSectionHidden(logical) ? QStringLiteral("-") : QString()) +
+                    QString::fromLatin1(
+                        m_cache->Columns()[static_cast<std::size_t>(logical)]->name);
+    }
+    platform::ProgramProfile().Open()->setValue(ArrangementKey(m_path), kept);
+}
+
+// Kept for a table of other columns, the arrangement is left unused.
+void BrowseWindow::RestoreColumnArrangement() {
+    const QStringList kept =
+        platform::ProgramProfile().Open()->value(ArrangementKey(m_path)).toStringList();
+    const std::vector<const Column*>& columns = m_cache->Columns();
+    if (kept.size() != static_cast<qsizetype>(columns.size())) {
+        return;
+    }
+    std::vector<int> order;
+    for (const QString& name : kept) {
+        const QString plain = name.startsWith(QLatin1Char('-')) ? name.mid(1) : name;
+        const auto column = std::find_if(columns.begin(), columns.end(), [&plain](const Column* c) {
+            return QString::fromLatin1(c->name) == plain;
+        });
+        if (column == columns.end() ||
+            std::find(order.begin(), order.end(), column - columns.begin()) != order.end()) {
+            return;
+        }
+        order.push_back(static_cast<int>(column - columns.begin()));
+    }
+    QHeaderView& header = *m_view->horizontalHeader();
+    for (int visual = 0; visual < static_cast<int>(order.size()); ++visual) {
+        header.moveSection(header.visualIndex(order[static_cast<std::size_t>(visual)]), visual);
+        header.setSectionHidden(order[static_cast<std::size_t>(visual)],
+                                kept[visual].startsWith(QLatin1Char('-')));
+    }
+}
+
+std::vector<int> BrowseWindow::ShownOrder() const {
+    std::vector<int> order;
+    const QHeaderView& header = *m_view->horizontalHeader();
+    for (int visual = 0; visual < header.count(); ++visual) {
+        if (!header.isSectionHidden(header.logicalIndex(visual))) {
+            order.push_back(header.logicalIndex(visual));
+        }
+    }
+    return order;
+}
+
+// The columns as the screen shows them.
+void BrowseWindow::OfferProfileColumns() {
+    QStringList names;
+    int chosen = -1;
+    for (const int offered : ShownOrder()) {
+        chosen = offered == m_view->Current().column ? static_cast<int>(names.size()) : chosen;
+        names << m_model->headerData(offered, Qt::Horizontal).toString();
+    }
+    m_profile->OfferColumns(names, chosen);
+}
+
+void BrowseWindow::createProfileDock() {
+    m_profile = new ColumnProfilePane;
+    m_profileDock = new QDockWidget(QStringLiteral("Column Profile"), this);
+    m_profileDock->setObjectName(QStringLiteral("columnProfileDock"));
+    m_profileDock->setAccessibleName(QStringLiteral("Column profile"));
+    m_profileDock->setWidget(m_profile);
+    addDockWidget(Qt::RightDockWidgetArea, m_profileDock);
+    m_profileDock->hide();
+    m_profileWait = new QTimer(this);
+    m_profileWait->setSingleShot(true);
+    m_profileWait->setInterval(kProfileWaitMs);
+    connect(m_profileWait, &QTimer::timeout, this, &BrowseWindow::StartProfile);
+    connect(m_view, &BrowseView::currentColumnChanged, m_profileWait, qOverload<>(&QTimer::start));
+    connect(m_profileDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) {
+            StartProfile();
+        }
+    });
+    connect(m_profile, &ColumnProfilePane::columnChosen, this, [this](int offered) {
+        const std::vector<int> order = ShownOrder();
+        if (offered >= 0 && offered < static_cast<int>(order.size())) {
+            m_view->GoToColumn(order[static_cast<std::size_t>(offered)]);
+            StartProfile();
+        }
+    });
+    connect(m_profile, &ColumnProfilePane::valueChosen, this,
+            [this](const Column* column, const records::Member& member) {
+                FilterToValues(*column, {member}, false);
+            });
+}
+
+// The job holds the table and the filter itself; the columns point into
+// the table it holds. What it tells reaches the pane only while no other
+// profile has started since.
+void BrowseWindow::StartProfile() {
+    m_profileWait->stop();
+    m_profileJob.Stop();
+    const std::uint64_t generation = ++m_profileGeneration;
+    m_profiling = false;
+    if (!m_profileDock->isVisible() || m_model->columnCount() == 0) {
+        return;
+    }
+    std::optional<records::RowFilter> filter;
+    std::string why;
+    if (!BarFilter(filter, why)) {
+        filter.reset();
+    }
+    const int shown = m_view->Current().column;
+    const Column* column = m_cache->Columns()[static_cast<std::size_t>(shown)];
+    const QString name = m_model->headerData(shown, Qt::Horizontal).toString();
+    OfferProfileColumns();
+    m_profile->ShowWorking(name, 0, 0);
+    m_profiling = true;
+    m_profileJob.Start([table = m_browsed->table, column, filter = std::move(filter),
+                        codePage = &m_cache->ShownCodePage(), mailbox = m_mailbox, window = this,
+                        generation, name](const std::atomic<bool>& stop) {
+        records::ProfileRequest request;
+        request.columns = {column};
+        request.filter = filter ? &*filter : nullptr;
+        request.top = kProfiledValues;
+        request.nullsAmongTop = true;
+        const records::TextCollation collation;
+        // Told as a whole percent, once each.
+        std::atomic<std::int64_t> told{-1};
+        records::Profiles profiles = records::ProfileColumns(
+            *table, request, collation, *codePage, [&](std::int64_t done, std::int64_t total) {
+                const std::int64_t percent = total > 0 ? done * 100 / total : 0;
+                if (told.exchange(percent) != percent) {
+                    mailbox->Post([window, generation, name, done, total] {
+                        if (generation == window->m_profileGeneration) {
+                            window->m_profile->ShowWorking(name, done, total);
+                        }
+                    });
+                }
+                return !stop.load();
+            });
+        mailbox->Post([window, generation, profiles = std::move(profiles)] {
+            window->ShowProfile(generation, profiles);
+        });
+    });
+}
+
+void BrowseWindow::ShowProfile(std::uint64_t generation, const records::Profiles& profiles) {
+    if (generation != m_profileGeneration) {
+        return;
+    }
+    m_profiling = false;
+    switch (profiles.end) {
+        case records::JobEnd::Done:
+            m_profile->ShowProfile(profiles.columns.front(), m_cache->Decoder());
+            break;
+        case records::JobEnd::Stopped: m_profile->ShowStopped(); break;
+        case records::JobEnd::OutOfMemory: m_profile->ShowOutOfMemory(); break;
+    }
 }
 
 // The view keeps what it shows: the rows before the sort or filter, or the
 // matches a filter had shown as it found them, said to be partial.
 void BrowseWindow::OnStop() {
+    if (m_profiling) {
+        m_profileJob.Stop();
+        ++m_profileGeneration;
+        m_profiling = false;
+        m_profile->ShowStopped();
+    }
     if (!m_rows->Stop()) {
         return;
     }
@@ -765,12 +1135,8 @@ void BrowseWindow::OnSaveRows() {
         return;
     }
     std::vector<const Column*> columns;
-    const QHeaderView& header = *m_view->horizontalHeader();
-    for (int visual = 0; visual < header.count(); ++visual) {
-        if (!header.isSectionHidden(header.logicalIndex(visual))) {
-            columns.push_back(
-                m_cache->Columns()[static_cast<std::size_t>(header.logicalIndex(visual))]);
-        }
+    for (const int shown : ShownOrder()) {
+        columns.push_back(m_cache->Columns()[static_cast<std::size_t>(shown)]);
     }
     writers::RowsExportOutcome outcome;
     {

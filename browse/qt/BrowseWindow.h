@@ -9,6 +9,7 @@
 
 #include "BackgroundJob.h"
 #include "BrowseView.h"
+#include "records/ColumnProfile.h"
 #include "records/FileIdentity.h"
 #include "records/RowCache.h"
 #include "records/RowsController.h"
@@ -24,12 +25,14 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 namespace tabulon::browse {
 
 class BrowseModel;
 struct BrowsedTable;
+class ColumnProfilePane;
 class FilterBar;
 class RecordDetails;
 
@@ -59,6 +62,10 @@ public:
     QDockWidget& DetailsDock() const { return *m_detailsDock; }
     QFrame& ProblemsBar() const { return *m_problemsBar; }
     FilterBar& Filter() const { return *m_filterBar; }
+    ColumnProfilePane& Profile() const { return *m_profile; }
+    QDockWidget& ProfileDock() const { return *m_profileDock; }
+    // Whether the profile of the current column is still being made.
+    bool Profiling() const { return m_profiling; }
 
     // View > Encoding: the table's own code page, then the code pages by name.
     QMenu* EncodingMenu() const { return m_encodingMenu; }
@@ -82,7 +89,17 @@ public:
     void SortBy(int column, RowOrder order);
     // Runs the filter bar's filter over the whole table.
     void ApplyFilter();
-    // Stops a sort or a filter that is running.
+    // Rows whose value of a column is one of the members, or (exclude) none.
+    void FilterToValues(const Column& column, std::vector<records::Member> members, bool exclude);
+    // A heading's menu: Filter to Values..., Hide Column, Show All Columns,
+    // Column Profile.
+    void OnColumnChosen(int column, ColumnChoice choice);
+    // A cell's menu: Filter to This Value, Exclude This Value, Copy.
+    void OnCellChosen(TableCell cell, CellChoice choice);
+    // The checklist of a column's values, applied as in or not-in,
+    // whichever names fewer values.
+    void OnFilterToValues(int column);
+    // Stops a sort, a filter or a profile that is running.
     void OnStop();
     // Saves the rows shown, in their order, with the columns in their order
     // on screen, as CSV or a workbook.
@@ -123,6 +140,23 @@ private:
     void ShowUnsorted();
     void ShowProgress(const QString& what, std::int64_t done, std::int64_t total);
     void ShowRowCount();
+    // The filter the filter bar asks for, none for every record; false when
+    // it cannot be made, why then saying why.
+    bool BarFilter(std::optional<records::RowFilter>& filter, std::string& why) const;
+    void createProfileDock();
+    // The columns' order on screen and which are hidden, kept for the table
+    // between sessions.
+    void KeepColumnArrangement() const;
+    void RestoreColumnArrangement();
+    // The columns shown, in their order on screen, by their place in the
+    // table's.
+    std::vector<int> ShownOrder() const;
+    // The profile of the current column, made in the background while the
+    // pane shows, of the rows the filter bar asks for.
+    void StartProfile();
+    // The columns the pane offers: those shown, in their order on screen.
+    void OfferProfileColumns();
+    void ShowProfile(std::uint64_t generation, const records::Profiles& profiles);
 
     std::string m_path;
     // What the window reads: shared with the jobs reading it, which may
@@ -143,6 +177,14 @@ private:
     BrowseView* m_view;
     RecordDetails* m_details;
     QDockWidget* m_detailsDock;
+    ColumnProfilePane* m_profile = nullptr;
+    QDockWidget* m_profileDock = nullptr;
+    // A column is profiled once the user has stayed on it a moment.
+    QTimer* m_profileWait = nullptr;
+    bool m_profiling = false;
+    // Counts the profiles started: what a job tells is for the pane only
+    // while this is what it was when the job started.
+    std::uint64_t m_profileGeneration = 0;
     QFrame* m_problemsBar = nullptr;
     QLabel* m_problemsText = nullptr;
     QPushButton* m_problemsDetails = nullptr;
@@ -162,6 +204,7 @@ private:
     std::shared_ptr<JobMailbox> m_mailbox = std::make_shared<JobMailbox>(this);
     BackgroundJob m_job;
     BackgroundJob m_surveyJob;
+    BackgroundJob m_profileJob;
 };
 
 // "Browse - NAME.dbf", as the window is titled and named.

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace tabulon::browse {
 
@@ -39,7 +42,9 @@ FilterBar::FilterBar(const std::vector<const Column*>& columns, const QStringLis
       m_match(new QComboBox),
       m_ignoreAccents(new QCheckBox(QStringLiteral("Ignore &accents"))),
       m_showDeleted(new QCheckBox(QStringLiteral("Show &deleted records"))),
-      m_pause(new QTimer(this)) {
+      m_pause(new QTimer(this)),
+      m_valueBox(new QWidget),
+      m_valueRow(new QHBoxLayout(m_valueBox)) {
     setObjectName(QStringLiteral("filterBar"));
     setAccessibleName(QStringLiteral("Filter bar"));
     m_text->setObjectName(QStringLiteral("filter"));
@@ -54,7 +59,15 @@ FilterBar::FilterBar(const std::vector<const Column*>& columns, const QStringLis
 
     auto* label = new QLabel(QStringLiteral("&Filter:"));
     label->setBuddy(m_text);
-    auto* layout = new QHBoxLayout(this);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    auto* layout = new QHBoxLayout;
+    rows->addLayout(layout);
+    rows->addWidget(m_valueBox);
+    m_valueRow->setContentsMargins(6, 0, 6, 4);
+    m_valueBox->setAccessibleName(QStringLiteral("Value filters"));
+    m_valueBox->hide();
     layout->setContentsMargins(6, 4, 6, 4);
     layout->addWidget(label);
     layout->addWidget(m_text, 1);
@@ -123,16 +136,78 @@ void FilterBar::OfferMatches() {
 }
 
 std::vector<records::Condition> FilterBar::Conditions() const {
-    if (m_text->text().isEmpty()) {
-        return {};
+    std::vector<records::Condition> conditions;
+    if (!m_text->text().isEmpty()) {
+        records::Condition condition;
+        const int chosen = m_column->currentIndex() - 1;
+        condition.column = chosen >= 0 ? m_columns[static_cast<std::size_t>(chosen)] : nullptr;
+        condition.kind = static_cast<records::MatchKind>(m_match->currentData().toInt());
+        condition.value = m_text->text().toStdString();
+        condition.ignoreAccents = m_ignoreAccents->isChecked();
+        conditions.push_back(std::move(condition));
     }
-    records::Condition condition;
-    const int chosen = m_column->currentIndex() - 1;
-    condition.column = chosen >= 0 ? m_columns[static_cast<std::size_t>(chosen)] : nullptr;
-    condition.kind = static_cast<records::MatchKind>(m_match->currentData().toInt());
-    condition.value = m_text->text().toStdString();
-    condition.ignoreAccents = m_ignoreAccents->isChecked();
-    return {condition};
+    for (const ValueFilter& filter : m_valueFilters) {
+        conditions.push_back(filter.condition);
+    }
+    return conditions;
+}
+
+void FilterBar::AddValueFilter(records::Condition condition, const QString& said) {
+    m_valueFilters.erase(std::remove_if(m_valueFilters.begin(), m_valueFilters.end(),
+                                        [&condition](const ValueFilter& filter) {
+                                            return filter.condition.column == condition.column;
+                                        }),
+                         m_valueFilters.end());
+    m_valueFilters.push_back({std::move(condition), said});
+    ShowValueFilters();
+    emit filterChanged();
+}
+
+QStringList FilterBar::ValueFilters() const {
+    QStringList said;
+    for (const ValueFilter& filter : m_valueFilters) {
+        said << filter.said;
+    }
+    return said;
+}
+
+void FilterBar::RemoveValueFilter(int filter) {
+    m_valueFilters.erase(m_valueFilters.begin() + filter);
+    ShowValueFilters();
+    emit filterChanged();
+}
+
+void FilterBar::RemoveValueFilterOf(const Column& column) {
+    for (int i = 0; i < static_cast<int>(m_valueFilters.size()); ++i) {
+        if (m_valueFilters[static_cast<std::size_t>(i)].condition.column == &column) {
+            RemoveValueFilter(i);
+            return;
+        }
+    }
+}
+
+void FilterBar::ShowValueFilters() {
+    while (QLayoutItem* item = m_valueRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int i = 0; i < static_cast<int>(m_valueFilters.size()); ++i) {
+        auto* button = new QToolButton;
+        button->setText(m_valueFilters[static_cast<std::size_t>(i)].said +
+                        QStringLiteral("  \u2715"));
+        button->setAccessibleName(QStringLiteral("Remove the filter ") +
+                                  m_valueFilters[static_cast<std::size_t>(i)].said);
+        button->setToolTip(QStringLiteral("Remove this filter"));
+        button->setAutoRaise(true);
+        // Removed later: the click that removes it is still being handled.
+        connect(button, &QToolButton::clicked, this, [this, i] {
+            QMetaObject::invokeMethod(
+                this, [this, i] { RemoveValueFilter(i); }, Qt::QueuedConnection);
+        });
+        m_valueRow->addWidget(button);
+    }
+    m_valueRow->addStretch(1);
+    m_valueBox->setVisible(!m_valueFilters.empty());
 }
 
 bool FilterBar::ShowsDeleted() const {

@@ -180,7 +180,10 @@ TEST_F(BrowseKeyboardTest, TheHeadingMenuSortsTheCurrentColumnByKeyboardOrMouse)
         c.open();
         QMenu* menu = OpenMenu();
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(Choices(*menu), c.offered);
+        // The orders, then what else a heading offers of its column.
+        const QStringList more{"", "Filter to &Values...", "&Hide Column", "Show A&ll Columns",
+                               "Column &Profile"};
+        EXPECT_EQ(Choices(*menu), c.offered + more);
         for (int down = 0; down <= c.choice; ++down) {
             QTest::keyClick(menu, Qt::Key_Down);
         }

@@ -1,0 +1,29 @@
+#include "ValueMember.h"
+
+#include "table/ValueText.h"
+
+namespace tabulon::records {
+
+std::optional<Member> MemberOf(const CellValue& value, const TextDecoder& decoder) {
+    Member member;
+    switch (value.kind) {
+        case CellValue::Kind::Null: return member;
+        case CellValue::Kind::Logical:
+            member.kind = Member::Kind::Logical;
+            member.logical = value.logical;
+            return member;
+        case CellValue::Kind::Number:
+        case CellValue::Kind::Integer:
+        case CellValue::Kind::Currency:
+        case CellValue::Kind::Double: member.kind = Member::Kind::Number; break;
+        case CellValue::Kind::Text:
+        case CellValue::Kind::Date:
+        case CellValue::Kind::DateTime: member.kind = Member::Kind::Text; break;
+        case CellValue::Kind::Binary:
+        case CellValue::Kind::Unreadable: return std::nullopt;
+    }
+    AppendValueText(member.text, value, decoder);
+    return member;
+}
+
+}  // namespace tabulon::records
