@@ -1,5 +1,7 @@
 #include "WhereOption.h"
 
+#include "table/Utf8.h"
+
 namespace tabulon {
 
 namespace {
@@ -77,24 +79,6 @@ private:
         return true;
     }
 
-    static void AppendUtf8(std::uint32_t code, std::string& out) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     bool Hex4(std::uint32_t& code) {
         code = 0;
         for (int i = 0; i < 4; ++i, ++m_at) {
@@ -147,7 +131,7 @@ private:
                 }
                 code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
             }
-            AppendUtf8(code, out);
+            AppendUtf8(char32_t(code), out);
         }
         return false;
     }

@@ -1,7 +1,6 @@
 #include "RepairedCopy.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "OutputGuard.h"
 #include "StagedFile.h"
 #include "table/FieldType.h"
+#include "table/FigureText.h"
 #include "table/MemoFile.h"
 #include "table/TableFile.h"
 
@@ -20,26 +20,12 @@ namespace {
 
 constexpr unsigned char kTerminator = 0x0D;
 constexpr unsigned char kEndMark = 0x1A;
-// A Visual FoxPro table keeps its database container's path after the terminator.
-constexpr std::int64_t kContainerPathBytes = 263;
 constexpr std::int64_t kChunkRecords = 4096;
 constexpr std::size_t kMemoHeaderBytes = 512;
 
 bool Has(const std::vector<Finding>& findings, FindingKind kind) {
     return std::any_of(findings.begin(), findings.end(),
                        [kind](const Finding& finding) { return finding.kind == kind; });
-}
-
-std::string WithThousands(std::int64_t number) {
-    std::string digits = std::to_string(number);
-    for (int at = int(digits.size()) - 3; at > (digits[0] == '-' ? 1 : 0); at -= 3) {
-        digits.insert(std::size_t(at), ",");
-    }
-    return digits;
-}
-
-std::string Counted(std::int64_t number, const char* one, const char* many) {
-    return WithThousands(number) + " " + (number == 1 ? one : many);
 }
 
 void PutLittleEndian(std::string& bytes, std::size_t at, std::uint64_t value, int size) {
@@ -80,21 +66,10 @@ struct Layout {
     std::int64_t HeaderLength() const { return descriptorsEnd + 1 + afterTerminator; }
 };
 
-bool EndsWithMark(const Table& table) {
-    unsigned char last = 0;
-    const std::int64_t size = table.Structure().fileSize;
-    return size > 0 && ReadAt(table.Descriptor(), &last, 1, size - 1).end == ReadEnd::Whole &&
-           last == kEndMark;
-}
-
 // Records that fill the file from there, an end mark after them allowed.
 bool RecordsFill(const Table& table, std::int64_t from) {
-    const std::int64_t size = table.Structure().fileSize;
-    const auto length = std::int64_t(table.RecordLength());
-    if (from > size || length == 0) {
-        return false;
-    }
-    return (size - from) % length == 0 || (EndsWithMark(table) && (size - from - 1) % length == 0);
+    return from <= table.Structure().fileSize && table.RecordLength() > 0 &&
+           MeasureRecordArea(table, from).partial == 0;
 }
 
 Layout LayOut(const Table& table, const std::vector<Finding>& findings) {
@@ -127,13 +102,9 @@ Layout LayOut(const Table& table, const std::vector<Finding>& findings) {
             }
         }
     }
-    const auto length = std::int64_t(table.RecordLength());
-    std::int64_t bytes = std::max<std::int64_t>(structure.fileSize - layout.recordsAt, 0);
-    if (length > 0 && bytes > 0 && (bytes - 1) % length == 0 && EndsWithMark(table)) {
-        --bytes;
-    }
-    layout.whole = length > 0 ? bytes / length : 0;
-    layout.partial = length > 0 ? bytes % length : 0;
+    const RecordArea area = MeasureRecordArea(table, layout.recordsAt);
+    layout.whole = area.whole;
+    layout.partial = area.partial;
     return layout;
 }
 
@@ -224,12 +195,6 @@ std::string Lowered(std::string text) {
     return text;
 }
 
-bool SameFile(const std::string& one, const std::string& other) {
-    struct stat a {}, b {};
-    return stat(one.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
 // An empty memo file of the form the table's program writes: its header, no
 // memo yet.
 std::string EmptyMemoFile(const Table& table) {
@@ -317,8 +282,8 @@ RepairOutcome WriteRepairedCopy(const Table& table, const std::string& outPath,
     const std::string memoPath = memoFields ? MemoPathBeside(outPath, table) : std::string();
     const MemoFile* memo = table.Memo();
     if (NamesTableOrCompanion(table.Path(), outPath) ||
-        (memoFields && memo &&
-         (SameFile(memoPath, memo->Path()) || Lowered(memoPath) == Lowered(memo->Path())))) {
+        (memoFields && (NamesTableOrCompanion(table.Path(), memoPath) ||
+                        (memo && Lowered(memoPath) == Lowered(memo->Path()))))) {
         return Ended(End::Refused, kOutputIsTableReason);
     }
 

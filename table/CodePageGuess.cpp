@@ -7,7 +7,7 @@
 
 #include "FrequentCharacters.h"
 #include "LetterFrequencies.h"
-#include "Utf8Reading.h"
+#include "Utf8.h"
 
 namespace tabulon {
 
@@ -341,7 +341,7 @@ private:
             return known->second;
         }
         std::string utf8;
-        AppendUtf8Of(c, utf8);
+        AppendUtf8(c, utf8);
         const std::optional<std::string> bytes = EncodeFromUtf8(utf8, *m_page);
         double row = -1.5;
         if (bytes && bytes->size() == 2) {
@@ -350,20 +350,6 @@ private:
             row = -0.5;  // half-width katakana
         }
         return m_rows[c] = row;
-    }
-
-    static void AppendUtf8Of(char32_t c, std::string& out) {
-        if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-        }
-        out += char(0x80 | (c & 0x3F));
     }
 
     void Weigh(const std::vector<char32_t>& points) {

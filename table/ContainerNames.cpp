@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "FigureText.h"
 #include "FileNames.h"
 #include "Table.h"
 
@@ -12,7 +13,6 @@ namespace tabulon {
 
 namespace {
 
-constexpr std::size_t kBacklinkSize = 263;
 
 // The path a Visual FoxPro table keeps of its container, its parts separated
 // by '/'; empty for a free table and for the other formats, which keep none.
@@ -21,12 +21,12 @@ std::string BacklinkOf(const Table& table) {
     if (table.Format() != TableFormat::VisualFoxPro || !terminator) {
         return {};
     }
-    char bytes[kBacklinkSize + 1] = {};
+    char bytes[std::size_t(kContainerPathBytes) + 1] = {};
     // The full reading takes the header length as unsigned.
     const std::int64_t headerLength = static_cast<std::uint16_t>(table.Header().headerLength);
     const std::int64_t room = headerLength - (*terminator + 1);
     const auto size = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(room, 0, static_cast<std::int64_t>(kBacklinkSize)));
+        std::clamp<std::int64_t>(room, 0, kContainerPathBytes));
     ReadAt(table.Descriptor(), bytes, size, *terminator + 1);
     std::string backlink(bytes, std::strlen(bytes));
     while (!backlink.empty() && backlink.back() == ' ') {
@@ -34,10 +34,6 @@ std::string BacklinkOf(const Table& table) {
     }
     std::replace(backlink.begin(), backlink.end(), '\\', '/');
     return backlink;
-}
-
-std::string Counted(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace
@@ -74,7 +70,7 @@ LongNames ContainerNames::Of(const std::string& tablePath) {
         names.fields = listed->fields;
     } else {
         m_notices.push_back({tablePath, "its database container " + container->Path() + " lists " +
-                                            Counted(listed->fields.size(), "field", "fields") +
+                                            Counted(std::int64_t(listed->fields.size()), "field", "fields") +
                                             " of it, where it has " + std::to_string(shown) +
                                             "; its fields keep their own names"});
     }

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "Utf8Reading.h"
+#include "Utf8.h"
 
 namespace tabulon {
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "CalendarDate.h"
+#include "FigureText.h"
 #include "ParallelScan.h"
 
 namespace tabulon {
@@ -14,9 +15,6 @@ namespace tabulon {
 namespace {
 
 constexpr unsigned char kEndMark = 0x1A;
-// The database-container path Visual FoxPro keeps after the terminator, which
-// some FoxPro writers also leave, as zeros.
-constexpr std::int64_t kContainerPathBytes = 263;
 // Memo values can be slow to read (a memo without its end mark is searched a
 // mebibyte far): a chunk of a memo table's records holds few enough that a
 // stop is heard within a tenth of a second.
@@ -27,20 +25,6 @@ const char* const kKindNames[] = {
     "deletion-flag", "bad-value",  "memo-missing",  "memo-block",    "date",         "field-name",
 };
 static_assert(sizeof kKindNames / sizeof *kKindNames == int(FindingKind::FieldName) + 1);
-
-// 8733 as "8,733".
-std::string WithThousands(std::int64_t number) {
-    std::string digits = std::to_string(number < 0 ? -number : number);
-    for (std::size_t at = digits.size(); at > 3;) {
-        at -= 3;
-        digits.insert(at, 1, ',');
-    }
-    return number < 0 ? "-" + digits : digits;
-}
-
-std::string Counted(std::int64_t number, const char* one, const char* many) {
-    return WithThousands(number) + " " + (number == 1 ? one : many);
-}
 
 std::string Hex(unsigned value) {
     char text[8];
@@ -59,20 +43,15 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
-// Where the records end and what the file holds of them.
-struct RecordArea {
-    std::int64_t whole = 0;    // records the file holds whole
-    std::int64_t partial = 0;  // bytes of one more record after them
-};
+}  // namespace
 
-// One 0x1A after the last whole record is the end marker, not a record's start.
-RecordArea MeasureRecordArea(const Table& table) {
+RecordArea MeasureRecordArea(const Table& table, std::int64_t recordsAt) {
     const std::int64_t recordLength = static_cast<std::int64_t>(table.RecordLength());
     if (recordLength == 0) {
         return {};
     }
     const std::int64_t fileSize = table.Structure().fileSize;
-    std::int64_t bytes = std::max<std::int64_t>(fileSize - table.RecordOffset(0), 0);
+    std::int64_t bytes = std::max<std::int64_t>(fileSize - recordsAt, 0);
     unsigned char last = 0;
     if (bytes > 0 && (bytes - 1) % recordLength == 0 &&
         ReadAt(table.Descriptor(), &last, 1, fileSize - 1).end == ReadEnd::Whole &&
@@ -81,6 +60,8 @@ RecordArea MeasureRecordArea(const Table& table) {
     }
     return {bytes / recordLength, bytes % recordLength};
 }
+
+namespace {
 
 // A field's name or type letter as a finding shows it: in the table's code
 // page, with control bytes as \xNN.
@@ -399,7 +380,7 @@ const char* FindingKindName(FindingKind kind) {
 std::vector<Finding> CheckTable(const Table& table, const Progress& progress,
                                 std::int64_t* deletedRecords) {
     const TextDecoder decoder(*table.DetectCodePage().info);
-    const RecordArea area = MeasureRecordArea(table);
+    const RecordArea area = MeasureRecordArea(table, table.RecordOffset(0));
     std::vector<Finding> findings;
     CheckStructure(table, area, findings);
     CheckDeclarations(table, decoder, findings);

@@ -26,6 +26,15 @@ enum class FindingKind {
     FieldName,     // a field name that is empty, unprintable or repeated
 };
 
+// Where the records end and what the file holds of them, were they to start
+// at recordsAt: the records it holds whole, and the bytes of one more after
+// them. One 0x1A after the last whole record is the end mark, not a record.
+struct RecordArea {
+    std::int64_t whole = 0;
+    std::int64_t partial = 0;
+};
+RecordArea MeasureRecordArea(const Table& table, std::int64_t recordsAt);
+
 // "version", "header-length", ...
 const char* FindingKindName(FindingKind kind);
 

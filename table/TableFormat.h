@@ -36,6 +36,10 @@ inline constexpr MemoExtensions kContainerMemo{".dct", nullptr};
 
 // Everything the readers need to know of a format, in one row per format, so
 // that no reader decides a format's ways on its own.
+// A Visual FoxPro table keeps the path of its database container in this
+// many bytes after the descriptors' terminator (its backlink).
+inline constexpr std::int64_t kContainerPathBytes = 263;
+
 struct FormatTraits {
     const char* name;  // "Visual FoxPro", "dBase III", for messages and findings
     const DescriptorLayout* layout;

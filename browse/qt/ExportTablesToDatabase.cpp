@@ -1,15 +1,12 @@
 #include "ExportTablesToDatabase.h"
 
-#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <filesystem>
 
+#include "RowsTarget.h"
 #include "export/qt/ExportProgressDialog.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "platform/QuestionBox.h"
-#include "records/SaveTarget.h"
 #include "sql/SqliteExport.h"
 #include "table/CodePageOfTexts.h"
 
@@ -47,18 +44,14 @@ void ExportTablesToDatabase(QWidget* owner, const std::string& tablePath,
 }
 
 void ExportToDatabase(QWidget* owner, const std::string& tables, const CodePageInfo* codePage) {
-    const std::optional<platform::SaveAnswer> answer = platform::ChooseFileToSave(
-        owner, QStringLiteral("SQLite Databases (*.db)|*.db||"),
-        QStringLiteral("Export Tables to Database"));
-    if (!answer) {
+    const std::optional<FileTarget> target =
+        ChooseFileTarget(owner, QStringLiteral("SQLite Databases (*.db)|*.db|"), {".db"},
+                         QStringLiteral("Export Tables to Database"));
+    if (!target) {
         return;
     }
-    const std::string path =
-        records::ResolveSaveTarget(QFile::encodeName(answer->path).toStdString(), {".db"}, 0).path;
-    const QString shownPath = QFile::decodeName(path.c_str());
-    if (!platform::MayReplaceFile(shownPath, owner)) {
-        return;
-    }
+    const std::string& path = target->path;
+    const QString& shownPath = target->shownPath;
     // Named as sql names them, a database container's long names included.
     const sql::TableNaming naming = sql::NameTables({}, {tables});
     if (!naming.unreadable.empty() || !naming.collisions.empty()) {

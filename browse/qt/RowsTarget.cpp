@@ -20,15 +20,11 @@ std::vector<SavedForm> RowsSaveForms() {
     return forms;
 }
 
-std::optional<RowsTarget> ChooseRowsTarget(QWidget* owner, const std::vector<SavedForm>& forms) {
-    QString filter;
-    std::vector<std::string_view> extensions;
-    for (const SavedForm& form : forms) {
-        filter += form.filter + QLatin1Char('|');
-        extensions.push_back(form.extension);
-    }
+std::optional<FileTarget> ChooseFileTarget(QWidget* owner, const QString& filters,
+                                           const std::vector<std::string_view>& extensions,
+                                           const QString& title) {
     const std::optional<platform::SaveAnswer> answer =
-        platform::ChooseFileToSave(owner, filter + QLatin1Char('|'), QStringLiteral("Save Rows As"));
+        platform::ChooseFileToSave(owner, filters + QLatin1Char('|'), title);
     if (!answer) {
         return std::nullopt;
     }
@@ -39,7 +35,22 @@ std::optional<RowsTarget> ChooseRowsTarget(QWidget* owner, const std::vector<Sav
     if (!platform::MayReplaceFile(path, owner)) {
         return std::nullopt;
     }
-    return RowsTarget{saved.path, path, forms[saved.type].format};
+    return FileTarget{saved.path, path, saved.type};
+}
+
+std::optional<RowsTarget> ChooseRowsTarget(QWidget* owner, const std::vector<SavedForm>& forms) {
+    QString filters;
+    std::vector<std::string_view> extensions;
+    for (const SavedForm& form : forms) {
+        filters += form.filter + QLatin1Char('|');
+        extensions.push_back(form.extension);
+    }
+    const std::optional<FileTarget> target =
+        ChooseFileTarget(owner, filters, extensions, QStringLiteral("Save Rows As"));
+    if (!target) {
+        return std::nullopt;
+    }
+    return RowsTarget{target->path, target->shownPath, forms[target->type].format};
 }
 
 void TellRowsSaved(const writers::RowsExportOutcome& outcome, const RowsTarget& target,

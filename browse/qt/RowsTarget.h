@@ -32,6 +32,21 @@ struct RowsTarget {
     writers::RowFormat format;
 };
 
+// A file a window is to write, and the type chosen for it.
+struct FileTarget {
+    std::string path;
+    QString shownPath;
+    std::size_t type;  // of the extensions offered
+};
+
+// A save dialog titled title over filters ("Name (*.x)|*.x|" each), one for
+// each of extensions: the type chosen gives the extension unless the name
+// typed has a type's own; an existing file is replaced only when the user
+// says so. None when cancelled.
+std::optional<FileTarget> ChooseFileTarget(QWidget* owner, const QString& filters,
+                                           const std::vector<std::string_view>& extensions,
+                                           const QString& title);
+
 // Save Rows As's dialog over forms: the type chosen gives the extension and
 // the form, unless the name typed has a type's own; an existing file is
 // replaced only when the user says so. None when cancelled.

@@ -1,29 +1,21 @@
 #include "SaveRepairedCopy.h"
 
-#include <QFile>
-
+#include "RowsTarget.h"
 #include "export/RepairedCopy.h"
 #include "export/qt/ExportProgressDialog.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "platform/QuestionBox.h"
-#include "records/SaveTarget.h"
 
 namespace tabulon::browse {
 
 void SaveRepairedCopy(QWidget* owner, const Table& table) {
-    const std::optional<platform::SaveAnswer> answer = platform::ChooseFileToSave(
-        owner, QStringLiteral("dBase,FoxPro,xBase Files (*.dbf)|*.dbf||"),
-        QStringLiteral("Save Repaired Copy"));
-    if (!answer) {
+    const std::optional<FileTarget> target =
+        ChooseFileTarget(owner, QStringLiteral("dBase,FoxPro,xBase Files (*.dbf)|*.dbf|"),
+                         {".dbf"}, QStringLiteral("Save Repaired Copy"));
+    if (!target) {
         return;
     }
-    const std::string path =
-        records::ResolveSaveTarget(QFile::encodeName(answer->path).toStdString(), {".dbf"}, 0).path;
-    const QString shownPath = QFile::decodeName(path.c_str());
-    if (!platform::MayReplaceFile(shownPath, owner)) {
-        return;
-    }
+    const std::string& path = target->path;
+    const QString& shownPath = target->shownPath;
     writers::RepairOutcome outcome;
     {
         ExportProgressDialog progress(owner);
