@@ -3,13 +3,13 @@
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
 #include "BrowseModel.h"
+#include "RecordForm.h"
 #include "table/Table.h"
 #include "table/ValueText.h"
 
@@ -76,7 +76,7 @@ RecordDetails::RecordDetails(std::shared_ptr<const Table> table, QWidget* parent
     : QWidget(parent),
       m_table(std::move(table)),
       m_showBytes(new QCheckBox(QStringLiteral("Show &bytes"))),
-      m_form(new QTextBrowser) {
+      m_form(new RecordForm) {
     setObjectName(QStringLiteral("recordDetails"));
     setAccessibleName(QStringLiteral("Record details"));
     m_form->setAccessibleName(QStringLiteral("Record details form"));

@@ -77,7 +77,8 @@ void ReadWhatIsAnnounced(QAccessibleEvent* event) {
     }
     if (event->type() == QAccessible::TableModelChanged) {
         const auto* change = static_cast<QAccessibleTableModelChangeEvent*>(event);
-        ReadRows(*table, change->firstRow(), std::min(change->lastRow(), change->firstRow() + kRowsRead));
+        ReadRows(*table, change->firstRow(),
+                 std::min(change->lastRow(), change->firstRow() + kRowsRead));
     } else {
         ReadRows(*table, 0, kRowsRead - 1);
     }
