@@ -1069,6 +1069,7 @@ void BrowseWindow::StartProfile() {
         request.filter = filter ? &*filter : nullptr;
         request.top = kProfiledValues;
         request.nullsAmongTop = true;
+        request.histograms = true;
         const records::TextCollation collation;
         // Told as a whole percent, once each.
         std::atomic<std::int64_t> told{-1};

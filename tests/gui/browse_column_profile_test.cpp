@@ -182,6 +182,33 @@ TEST_F(BrowseColumnProfileTest, NumberAndDateColumnsHaveAHistogramOfTheirValues)
     EXPECT_FALSE(window->Profile().Bins().isVisible());
 }
 
+// The columns a histogram is for hold more values than the bars list.
+TEST_F(BrowseColumnProfileTest, AColumnOfMoreValuesThanAreListedHasAHistogramToo) {
+    TableBuilder builder;
+    builder.field("SIZE", 'N', 6, 0);
+    for (int i = 1500; i >= 1; --i) {
+        builder.row({std::to_string(i)});
+    }
+    window->close();
+    window =
+        Frame().BrowseTable(QString::fromStdString(folder.write("sizes.dbf", builder.bytes())));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->ProfileDock().show();
+    Profile(0);
+    const browse::Histogram& histogram = window->Profile().Bins();
+    ASSERT_TRUE(histogram.isVisible());
+    const std::vector<browse::HistogramBin>& bins = histogram.Bins();
+    ASSERT_EQ(bins.size(), 16u);  // by hundreds
+    EXPECT_EQ(bins.front().from, "1");
+    EXPECT_EQ(bins.front().to, "100");
+    EXPECT_EQ(bins.front().count, 99);
+    EXPECT_EQ(bins[1].count, 100);
+    EXPECT_EQ(bins.back().from, "1500");
+    EXPECT_EQ(bins.back().to, "1500");
+    EXPECT_EQ(bins.back().count, 1);
+}
+
 TEST_F(BrowseColumnProfileTest, ABarClickedOrChosenByKeyboardFiltersTheViewToItsValue) {
     SetScreenReaderActive(true);
     Profile(0);

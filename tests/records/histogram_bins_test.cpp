@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "records/HistogramBins.h"
+#include "table/CodePage.h"
+#include "table/ValueText.h"
+
+namespace tabulon::records {
+namespace {
+
+CellValue Number(double number) {
+    CellValue value;
+    value.kind = CellValue::Kind::Double;
+    value.number = number;
+    return value;
+}
+
+CellValue Date(int year, int month, int day, std::int64_t milliseconds = -1) {
+    CellValue value;
+    value.kind = milliseconds < 0 ? CellValue::Kind::Date : CellValue::Kind::DateTime;
+    value.year = year;
+    value.month = month;
+    value.day = day;
+    value.milliseconds = milliseconds < 0 ? 0 : milliseconds;
+    return value;
+}
+
+std::string Text(const CellValue& value) {
+    std::string text;
+    AppendValueText(text, value, TextDecoder(*FindCodePage("Windows-1252")));
+    return text;
+}
+
+TEST(HistogramBinsTest, EdgesAreTheFinestNiceOnesThatMakeThirtyBinsAtMost) {
+    constexpr std::int64_t kHour = 3'600'000;
+    const struct {
+        const char* name;
+        char type;
+        int decimals;
+        CellValue low, high;
+        std::size_t bins;
+        std::string firstInner;
+    } cases[] = {
+        {"hundredths by fives", 'N', 2, Number(0.05), Number(0.93), 18, "0.1"},
+        {"whole numbers never in parts", 'N', 0, Number(1), Number(5), 5, "2"},
+        {"negative thousands", 'N', 0, Number(-12345), Number(23456), 19, "-12000"},
+        {"doubles as fine as they come", 'B', 0, Number(0), Number(0.001), 21, "5e-05"},
+        {"days", 'D', 0, Date(2024, 1, 1), Date(2024, 1, 20), 20, "2024-01-02"},
+        {"weeks from Monday", 'D', 0, Date(2024, 1, 3), Date(2024, 3, 15), 11, "2024-01-08"},
+        {"months", 'D', 0, Date(2020, 1, 15), Date(2022, 6, 1), 30, "2020-02-01"},
+        {"years", 'D', 0, Date(1901, 7, 1), Date(2030, 1, 1), 27, "1905-01-01"},
+        {"half hours", 'T', 0, Date(2024, 1, 1, 8 * kHour), Date(2024, 1, 1, 35 * kHour / 2), 20,
+         "2024-01-01T08:30:00"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Column column;
+        column.type = each.type;
+        column.length = each.type == 'B' ? 8 : 10;
+        column.decimals = static_cast<std::uint8_t>(each.decimals);
+        const double low = *AxisPlace(each.low), high = *AxisPlace(each.high);
+        const HistogramEdges edges(column, low, high);
+        ASSERT_EQ(edges.Bins(), each.bins);
+        EXPECT_EQ(edges.BinOf(low), 0u);
+        EXPECT_EQ(edges.BinOf(high), each.bins - 1);
+        const std::vector<HistogramBin> bins =
+            edges.Made(std::vector<std::int64_t>(edges.Bins(), 1));
+        EXPECT_EQ(Text(bins.front().from), Text(each.low));
+        EXPECT_EQ(Text(bins.back().to), Text(each.high));
+        EXPECT_EQ(Text(bins.front().to), each.firstInner);
+        for (std::size_t i = 1; i < bins.size(); ++i) {
+            EXPECT_EQ(Text(bins[i].from), Text(bins[i - 1].to));
+            // A place on an edge is in the bin the edge starts.
+            EXPECT_EQ(edges.BinOf(edges.Inner()[i - 1]), i);
+        }
+    }
+}
+
+TEST(HistogramBinsTest, OneValueIsOneBin) {
+    Column column;
+    column.type = 'N';
+    column.length = 5;
+    const HistogramEdges edges(column, 7, 7);
+    ASSERT_EQ(edges.Bins(), 1u);
+    const std::vector<HistogramBin> bins = edges.Made({4});
+    EXPECT_EQ(Text(bins[0].from), "7");
+    EXPECT_EQ(Text(bins[0].to), "7");
+    EXPECT_EQ(bins[0].count, 4);
+}
+
+}  // namespace
+}  // namespace tabulon::records
