@@ -885,13 +885,27 @@ void BrowseWindow::OnFilterToValues(int shown) {
         }
         return std::move(profiles.columns.front());
     };
+    // The checklist opens as the column's value filter in force has it: its
+    // members checked and the others not, or the other way round.
+    const records::Condition* inForce = m_filterBar->ValueFilterOf(column);
+    const bool excluding = inForce && inForce->kind == records::MatchKind::NotIn;
+    std::vector<std::string> members;  // their keys, in order
+    if (inForce) {
+        for (const records::Member& member : inForce->members) {
+            members.push_back(records::MemberKey(member));
+        }
+        std::sort(members.begin(), members.end());
+    }
     // What no member can name cannot be checked either.
-    const auto listed = [this](const records::ColumnProfile& profile) {
+    const auto listed = [this, inForce, excluding, &members](const records::ColumnProfile& profile) {
         std::vector<ChecklistValue> values;
         for (const records::CountedValue& counted : profile.top) {
             if (std::optional<records::Member> member =
                     records::MemberOf(counted.value, m_cache->Decoder())) {
-                values.push_back({MemberShown(*member), counted.count, std::move(*member)});
+                const bool named = std::binary_search(members.begin(), members.end(),
+                                                      records::MemberKey(*member));
+                values.push_back({MemberShown(*member), counted.count, std::move(*member),
+                                  !inForce || named != excluding});
             }
         }
         return values;
@@ -920,14 +934,15 @@ void BrowseWindow::OnFilterToValues(int shown) {
         return listed(*found);
     };
     ValueChecklist checklist(m_model->headerData(shown, Qt::Horizontal).toString(),
-                             std::move(values), every, searchAll, this);
+                             std::move(values), every, excluding, searchAll, this);
     if (checklist.exec() != QDialog::Accepted) {
         return;
     }
     ValueChecklist::Chosen chosen = checklist.Choice();
-    if (chosen.every && chosen.notIn.empty()) {
+    if ((chosen.every || chosen.othersShown) && chosen.notIn.empty()) {
         m_filterBar->RemoveValueFilterOf(column);
-    } else if (chosen.every && chosen.notIn.size() < chosen.in.size()) {
+    } else if (chosen.othersShown ||
+               (chosen.every && chosen.notIn.size() < chosen.in.size())) {
         FilterToValues(column, std::move(chosen.notIn), true);
     } else {
         FilterToValues(column, std::move(chosen.in), false);
