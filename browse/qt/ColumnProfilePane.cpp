@@ -236,6 +236,9 @@ void ColumnProfilePane::ShowHistogram(const records::ColumnProfile& profile,
     const bool drawn = records::IsDateColumn(column) || records::IsNumberColumn(column);
     m_histogramHeading->setVisible(drawn);
     m_histogram->setVisible(drawn && !profile.histogram.empty());
+    if (!drawn || profile.histogram.empty()) {
+        m_histogram->ShowBins({});
+    }
     if (!drawn) {
         return;
     }
