@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "BuiltTable.h"
+#include "TableBuilder.h"
+#include "records/ColumnProfile.h"
 #include "records/HistogramBins.h"
 #include "table/CodePage.h"
 #include "table/ValueText.h"
@@ -88,6 +91,61 @@ TEST(HistogramBinsTest, OneValueIsOneBin) {
     EXPECT_EQ(Text(bins[0].from), "7");
     EXPECT_EQ(Text(bins[0].to), "7");
     EXPECT_EQ(bins[0].count, 4);
+}
+
+// Past the budget, the bins are counted in a second pass over the records
+// the filter keeps: the same bins as those made from the exact counts.
+TEST(HistogramBinsTest, PastTheBudgetASecondPassCountsTheSameBins) {
+    test::TableBuilder builder;
+    builder.field("N", 'N', 8, 0).field("DAY", 'D', 8);
+    for (int i = 0; i < 5000; ++i) {
+        builder.row({std::to_string(i * 7919 % 20000 - 3000),
+                     "20" + std::to_string(10 + i % 15) + "0" + std::to_string(1 + i % 9) + "15"});
+    }
+    builder.row({"", ""}).row({"x1", "2020XX01"});
+    const test::BuiltTable table(builder.bytes());
+    const std::optional<RowFilter> filter =
+        RowFilter::Make(*table, {Condition{&table.ColumnNamed("N"), MatchKind::Greater, "-1000"}},
+                        true, *FindCodePage("Windows-1252"));
+    ASSERT_TRUE(filter);
+    const TextCollation collation("en_US");
+    const auto profile = [&](std::int64_t budget, const Progress& progress) {
+        ProfileRequest request;
+        request.columns = {&table.ColumnNamed("N"), &table.ColumnNamed("DAY")};
+        request.filter = &*filter;
+        request.budgetBytes = budget;
+        request.histograms = true;
+        return ProfileColumns(*table, request, collation, *FindCodePage("Windows-1252"), progress);
+    };
+    const auto going = [](std::int64_t, std::int64_t) { return true; };
+    const Profiles exact = profile(std::int64_t{64} << 20, going);
+    const Profiles estimated = profile(1, going);
+    ASSERT_EQ(exact.end, JobEnd::Done);
+    ASSERT_EQ(estimated.end, JobEnd::Done);
+    for (std::size_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(exact.columns[c].exact);
+        EXPECT_FALSE(estimated.columns[c].exact);
+        const std::vector<HistogramBin>& bins = exact.columns[c].histogram;
+        ASSERT_GE(bins.size(), 10u);
+        ASSERT_EQ(estimated.columns[c].histogram.size(), bins.size());
+        std::int64_t counted = 0;
+        for (std::size_t i = 0; i < bins.size(); ++i) {
+            EXPECT_EQ(Text(estimated.columns[c].histogram[i].from), Text(bins[i].from));
+            EXPECT_EQ(estimated.columns[c].histogram[i].count, bins[i].count);
+            counted += bins[i].count;
+        }
+        EXPECT_EQ(counted,
+                  exact.columns[c].records - exact.columns[c].nulls - exact.columns[c].unreadable);
+    }
+    // The second pass stops as the progress says too.
+    int starts = 0;
+    const Profiles stopped = profile(1, [&](std::int64_t done, std::int64_t) {
+        starts += done == 0;
+        return starts < 2;
+    });
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(stopped.end, JobEnd::Stopped);
 }
 
 }  // namespace
