@@ -897,13 +897,14 @@ void BrowseWindow::OnFilterToValues(int shown) {
         std::sort(members.begin(), members.end());
     }
     // What no member can name cannot be checked either.
-    const auto listed = [this, inForce, excluding, &members](const records::ColumnProfile& profile) {
+    const auto listed = [this, inForce, excluding,
+                         &members](const records::ColumnProfile& profile) {
         std::vector<ChecklistValue> values;
         for (const records::CountedValue& counted : profile.top) {
             if (std::optional<records::Member> member =
                     records::MemberOf(counted.value, m_cache->Decoder())) {
-                const bool named = std::binary_search(members.begin(), members.end(),
-                                                      records::MemberKey(*member));
+                const bool named =
+                    std::binary_search(members.begin(), members.end(), records::MemberKey(*member));
                 values.push_back({MemberShown(*member), counted.count, std::move(*member),
                                   !inForce || named != excluding});
             }
@@ -920,6 +921,33 @@ void BrowseWindow::OnFilterToValues(int shown) {
         counted += value.count;
     }
     const bool every = profile->exact && counted == profile->records;
+    // The filter's members past the values listed are listed after them.
+    if (inForce && !every) {
+        std::vector<std::string> shownKeys;
+        for (const ChecklistValue& value : values) {
+            shownKeys.push_back(records::MemberKey(value.member));
+        }
+        std::sort(shownKeys.begin(), shownKeys.end());
+        records::Condition unlisted;
+        unlisted.column = &column;
+        unlisted.kind = records::MatchKind::In;
+        for (const records::Member& member : inForce->members) {
+            if (!std::binary_search(shownKeys.begin(), shownKeys.end(),
+                                    records::MemberKey(member))) {
+                unlisted.members.push_back(member);
+            }
+        }
+        std::optional<records::RowFilter> holding =
+            unlisted.members.empty() ? std::nullopt
+                                     : records::RowFilter::Make(*m_table, {std::move(unlisted)},
+                                                                true, m_cache->ShownCodePage());
+        if (const std::optional<records::ColumnProfile> found =
+                holding ? count(&*holding) : std::nullopt) {
+            for (ChecklistValue& value : listed(*found)) {
+                values.push_back(std::move(value));
+            }
+        }
+    }
     const auto searchAll = [this, &column, &count, &listed](
                                const QString& text) -> std::optional<std::vector<ChecklistValue>> {
         std::optional<records::RowFilter> containing = records::RowFilter::Make(
@@ -941,8 +969,7 @@ void BrowseWindow::OnFilterToValues(int shown) {
     ValueChecklist::Chosen chosen = checklist.Choice();
     if ((chosen.every || chosen.othersShown) && chosen.notIn.empty()) {
         m_filterBar->RemoveValueFilterOf(column);
-    } else if (chosen.othersShown ||
-               (chosen.every && chosen.notIn.size() < chosen.in.size())) {
+    } else if (chosen.othersShown || (chosen.every && chosen.notIn.size() < chosen.in.size())) {
         FilterToValues(column, std::move(chosen.notIn), true);
     } else {
         FilterToValues(column, std::move(chosen.in), false);

@@ -462,6 +462,14 @@ TEST_F(BrowseColumnProfileTest, TheChecklistOpensWithTheColumnsValueFilterInForc
     EXPECT_FALSE(checked.contains("K0001 (1)"));
     EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"CODE \u2260 K0001"});
     EXPECT_EQ(window->Model().PositionCount(), 1199);
+    // A member past the values listed is listed after them, as it is in force.
+    window->Filter().RemoveValueFilter(0);
+    QTRY_VERIFY(!window->Busy());
+    window->OnCellChosen({1199, 0}, browse::CellChoice::FilterToValue);  // K1199
+    QTRY_VERIFY(!window->Busy() && window->Model().PositionCount() == 1);
+    EXPECT_EQ(open(unchanged), QStringList{"K1199 (1)"});
+    EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"CODE = K1199"});
+    EXPECT_EQ(window->Model().PositionCount(), 1);
 }
 
 TEST_F(BrowseColumnProfileTest, ACellsMenuFiltersToItsValueOrExcludesIt) {
