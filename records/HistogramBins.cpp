@@ -47,9 +47,14 @@ std::optional<std::vector<double>> EdgesOf(const Edging& edging, double low, dou
 
 // Multiples of step, a power of ten times 1, 2 or 5: below 1, as divisions
 // by a power of ten, so that an edge is the double nearest its decimal.
+double StepOf(double times, int exponent) {
+    const double power = std::pow(10.0, std::abs(exponent));
+    return exponent >= 0 ? times * power : times / power;
+}
+
 Edging NumberEdging(double times, int exponent) {
     const double power = std::pow(10.0, std::abs(exponent));
-    const double step = exponent >= 0 ? times * power : times / power;
+    const double step = StepOf(times, exponent);
     return {[=](std::int64_t k) {
                 const double multiple = static_cast<double>(k) * times;
                 return exponent >= 0 ? multiple * power : multiple / power;
@@ -77,8 +82,14 @@ std::vector<double> NumberEdges(const Column& column, double low, double high) {
     if (const std::optional<int> finest = FinestExponent(column)) {
         exponent = std::max(exponent, *finest);
     }
+    // Edges of steps finer than this share of the values would be too close
+    // for doubles to tell apart, and their numbers too large for a count.
+    const double finest = std::max(std::abs(low), std::abs(high)) / 0x1p40;
     for (;; ++exponent) {
         for (const double times : {1.0, 2.0, 5.0}) {
+            if (StepOf(times, exponent) < finest) {
+                continue;
+            }
             if (std::optional<std::vector<double>> edges =
                     EdgesOf(NumberEdging(times, exponent), low, high)) {
                 return std::move(*edges);
