@@ -747,8 +747,9 @@ void ProfileJob::MergeShare(std::size_t column, std::size_t s, MergedShare& shar
                 if (!std::isnan(number)) {
                     places.emplace_back(number, entry.count);
                 }
-            } else if (value.kind == CellValue::Kind::Date ||
-                       value.kind == CellValue::Kind::DateTime) {
+            } else if (m_request.histograms && (value.kind == CellValue::Kind::Date ||
+                                                value.kind == CellValue::Kind::DateTime)) {
+                // Only a histogram needs the dates in order.
                 places.emplace_back(*AxisPlace(value), entry.count);
             }
         });
