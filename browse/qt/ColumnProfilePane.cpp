@@ -83,6 +83,7 @@ ColumnProfilePane::ColumnProfilePane(QWidget* parent)
       m_histogram(new Histogram),
       m_chart(new ValueChart(QStringLiteral("Most frequent values"))) {
     setObjectName(QStringLiteral("columnProfile"));
+    setAccessibleName(QStringLiteral("Column profile"));
     m_heading->setObjectName(QStringLiteral("profileHeading"));
     m_heading->setTextFormat(Qt::PlainText);
     QFont bold = m_heading->font();
