@@ -54,15 +54,16 @@ QString ValueHtml(const CellValue& value, const TextDecoder& decoder) {
         case CellValue::Kind::Unreadable:
             decoder.AppendUtf8(value.text, text);
             return QStringLiteral("<span style=\"color:#B03A00\">%1</span> <i>(unreadable: %2)</i>")
-                .arg(QString::fromStdString(text).toHtmlEscaped(),
+                .arg(RecordForm::Wrappable(QString::fromStdString(text)).toHtmlEscaped(),
                      QString::fromUtf8(value.why).toHtmlEscaped());
         case CellValue::Kind::DateTime:
             AppendDateTimeText(text, value, ' ');
             return QString::fromStdString(text);
         default:
             AppendValueText(text, value, decoder);
-            return QString::fromStdString(text).toHtmlEscaped().replace(QLatin1Char('\n'),
-                                                                        QStringLiteral("<br>")) +
+            return RecordForm::Wrappable(QString::fromStdString(text))
+                       .toHtmlEscaped()
+                       .replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
                    (value.cut ? QStringLiteral("\u2026 <i>(the memo goes on: its first %1 KiB "
                                                "are shown)</i>")
                                     .arg(kShownMemoBytes >> 10)

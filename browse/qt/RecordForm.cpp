@@ -1,15 +1,26 @@
 #include "RecordForm.h"
 
 #include <QAccessibleWidget>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextTable>
 #include <algorithm>
 
 namespace tabulon::browse {
 
 namespace {
+
+// A place to wrap that shows nothing.
+constexpr QChar kWrapPlace(0x200B);
+// A run this long without a space gets a place to wrap.
+constexpr int kLongestRun = 100;
+
+QString WithoutWrapPlaces(QString text) {
+    return text.remove(kWrapPlace);
+}
 
 // The form to assistive technology: the widget as Qt gives it, with its text
 // as ReadableText. A read-only form has no selection a reader could change.
@@ -75,7 +86,7 @@ QAccessibleInterface* ReadableFormFactory(const QString& className, QObject* obj
 
 // A cell's text, its line breaks as a reader's.
 QString BlockText(const QTextBlock& block) {
-    return block.text().replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return WithoutWrapPlaces(block.text()).replace(QChar::LineSeparator, QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -83,6 +94,30 @@ QString BlockText(const QTextBlock& block) {
 RecordForm::RecordForm(QWidget* parent) : QTextBrowser(parent) {
     static const bool installed = (QAccessible::installFactory(ReadableFormFactory), true);
     (void)installed;
+}
+
+QString RecordForm::Wrappable(const QString& text) {
+    QString wrappable;
+    wrappable.reserve(text.size() + text.size() / kLongestRun);
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (run >= kLongestRun && !c.isLowSurrogate() && !c.isMark()) {
+            // Never between the halves of a character or before its accent.
+            wrappable += kWrapPlace;
+            run = 0;
+        }
+        wrappable += c;
+        ++run;
+    }
+    return wrappable;
+}
+
+QMimeData* RecordForm::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(WithoutWrapPlaces(textCursor().selection().toPlainText()));
+    return data;
 }
 
 QString RecordForm::ReadableText() const {

@@ -17,6 +17,15 @@ public:
     // One line for each paragraph and each row of a table, a row's cells
     // apart by ", ", line breaks within a cell kept.
     QString ReadableText() const;
+
+    // text with a place to wrap in every run of many characters without a
+    // space: the layout of a long unbroken run (a key, an encoded file) takes
+    // seconds. The form leaves those places out of what it gives to copy
+    // and to read.
+    static QString Wrappable(const QString& text);
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
 };
 
 }  // namespace tabulon::browse

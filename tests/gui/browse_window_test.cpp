@@ -318,6 +318,27 @@ TEST_F(BrowseWindowTest, AScreenReaderReadsTheDetailPaneLineByLine) {
     EXPECT_TRUE(text->text(0, -1).startsWith(QStringLiteral("Record 1\nCODE, C(4), CD\n")));
 }
 
+// A value of many characters without a space gets places to wrap, which take
+// a long run's layout from seconds to milliseconds; what the form gives to
+// copy and to read is the value as it is.
+TEST_F(BrowseWindowTest, ALongUnbrokenValueWrapsYetCopiesAndReadsWhole) {
+    const std::string key = std::string(120, 'k') + "\xE9" + std::string(129, 'k');
+    const std::string table =
+        folder.write("t.dbf", TableBuilder().field("KEY", 'C', 250).row({key}).bytes());
+    BrowseWindow* window = Frame().BrowseTable(QString::fromStdString(table));
+    ASSERT_NE(window, nullptr);
+    const QString value = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+    QTextBrowser& form = *window->Details().Form();
+    EXPECT_EQ(form.toPlainText().count(QChar(0x200B)), 2);
+    form.selectAll();
+    form.copy();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(value) && !copied.contains(QChar(0x200B))) << copied.toStdString();
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(&form)->textInterface();
+    EXPECT_TRUE(text->text(0, -1).endsWith(QStringLiteral("KEY, C(250), ") + value));
+}
+
 // A long memo shows its start: 300 characters of its first line in its cell,
 // 64 KiB in the detail pane, each saying that it goes on.
 TEST_F(BrowseWindowTest, ALongMemoShowsItsStart) {
