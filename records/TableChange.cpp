@@ -88,16 +88,17 @@ TableChange CompareLooks(const FileLook& before, const FileLook& now, std::int64
     return now.SameAs(before) ? TableChange::Unchanged : TableChange::ChangedInPlace;
 }
 
-bool WaitUntilStill(const std::string& path, const FileLook& since,
-                    std::chrono::milliseconds still, std::chrono::milliseconds atMost) {
+bool WaitUntilStill(const std::string& path, const FileLook& since, std::chrono::milliseconds still,
+                    std::chrono::milliseconds atMost) {
     using namespace std::chrono;
     const steady_clock::time_point deadline = steady_clock::now() + atMost;
     bool changed = false;
     for (;;) {
         const FileLook now = LookAtFile(path);
         changed = changed || !now.SameAs(since);
-        const auto age = system_clock::now() - system_clock::time_point(duration_cast<
-                                                   system_clock::duration>(nanoseconds(now.modifiedNs)));
+        const auto age = system_clock::now() -
+                         system_clock::time_point(
+                             duration_cast<system_clock::duration>(nanoseconds(now.modifiedNs)));
         const auto left = deadline - steady_clock::now();
         if (age >= still || left <= steady_clock::duration::zero()) {
             return changed;

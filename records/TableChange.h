@@ -57,7 +57,7 @@ TableChange CompareLooks(const FileLook& before, const FileLook& now, std::int64
 // for still, or for atMost at the longest; whether it was written or
 // replaced since the look `since`. A file last written longer than still ago
 // is still already: the wait is only for a file being written.
-bool WaitUntilStill(const std::string& path, const FileLook& since,
-                    std::chrono::milliseconds still, std::chrono::milliseconds atMost);
+bool WaitUntilStill(const std::string& path, const FileLook& since, std::chrono::milliseconds still,
+                    std::chrono::milliseconds atMost);
 
 }  // namespace tabulon::records

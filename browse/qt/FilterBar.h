@@ -46,6 +46,11 @@ public:
     // Removes the column's value filter, if it has one.
     void RemoveValueFilterOf(const Column& column);
     bool ShowsDeleted() const;
+    // The table read again, its columns the same: the filters in force
+    // stay, over the columns of the new reading.
+    void UseColumns(const std::vector<const Column*>& columns);
+    // Another table: no filter, as the bar opens, over its columns.
+    void Reset(const std::vector<const Column*>& columns, const QStringList& names);
 
 signals:
     void filterChanged();

@@ -70,7 +70,9 @@ TEST(CompareLooksTest, TellsWhatBecameOfTheFile) {
          },
          TableChange::Appended},
         {"records appended, not yet counted",
-         [](const std::string& path, const TempFolder&) { WritingProgram(path).Append(kTwoRecords); },
+         [](const std::string& path, const TempFolder&) {
+             WritingProgram(path).Append(kTwoRecords);
+         },
          TableChange::ChangedInPlace},
         {"the count raised before the records are written",
          [](const std::string& path, const TempFolder&) { WritingProgram(path).RaiseCount(2); },

@@ -65,7 +65,7 @@ private:
 
 // The file's modification time set seconds from now (negative: before).
 inline void SetModifiedFromNow(const std::string& path, int seconds) {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const timespec times[2] = {now, {now.tv_sec + seconds, now.tv_nsec}};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
