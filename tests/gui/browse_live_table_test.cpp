@@ -25,6 +25,7 @@
 #include "ScreenReader.h"
 #include "TableBuilder.h"
 #include "WritingProgram.h"
+#include "ZipBuilder.h"
 #include "browse/qt/BrowseModel.h"
 #include "browse/qt/BrowseView.h"
 #include "browse/qt/BrowseWindow.h"
@@ -295,6 +296,18 @@ TEST_F(BrowseLiveTableTest, ASortOrFilterInForceSaysWhatItCoversUntilRefreshed) 
             return !window->Busy() && Rows(*window) == (QList<int>{24, 22, 21, 20});
         },
         kNoticed));
+}
+
+// A table inside an archive is read from a copy that never changes.
+TEST_F(BrowseLiveTableTest, OnlyATableReadFromItsOwnFileIsWatched) {
+    BrowseWindow* plain = Browse(2);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->WatchesTable());
+    const std::string archive = folder.path() + "/live.zip";
+    WriteZip(archive, {{"live.dbf", Numbered(2)}});
+    BrowseWindow* copied = Frame().BrowseTable(QString::fromStdString(archive));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FALSE(copied->WatchesTable());
 }
 
 // A writing program leaves a record half written between its writes: no
