@@ -10,7 +10,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,6 +40,7 @@
 #include "ColumnProfilePane.h"
 #include "DroppedTables.h"
 #include "ExportTablesToDatabase.h"
+#include "FileWatch.h"
 #include "FilterBar.h"
 #include "FocusMark.h"
 #include "NoticeBar.h"
@@ -1214,24 +1214,22 @@ void BrowseWindow::OnShowProblems() {
     platform::ShowMessageBox(text, this);
 }
 
-// A rename over the file ends the watch on it, so the folder is watched too,
-// and the watch is set again on the file that is there now. Watchers miss
-// changes on network shares: the file is looked at on a timer as well, and
-// whenever the window or the program gains focus.
+// A watch follows the file it was set on: a file renamed over the table or
+// deleted is told of (its link count drops) but watched no more, so the
+// watch is set again on the file that is there now. Watchers miss changes on
+// network shares: the file is looked at on a timer as well, and whenever the
+// window or the program gains focus.
 void BrowseWindow::WatchTable() {
     if (Table::ReadFromCopy(m_path)) {
         return;
     }
-    if (!m_watcher) {
-        m_watcher = new QFileSystemWatcher(this);
+    if (!m_watch) {
+        m_watch = new FileWatch(this);
         m_lookSoon = new QTimer(this);
         m_lookSoon->setSingleShot(true);
         m_lookSoon->setInterval(kBurstMs);
         connect(m_lookSoon, &QTimer::timeout, this, &BrowseWindow::LookAtTableNow);
-        connect(m_watcher, &QFileSystemWatcher::fileChanged, m_lookSoon,
-                qOverload<>(&QTimer::start));
-        connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_lookSoon,
-                qOverload<>(&QTimer::start));
+        connect(m_watch, &FileWatch::changed, m_lookSoon, qOverload<>(&QTimer::start));
         m_lookTimer = new QTimer(this);
         m_lookTimer->setInterval(kLookIntervalMs);
         connect(m_lookTimer, &QTimer::timeout, this, &BrowseWindow::LookAtTableNow);
@@ -1253,14 +1251,8 @@ void BrowseWindow::WatchTable() {
                     }
                 });
     }
-    const QString file = QFile::decodeName(m_path.c_str());
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!m_watcher->files().contains(file)) {
-        m_watcher->addPath(file);
-    }
-    if (!m_watcher->directories().contains(folder)) {
-        m_watcher->addPath(folder);
-    }
+    m_watch->Watch(QFile::decodeName(m_path.c_str()));
+    m_watch->WatchFolder(false);
 }
 
 // A change found while a sort or filter runs waits for it: the job reads
@@ -1277,6 +1269,10 @@ void BrowseWindow::LookAtTableNow() {
     if (change == records::TableChange::Gone) {
         if (m_seen.present) {
             m_seen = now;
+            // Watched while the table is gone from it, to tell when it is
+            // back: a watch on a folder of many files can take the kernel a
+            // while to set.
+            m_watch->WatchFolder(true);
             m_changeBar->Tell(QStringLiteral(
                 "The table is no longer on disk; the records read before are still shown."));
         }
@@ -1338,7 +1334,15 @@ void BrowseWindow::ReadTableAgain(records::TableChange change) {
         m_view->horizontalHeader()->setSortIndicatorShown(false);
         m_covered.reset();
         m_coverageBar->hide();
+        // Other columns, each in its place and shown as on opening, the
+        // first current.
         if (!sameColumns) {
+            QHeaderView& header = *m_view->horizontalHeader();
+            for (int logical = 0; logical < header.count(); ++logical) {
+                header.moveSection(header.visualIndex(logical), logical);
+                header.showSection(logical);
+            }
+            m_view->GoToColumn(0);
             m_view->FitColumns(records::SampleRows(*m_table, m_cache->Columns(),
                                                    m_cache->RowCount(), m_cache->Decoder()));
             RestoreColumnArrangement();
@@ -1347,11 +1351,11 @@ void BrowseWindow::ReadTableAgain(records::TableChange change) {
             change == records::TableChange::CutShort
                 ? QStringLiteral("The table was cut short on disk and has been read again.")
                 : QStringLiteral("The table was replaced on disk and has been read again."));
+        StartProfile();
     }
     WatchTable();
     ShowRowCount();
     ShowCurrentRecord(m_view->CurrentRecord());
-    StartProfile();
     SurveyWhenStill();
 }
 

@@ -22,7 +22,6 @@
 class QAction;
 class QActionGroup;
 class QDockWidget;
-class QFileSystemWatcher;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -35,6 +34,7 @@ namespace tabulon::browse {
 class BrowseModel;
 struct BrowsedTable;
 class ColumnProfilePane;
+class FileWatch;
 class FilterBar;
 class NoticeBar;
 class RecordDetails;
@@ -223,7 +223,7 @@ private:
     std::optional<std::int64_t> m_covered;
     // The file as the window last looked at it, and where it looks.
     records::FileLook m_seen;
-    QFileSystemWatcher* m_watcher = nullptr;
+    FileWatch* m_watch = nullptr;
     QTimer* m_lookTimer = nullptr;
     // Watchers tell of each write: a burst of them is looked at once.
     QTimer* m_lookSoon = nullptr;

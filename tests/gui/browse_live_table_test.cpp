@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -199,6 +200,8 @@ TEST_F(BrowseLiveTableTest, ATableReplacedIsReadAgainFromItsPath) {
     BrowseWindow* window = Browse(10);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->View().GoToRecord(7));
+    window->View().GoToColumn(1);
+    window->OnColumnChosen(0, browse::ColumnChoice::Hide);
     const std::string other = TableBuilder()
                                   .field("CODE", 'C', 4)
                                   .field("N", 'N', 7)
@@ -213,6 +216,8 @@ TEST_F(BrowseLiveTableTest, ATableReplacedIsReadAgainFromItsPath) {
     EXPECT_EQ(window->Model().RecordCount(), 2);
     EXPECT_EQ(Shown(*window, 1, 2), "R1");
     EXPECT_EQ(window->View().CurrentRecord(), 0);
+    EXPECT_EQ(window->View().Current().column, 0);
+    EXPECT_EQ(window->View().horizontalHeader()->hiddenSectionCount(), 0);
     EXPECT_EQ(window->Identity(), records::IdentityOfPath(path));
     const auto holdsReplaced = [] {
         for (const QFileInfo& link : QDir("/proc/self/fd").entryInfoList(QDir::System)) {
@@ -229,6 +234,15 @@ TEST_F(BrowseLiveTableTest, ATableReplacedIsReadAgainFromItsPath) {
     program.Append(std::string(" Z   ") + Record(2, "R2").substr(1));
     program.RaiseCount(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Model().RecordCount() == 3; }, kNoticed));
+
+    // Fewer columns than the current one's place.
+    window->View().GoToColumn(2);
+    std::filesystem::rename(
+        folder.write("staged.dbf", TableBuilder().field("ONLY", 'C', 3).row({"one"}).bytes()),
+        path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Model().columnCount() == 1; }, kNoticed));
+    EXPECT_EQ(window->View().Current().column, 0);
+    EXPECT_EQ(Shown(*window, 0, 0), "one");
 }
 
 TEST_F(BrowseLiveTableTest, ATableDeletedStaysShownUntilItComesBack) {
