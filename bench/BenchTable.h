@@ -59,14 +59,18 @@ inline void WriteBenchRecord(std::FILE* out, long long i) {
         "Perth"};
     char record[128];
     std::snprintf(record, sizeof record, " %9lld%-30s%-20s%12.2f%04lld%02lld%02lld%c%-19s", i,
-                  names[i % 4], cities[i % 3], (i * 37 % 100000) / 100.0, 1950 + i % 60,
-                  1 + i % 12, 1 + i % 28, "TF"[i % 2], "Q1234567890ABCDEF");
+                  names[i % 4], cities[i % 3], (i * 37 % 100000) / 100.0, 1950 + i % 60, 1 + i % 12,
+                  1 + i % 28, "TF"[i % 2], "Q1234567890ABCDEF");
     std::fwrite(record, 1, 100, out);
 }
 
-// A table of the given records, written once per run into the temporary folder.
-inline std::string WriteBenchTable(int records) {
-    const std::string path = "/tmp/tabulon-bench-" + std::to_string(records) + ".dbf";
+// A table of the given records, written once into the temporary folder and
+// kept there; its records come round every period records (record i is
+// record i % period of the benchmarks' tables), so that ID holds period
+// distinct values.
+inline std::string WriteBenchTable(int records, int period) {
+    const std::string path = "/tmp/tabulon-bench-" + std::to_string(records) +
+                             (period < records ? "-every-" + std::to_string(period) : "") + ".dbf";
     if (std::FILE* existing = std::fopen(path.c_str(), "rb")) {
         std::fclose(existing);
         return path;
@@ -78,12 +82,16 @@ inline std::string WriteBenchTable(int records) {
     }
     WriteBenchHeader(out, static_cast<std::uint32_t>(records));
     for (int i = 0; i < records; ++i) {
-        WriteBenchRecord(out, i);
+        WriteBenchRecord(out, i % period);
     }
     std::fputc(0x1A, out);
     std::fclose(out);
     std::rename(temporary.c_str(), path.c_str());
     return path;
+}
+
+inline std::string WriteBenchTable(int records) {
+    return WriteBenchTable(records, records);
 }
 
 // As large a table as any, in little disk: the first and last thousand records

@@ -7,12 +7,16 @@
 // close while a sort runs. Last, a table of 200 records whose memo fields all
 // point to one memo of 64 MiB in a sparse memo file, in dBase III's form (no
 // end mark) and FoxPro's: the time to open it with its first screen read, and
-// the memory that took.
+// the memory that took. And over 10,000,000 records whose ID holds a million
+// distinct values: the column profile pane's profile of ID and of NAME, each
+// timed with the longest the event loop went without a turn, and the peak
+// memory above the window's before them.
 
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
@@ -58,6 +62,18 @@ void ReadScreen(const tabulon::browse::BrowseModel& model) {
     }
 }
 
+// A window over the table, shown with its first screen read; none where the
+// table does not open.
+tabulon::browse::BrowseWindow* OpenWithFirstScreen(const std::string& path) {
+    tabulon::browse::BrowseWindow* window = tabulon::browse::BrowseWindow::Open(path, nullptr);
+    if (window) {
+        window->show();
+        QApplication::processEvents();
+        ReadScreen(window->Model());
+    }
+    return window;
+}
+
 struct Timed {
     double ms;
     double longestBlockMs;
@@ -89,8 +105,7 @@ Timed WhileBusy(tabulon::browse::BrowseWindow& window, Start start) {
 
 void TimeSortsAndFilter() {
     const std::string path = tabulon::bench::WriteBenchTable(1000000);
-    tabulon::browse::BrowseWindow* window =
-        tabulon::browse::BrowseWindow::Open(path, nullptr);
+    tabulon::browse::BrowseWindow* window = tabulon::browse::BrowseWindow::Open(path, nullptr);
     if (!window) {
         return;
     }
@@ -141,6 +156,62 @@ void TimeSortsAndFilter() {
         std::printf("  closed %4d ms into a text sort         %8.3f ms\n", runFor,
                     closing.nsecsElapsed() / 1e6);
     }
+}
+
+// Runs start, then the event loop until the column profile pane has its
+// profile and has had 100 ms to lay it out and paint it, noting the longest
+// gap between two turns of a 0 ms timer, which the loop runs whenever it is
+// free.
+template <typename Start>
+Timed WhileProfiling(tabulon::browse::BrowseWindow& window, Start start) {
+    QElapsedTimer total, sinceTurn, shown;
+    double longest = 0, ms = 0;
+    QEventLoop loop;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);
+        sinceTurn.restart();
+        if (!window.Profiling() && !shown.isValid()) {
+            ms = total.nsecsElapsed() / 1e6;
+            shown.start();
+        }
+        if (shown.isValid() && shown.elapsed() >= 100) {
+            loop.quit();
+        }
+    });
+    total.start();
+    sinceTurn.start();
+    start();
+    turn.start();
+    loop.exec();
+    return {ms, longest};
+}
+
+void TimeProfilePane() {
+    constexpr int kProfiledRecords = 10000000;
+    const std::string path = tabulon::bench::WriteBenchTable(kProfiledRecords, 1000000);
+    tabulon::browse::BrowseWindow* window = OpenWithFirstScreen(path);
+    if (!window) {
+        return;
+    }
+    const double before = MemoryMiB().first;
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const Timed id = WhileProfiling(
+        *window, [&] { window->OnColumnChosen(0, tabulon::browse::ColumnChoice::Profile); });
+    const Timed name = WhileProfiling(
+        *window, [&] { window->OnColumnChosen(1, tabulon::browse::ColumnChoice::Profile); });
+    const double peak = MemoryMiB().second;
+    std::printf("Column profile pane over %d records (1 GB), ID of a million values\n",
+                kProfiledRecords);
+    std::printf("                                          seconds   longest event-loop wait\n");
+    std::printf("  profile of ID                          %8.3f   %6.1f ms  (goal: 50 ms)\n",
+                id.ms / 1000, id.longestBlockMs);
+    std::printf("  profile of NAME                        %8.3f   %6.1f ms\n", name.ms / 1000,
+                name.longestBlockMs);
+    std::printf("  peak memory above the window's %.1f MiB  %8.1f MiB  (goal: under 356 MiB)\n",
+                before, peak - before);
+    delete window;
 }
 
 // 200 records of a name and a memo pointer, all to block 1 of a sparse memo
@@ -197,14 +268,10 @@ void TimeOneMemoTables() {
         std::ofstream("/proc/self/clear_refs") << "5";
         QElapsedTimer timer;
         timer.start();
-        tabulon::browse::BrowseWindow* window =
-            tabulon::browse::BrowseWindow::Open(path, nullptr);
+        tabulon::browse::BrowseWindow* window = OpenWithFirstScreen(path);
         if (!window) {
             continue;
         }
-        window->show();
-        QApplication::processEvents();
-        ReadScreen(window->Model());
         const double openMs = timer.nsecsElapsed() / 1e6;
         const double peak = MemoryMiB().second;
         std::printf("  %-27s open, first screen %8.1f ms, peak %.1f MiB\n",
@@ -222,15 +289,11 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    tabulon::browse::BrowseWindow* window =
-        tabulon::browse::BrowseWindow::Open(path, nullptr);
+    tabulon::browse::BrowseWindow* window = OpenWithFirstScreen(path);
     if (!window) {
         std::fprintf(stderr, "browse_bench: %s could not be opened\n", path.c_str());
         return 1;
     }
-    window->show();
-    QApplication::processEvents();
-    ReadScreen(window->Model());
     const double openMs = timer.nsecsElapsed() / 1e6;
 
     timer.restart();
@@ -260,5 +323,6 @@ int main(int argc, char** argv) {
     std::remove(path.c_str());
     TimeSortsAndFilter();
     TimeOneMemoTables();
+    TimeProfilePane();
     return 0;
 }

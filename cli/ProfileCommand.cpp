@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "CommandFailure.h"
-#include "TextsCodePage.h"
 #include "FieldNames.h"
 #include "StandardOutput.h"
+#include "TextsCodePage.h"
 #include "export/RecordRows.h"
 #include "records/ColumnKinds.h"
 #include "records/ColumnProfile.h"
@@ -120,8 +120,9 @@ std::optional<records::Profiles> Profile(const Invocation& invocation, Reporter&
     request.filter = profiled.filter ? &*profiled.filter : nullptr;
     request.budgetBytes = invocation.options.budget.value_or(kDefaultBudgetMegabytes) << 20;
     const records::TextCollation collation;
-    records::Profiles profiles = records::ProfileColumns(
-        table, request, collation, *profiled.codePage, [](std::int64_t, std::int64_t) { return true; });
+    records::Profiles profiles =
+        records::ProfileColumns(table, request, collation, *profiled.codePage,
+                                [](std::int64_t, std::int64_t) { return true; });
     if (profiles.end != records::JobEnd::Done) {
         reporter.ShowMessage(CommandFailure(path, "not enough memory to profile the table"));
         return std::nullopt;
@@ -197,8 +198,8 @@ void AppendProfileJson(std::string& out, const records::ColumnProfile& profile,
         object.Number("q3", profile.q3, any);
     }
     if (IsTextColumn(column)) {
-        for (const auto& [name, length] : {std::pair{"shortest", profile.shortest},
-                                           std::pair{"longest", profile.longest}}) {
+        for (const auto& [name, length] :
+             {std::pair{"shortest", profile.shortest}, std::pair{"longest", profile.longest}}) {
             std::string& member = object.Member(name);
             member += length ? std::to_string(*length) : "null";
         }
@@ -210,6 +211,18 @@ void AppendProfileJson(std::string& out, const records::ColumnProfile& profile,
         out += ",\"count\":" + std::to_string(profile.top[i].count) + "}";
     }
     out += ']';
+    if (records::IsNumberColumn(column) || records::IsDateColumn(column)) {
+        object.Member("histogram") += '[';
+        for (std::size_t i = 0; i < profile.histogram.size(); ++i) {
+            const records::HistogramBin& bin = profile.histogram[i];
+            out += i ? ",{\"from\":" : "{\"from\":";
+            value(bin.from);
+            out += ",\"to\":";
+            value(bin.to);
+            out += ",\"count\":" + std::to_string(bin.count) + "}";
+        }
+        out += ']';
+    }
 }
 
 // A value as a person reads it in the table form.
@@ -237,8 +250,8 @@ std::string Span(const CellValue& from, const CellValue& to) {
     if (from.kind == CellValue::Kind::DateTime && span % day) {
         char time[32];
         const std::int64_t ms = span % day;
-        std::snprintf(time, sizeof time, " %02" PRId64 ":%02" PRId64 ":%02" PRId64,
-                      ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60);
+        std::snprintf(time, sizeof time, " %02" PRId64 ":%02" PRId64 ":%02" PRId64, ms / 3'600'000,
+                      ms / 60'000 % 60, ms / 1000 % 60);
         text += time;
     }
     return text;
@@ -326,6 +339,7 @@ bool RunProfile(const Invocation& invocation, Grid&, Reporter& reporter) {
     Profiled profiled;
     records::ProfileRequest request;
     request.top = static_cast<std::size_t>(invocation.options.top.value_or(kDefaultTop));
+    request.histograms = invocation.options.format.value_or("table") == "json";
     const std::optional<records::Profiles> profiles =
         Profile(invocation, reporter, profiled, request);
     if (!profiles) {
@@ -415,8 +429,8 @@ bool RunValues(const Invocation& invocation, Grid&, Reporter& reporter) {
         reporter.ShowMessage(
             "tabulon-cli: values: the values did not fit the memory budget (--budget): these are "
             "the most frequent, their counts estimated (each at most " +
-            Grouped(profile.records / static_cast<std::int64_t>(
-                                          records::FrequentValues::kKept + 1)) +
+            Grouped(profile.records /
+                    static_cast<std::int64_t>(records::FrequentValues::kKept + 1)) +
             " below the true count).");
     }
     return Finish(output, out, reporter);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the pictures in this folder on a virtual display: the browse window on
-# the sample (and with its CITY column's profile), on the Cyrillic sample, on the Visual FoxPro sample and on a
+# the sample (and with its BALANCE column's profile), on the Cyrillic sample, on the Visual FoxPro sample and on a
 # damaged copy of the sample (cut short, its header still counting every
 # record); the main window after
 # a data listing of the sample, the Help, About and Export dialogs, the toolbar
@@ -20,8 +20,8 @@ data=427,42 goto=478,42 query=520,42 name_header=120,78 export=562,42 help=613,4
 
 # The click on the first cell gives the window the focus, whose frame it shows.
 "$shot" "$out/browse-window.png" --click 90,76 -- "$tabulon" --browse "$sample"
-# CITY current, the detail pane hidden (F4) and View > Column Profile shown.
-"$shot" "$out/browse-column-profile.png" --click 90,76 --keys "Right Right" --keys F4 --keys alt+v --keys p \
+# BALANCE current, the detail pane hidden (F4) and View > Column Profile shown.
+"$shot" "$out/browse-column-profile.png" --click 90,76 --keys "Right Right Right" --keys F4 --keys alt+v --keys p \
   --keys Return -- "$tabulon" --browse "$sample"
 "$shot" "$out/browse-cyrillic.png" -- "$tabulon" --browse "$here/samples/cyrillic.dbf"
 "$shot" "$out/browse-foxpro.png" -- "$tabulon" --browse "$here/samples/orders.dbf"

@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 
+#include "ColumnKinds.h"
 #include "SortKey.h"
 #include "ValueCounts.h"
 #include "ValueKey.h"
@@ -66,9 +67,8 @@ struct Moments {
         const double total = static_cast<double>(count + other.count);
         const double delta = other.mean - mean;
         mean += delta * static_cast<double>(other.count) / total;
-        squares += other.squares +
-                   delta * delta * static_cast<double>(count) * static_cast<double>(other.count) /
-                       total;
+        squares += other.squares + delta * delta * static_cast<double>(count) *
+                                       static_cast<double>(other.count) / total;
         sum += other.sum;
         count += other.count;
     }
@@ -326,7 +326,8 @@ struct Group {
     static std::uint64_t PrefixOf(std::string_view sortKey) {
         std::uint64_t prefix = 0;
         for (std::size_t i = 0; i < 8; ++i) {
-            prefix = prefix << 8 | (i < sortKey.size() ? static_cast<unsigned char>(sortKey[i]) : 0);
+            prefix =
+                prefix << 8 | (i < sortKey.size() ? static_cast<unsigned char>(sortKey[i]) : 0);
         }
         return prefix;
     }
@@ -368,8 +369,7 @@ std::uint64_t OrderedBits(double number) {
 }
 
 double FromOrderedBits(std::uint64_t ordered) {
-    const std::uint64_t bits =
-        ordered >> 63 ? ordered & ~(std::uint64_t{1} << 63) : ~ordered;
+    const std::uint64_t bits = ordered >> 63 ? ordered & ~(std::uint64_t{1} << 63) : ~ordered;
     double number;
     std::memcpy(&number, &bits, sizeof number);
     return number;
@@ -380,17 +380,19 @@ struct MergedShare {
     std::int64_t distinct = 0;
     std::vector<Group> top;  // the first of its groups, in order
     Extremes extremes;
-    std::vector<double> numbers;           // ascending
-    std::vector<std::int64_t> countsUpTo;  // of numbers[0..i]
+    // Its numbers, or its dates as a histogram places them, ascending, and
+    // how many values are at or below each.
+    std::vector<double> places;
+    std::vector<std::int64_t> countsUpTo;  // of places[0..i]
 };
 
 // The number of the rank (from 0) among the shares' numbers.
 double NumberAtRank(const std::vector<MergedShare>& shares, std::int64_t rank) {
     std::uint64_t low = std::numeric_limits<std::uint64_t>::max(), high = 0;
     for (const MergedShare& share : shares) {
-        if (!share.numbers.empty()) {
-            low = std::min(low, OrderedBits(share.numbers.front()));
-            high = std::max(high, OrderedBits(share.numbers.back()));
+        if (!share.places.empty()) {
+            low = std::min(low, OrderedBits(share.places.front()));
+            high = std::max(high, OrderedBits(share.places.back()));
         }
     }
     // The least number with more than rank numbers at or below it.
@@ -399,9 +401,10 @@ double NumberAtRank(const std::vector<MergedShare>& shares, std::int64_t rank) {
         const double number = FromOrderedBits(middle);
         std::int64_t atOrBelow = 0;
         for (const MergedShare& share : shares) {
-            const auto end = std::upper_bound(share.numbers.begin(), share.numbers.end(), number);
-            if (end != share.numbers.begin()) {
-                atOrBelow += share.countsUpTo[static_cast<std::size_t>(end - share.numbers.begin()) - 1];
+            const auto end = std::upper_bound(share.places.begin(), share.places.end(), number);
+            if (end != share.places.begin()) {
+                atOrBelow +=
+                    share.countsUpTo[static_cast<std::size_t>(end - share.places.begin()) - 1];
             }
         }
         if (atOrBelow > rank) {
@@ -411,6 +414,51 @@ double NumberAtRank(const std::vector<MergedShare>& shares, std::int64_t rank) {
         }
     }
     return FromOrderedBits(low);
+}
+
+bool HasHistogram(const Column& column) {
+    return IsNumberColumn(column) || IsDateColumn(column);
+}
+
+// The histogram of the shares' places, those of infinite numbers left out.
+std::vector<HistogramBin> BinShares(const Column& column, const std::vector<MergedShare>& shares) {
+    constexpr double kLeast = std::numeric_limits<double>::lowest();
+    constexpr double kGreatest = std::numeric_limits<double>::max();
+    double low = kGreatest, high = kLeast;
+    for (const MergedShare& share : shares) {
+        const auto first = std::lower_bound(share.places.begin(), share.places.end(), kLeast);
+        const auto end = std::upper_bound(first, share.places.end(), kGreatest);
+        if (first != end) {
+            low = std::min(low, *first);
+            high = std::max(high, *(end - 1));
+        }
+    }
+    if (low > high) {
+        return {};
+    }
+    const HistogramEdges edges(column, low, high);
+    const std::vector<double>& inner = edges.Inner();
+    // below[i]: how many places are below the i-th bin's start; below[0]
+    // below low, the last at or below high.
+    std::vector<std::int64_t> below(edges.Bins() + 1);
+    for (const MergedShare& share : shares) {
+        const auto countBelow = [&share](std::vector<double>::const_iterator end) {
+            return end == share.places.begin()
+                       ? 0
+                       : share.countsUpTo[static_cast<std::size_t>(end - share.places.begin()) - 1];
+        };
+        const auto begin = share.places.begin(), end = share.places.end();
+        below.front() += countBelow(std::lower_bound(begin, end, low));
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            below[i + 1] += countBelow(std::lower_bound(begin, end, inner[i]));
+        }
+        below.back() += countBelow(std::upper_bound(begin, end, high));
+    }
+    std::vector<std::int64_t> counts(edges.Bins());
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        counts[i] = below[i + 1] - below[i];
+    }
+    return edges.Made(counts);
 }
 
 // QUARTILE.INC's value at the share p of the count ranks.
@@ -550,6 +598,7 @@ public:
 
     JobEnd Run(const Progress& progress);
     std::vector<ColumnProfile> Results();
+    JobEnd CountBins(std::vector<ColumnProfile>& profiles, const Progress& progress);
 
 private:
     ThreadTally& NewThreadTally() {
@@ -678,7 +727,7 @@ void ProfileJob::MergeShare(std::size_t column, std::size_t s, MergedShare& shar
         const bool bounded = wanted < counts.Size();
         std::vector<Group> groups;
         groups.reserve(bounded ? wanted : counts.Size());
-        std::vector<std::pair<double, std::int64_t>> numbers;
+        std::vector<std::pair<double, std::int64_t>> places;
         counts.ForEach([&](const ValueCounts::Entry& entry) {
             const CellValue value = ValueOfKey(entry.key, entry.shown);
             sortKey.Reset(value);
@@ -696,16 +745,20 @@ void ProfileJob::MergeShare(std::size_t column, std::size_t s, MergedShare& shar
             if (IsNumberKind(value.kind)) {
                 const double number = NumberOf(value);
                 if (!std::isnan(number)) {
-                    numbers.emplace_back(number, entry.count);
+                    places.emplace_back(number, entry.count);
                 }
+            } else if (m_request.histograms && (value.kind == CellValue::Kind::Date ||
+                                                value.kind == CellValue::Kind::DateTime)) {
+                // Only a histogram needs the dates in order.
+                places.emplace_back(*AxisPlace(value), entry.count);
             }
         });
         SortFirst(groups, wanted);
         share.top = std::move(groups);
-        std::sort(numbers.begin(), numbers.end());
+        std::sort(places.begin(), places.end());
         std::int64_t upTo = 0;
-        for (const auto& [number, count] : numbers) {
-            share.numbers.push_back(number);
+        for (const auto& [place, count] : places) {
+            share.places.push_back(place);
             share.countsUpTo.push_back(upTo += count);
         }
     }
@@ -756,7 +809,8 @@ void ProfileJob::WriteEveryValue(ColumnProfile& profile, const std::vector<Merge
     }
     const std::size_t parts = std::max<std::size_t>(1, total / kPart);
     // starts[j][s]: where part j begins in share s.
-    std::vector<std::vector<std::size_t>> starts(parts + 1, std::vector<std::size_t>(shares.size()));
+    std::vector<std::vector<std::size_t>> starts(parts + 1,
+                                                 std::vector<std::size_t>(shares.size()));
     for (std::size_t s = 0; s < shares.size(); ++s) {
         starts[parts][s] = shares[s].top.size();
     }
@@ -774,7 +828,9 @@ void ProfileJob::WriteEveryValue(ColumnProfile& profile, const std::vector<Merge
     };
     const auto make = [&](std::size_t j, Part& part) {
         std::vector<std::pair<const Group*, std::size_t>> heads;
-        const auto later = [](const auto& a, const auto& b) { return ComesFirst(*b.first, *a.first); };
+        const auto later = [](const auto& a, const auto& b) {
+            return ComesFirst(*b.first, *a.first);
+        };
         std::vector<std::size_t> next = starts[j];
         for (std::size_t s = 0; s < shares.size(); ++s) {
             if (next[s] < starts[j + 1][s]) {
@@ -845,7 +901,11 @@ void ProfileJob::FinishExact(ColumnProfile& profile, std::size_t column,
     for (const std::unique_ptr<SharedCounts::Share>& share : shared.shares) {
         share->counts.Clear();
     }
-    if (numbers) {
+    if (m_request.histograms && HasHistogram(*profile.column)) {
+        profile.histogram = BinShares(*profile.column, shares);
+    }
+    // A date column's places are not numbers.
+    if (numbers && profile.numbers) {
         const auto atRank = [&shares](std::int64_t rank) { return NumberAtRank(shares, rank); };
         profile.q1 = Quantile(numbers, 0.25, atRank);
         profile.median = Quantile(numbers, 0.5, atRank);
@@ -960,6 +1020,79 @@ std::vector<ColumnProfile> ProfileJob::Results() {
     return profiles;
 }
 
+// The histograms of the columns whose values did not fit the budget, counted
+// in a second pass over the records between the least and greatest values
+// found in the first (none where one of them is an infinite number).
+JobEnd ProfileJob::CountBins(std::vector<ColumnProfile>& profiles, const Progress& progress) {
+    struct Binned {
+        ColumnProfile& profile;
+        HistogramEdges edges;
+    };
+    std::vector<Binned> binned;
+    for (ColumnProfile& profile : profiles) {
+        if (!m_request.histograms || profile.exact || !HasHistogram(*profile.column) ||
+            !profile.min) {
+            continue;
+        }
+        const std::optional<double> low = AxisPlace(*profile.min), high = AxisPlace(*profile.max);
+        if (low && high) {
+            binned.push_back({profile, HistogramEdges(*profile.column, *low, *high)});
+        }
+    }
+    if (binned.empty()) {
+        return JobEnd::Done;
+    }
+    using Counts = std::vector<std::vector<std::int64_t>>;  // a column's, a bin's
+    Counts counts;
+    for (const Binned& each : binned) {
+        counts.emplace_back(each.edges.Bins());
+    }
+    const std::int64_t total = m_table.WholeRecordCount();
+    if (!progress(0, total)) {
+        return JobEnd::Stopped;
+    }
+    struct Kept {
+        CellValue value;
+    };
+    bool stopped = false;
+    ParallelScan scan(m_table, ScanPlan::ForCounting());
+    scan.RunKeeping<Counts, Kept>(
+        [&](const RecordChunk& chunk, Counts& result, Kept& kept) {
+            result.resize(binned.size());
+            for (std::size_t b = 0; b < binned.size(); ++b) {
+                result[b].assign(binned[b].edges.Bins(), 0);
+            }
+            for (std::size_t i = 0; i < chunk.count; ++i) {
+                const std::string_view record = chunk.Record(i);
+                if (m_request.filter && !m_request.filter->Matches(record)) {
+                    continue;
+                }
+                for (std::size_t b = 0; b < binned.size(); ++b) {
+                    DecodeField(*binned[b].profile.column, record, m_context, kept.value);
+                    if (const std::optional<double> place = AxisPlace(kept.value)) {
+                        ++result[b][binned[b].edges.BinOf(*place)];
+                    }
+                }
+            }
+        },
+        [&](const RecordChunk& chunk, const Counts& result) {
+            for (std::size_t b = 0; b < binned.size(); ++b) {
+                for (std::size_t bin = 0; bin < result[b].size(); ++bin) {
+                    counts[b][bin] += result[b][bin];
+                }
+            }
+            stopped = !progress(chunk.first + static_cast<std::int64_t>(chunk.count), total);
+            return !stopped;
+        });
+    if (stopped) {
+        return JobEnd::Stopped;
+    }
+    for (std::size_t b = 0; b < binned.size(); ++b) {
+        binned[b].profile.histogram = binned[b].edges.Made(counts[b]);
+    }
+    return JobEnd::Done;
+}
+
 }  // namespace
 
 Profiles ProfileColumns(const Table& table, const ProfileRequest& request,
@@ -967,11 +1100,14 @@ Profiles ProfileColumns(const Table& table, const ProfileRequest& request,
                         const Progress& progress) {
     try {
         ProfileJob job(table, request, collation, codePage);
-            const JobEnd end = job.Run(progress);
-        if (end != JobEnd::Done) {
+        if (const JobEnd end = job.Run(progress); end != JobEnd::Done) {
             return {end, {}};
         }
-        return {JobEnd::Done, job.Results()};
+        std::vector<ColumnProfile> profiles = job.Results();
+        if (const JobEnd end = job.CountBins(profiles, progress); end != JobEnd::Done) {
+            return {end, {}};
+        }
+        return {JobEnd::Done, std::move(profiles)};
     } catch (const std::bad_alloc&) {
         return {JobEnd::OutOfMemory, {}};
     }

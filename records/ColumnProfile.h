@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HistogramBins.h"
 #include "JobEnd.h"
 #include "RowFilter.h"
 #include "TextCollation.h"
@@ -46,6 +47,10 @@ struct ColumnProfile {
     // The most frequent values by count, most first, ties in the sort's order
     // (nulls among them only where asked).
     std::vector<CountedValue> top;
+    // Where asked, of a number or date column's readable values (numbers
+    // finite), the bins from the least to the greatest; their counts exact
+    // even where other figures are estimates.
+    std::vector<HistogramBin> histogram;
 };
 
 struct ProfileRequest {
@@ -58,6 +63,10 @@ struct ProfileRequest {
     std::size_t top = 10;
     // Whether the blanks and nulls stand among the top values as a value.
     bool nullsAmongTop = false;
+    // Whether number and date columns get a histogram: made from the exact
+    // counts, or, of a column whose values did not fit the budget, counted
+    // in a second pass over the records.
+    bool histograms = false;
     // Where given, the top values are not kept in the profile but made into
     // rows: row appends a value's row to out, on several threads at once (it
     // must only read what they share), given the profile as far as it is
@@ -80,7 +89,7 @@ struct Profiles {
 // on a thread of its own. Exact while the distinct values of all the columns
 // fit the budget; past it, the columns whose values did not fit are
 // estimated from there on (see ValueSketches.h for the bounds), and their
-// minimum, maximum, counts and sums stay exact.
+// minimum, maximum, counts, sums and histograms stay exact.
 Profiles ProfileColumns(const Table& table, const ProfileRequest& request,
                         const TextCollation& collation, const CodePageInfo& codePage,
                         const Progress& progress);

@@ -37,7 +37,9 @@ std::vector<std::vector<DisplayCell>> SampleRows(const Table& table,
                                                  std::int64_t recordCount,
                                                  const TextDecoder& decoder) {
     std::vector<std::vector<DisplayCell>> rows;
-    const DecodeContext context = table.Decoding();
+    // A memo is measured by what its cell shows, never read whole.
+    DecodeContext context = table.Decoding();
+    context.memoBytes = kMemoBytesShown;
     for (const RecordRange& range : SampledRanges(recordCount)) {
         RecordScanner scan(table, range.first, range.second);
         while (const std::optional<Record> record = scan.Next()) {

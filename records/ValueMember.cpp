@@ -1,5 +1,6 @@
 #include "ValueMember.h"
 
+#include "NumberKey.h"
 #include "table/ValueText.h"
 
 namespace tabulon::records {
@@ -24,6 +25,21 @@ std::optional<Member> MemberOf(const CellValue& value, const TextDecoder& decode
     }
     AppendValueText(member.text, value, decoder);
     return member;
+}
+
+std::string MemberKey(const Member& member) {
+    std::string key(1, static_cast<char>('0' + static_cast<int>(member.kind)));
+    switch (member.kind) {
+        case Member::Kind::Null: break;
+        case Member::Kind::Logical: key += member.logical ? 'T' : 'F'; break;
+        case Member::Kind::Number:
+            if (!AppendDecimalKey(member.text, key)) {
+                key += member.text;
+            }
+            break;
+        case Member::Kind::Text: key += member.text; break;
+    }
+    return key;
 }
 
 }  // namespace tabulon::records

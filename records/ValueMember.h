@@ -13,4 +13,8 @@ namespace tabulon::records {
 // no member names.
 std::optional<Member> MemberOf(const CellValue& value, const TextDecoder& decoder);
 
+// The same of two members when they name the same values (numbers by value:
+// 12.5 and 12.50 are one), as an in condition keeps them.
+std::string MemberKey(const Member& member);
+
 }  // namespace tabulon::records

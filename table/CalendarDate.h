@@ -35,4 +35,19 @@ inline std::int64_t DaysSince1970(std::int64_t year, int month, int day) {
     return era * 146097 + dayOfEra - 719468;
 }
 
+// The date days after 1970-01-01 (before it, below 0): DaysSince1970 undone
+// (H. Hinnant's algorithm).
+inline void DateOfDays(std::int64_t days, std::int64_t& year, int& month, int& day) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t fromMarch = (5 * dayOfYear + 2) / 153;
+    day = static_cast<int>(dayOfYear - (153 * fromMarch + 2) / 5 + 1);
+    month = static_cast<int>(fromMarch < 10 ? fromMarch + 3 : fromMarch - 9);
+    year = yearOfEra + era * 400 + (month <= 2);
+}
+
 }  // namespace tabulon

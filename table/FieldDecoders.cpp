@@ -87,26 +87,14 @@ double DoubleOfBits(std::uint64_t bits) {
     return value;
 }
 
-// The civil date of a count of days from 1970-01-01 (H. Hinnant's algorithm).
-void CivilFromDays(std::int64_t days, CellValue& value) {
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const std::int64_t dayOfEra = days - era * 146097;
-    const std::int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-    value.day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-    value.month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-    value.year = static_cast<int>(yearOfEra + era * 400 + (value.month <= 2));
-}
-
 // A date-time from days since 1970-01-01 and milliseconds into the day; years
 // outside 1 to 9999 are no date any program writes.
 void DateTimeOf(std::int64_t days, std::int64_t milliseconds, std::string_view bytes,
                 CellValue& value) {
     Set(value, CellValue::Kind::DateTime);
-    CivilFromDays(days, value);
+    std::int64_t year;
+    DateOfDays(days, year, value.month, value.day);
+    value.year = static_cast<int>(year);
     value.milliseconds = milliseconds;
     if (value.year < 1 || value.year > 9999 || milliseconds < 0 ||
         milliseconds >= kMillisecondsPerDay) {

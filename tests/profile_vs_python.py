@@ -9,6 +9,7 @@ Exits 0 when every figure agrees, 1 when one differs.
 """
 
 import collections
+import datetime
 import importlib.util
 import json
 import math
@@ -107,6 +108,8 @@ def check_exact(path, values, no_deleted):
             check(f"{name}: quartiles {profile['q1']} {profile['q3']} vs {q1} {q3}",
                   close(profile["q1"], q1) and close(profile["q3"], q3) and close(median,
                                                                                  profile["median"]))
+        if profile["type"] in "ND":
+            check_histogram(name, profile, present, profile["type"] == "D")
         if profile["type"] == "C":
             check(f"{name}: lengths", (profile["shortest"], profile["longest"]) ==
                   (min(map(len, present)), max(map(len, present))))
@@ -128,6 +131,65 @@ def check_exact(path, values, no_deleted):
                                              for line in lines))
 
 
+def nice_step(step):
+    """Whether a step between numbers is 1, 2 or 5 times a power of ten."""
+    exponent = math.floor(math.log10(step))
+    return any(math.isclose(step, times * 10.0 ** exponent, rel_tol=1e-9) for times in (1, 2, 5, 10))
+
+
+def day_start(text):
+    return datetime.date.fromisoformat(text)
+
+
+def check_histogram(name, profile, present, dates=False):
+    """The bins of a number or date column: from the least value to the greatest, each from its
+    start up to its end (the last up to and including the greatest), their counts those of the
+    values, their inner edges at nice steps."""
+    bins = profile["histogram"]
+    values = sorted(present)
+    check(f"{name}: histogram of {len(bins)} bins", 1 <= len(bins) <= 30)
+    check(f"{name}: histogram from the least to the greatest",
+          (bins[0]["from"], bins[-1]["to"]) == (values[0], values[-1]))
+    check(f"{name}: histogram's bins adjoin",
+          all(a["to"] == b["from"] for a, b in zip(bins, bins[1:])))
+    counted = []
+    for i, b in enumerate(bins):
+        last = i == len(bins) - 1
+        counted.append(sum(1 for v in values if b["from"] <= v and (v < b["to"] or last and v == b["to"])))
+    got = [b["count"] for b in bins]
+    check(f"{name}: histogram's counts {got[:5]} vs {counted[:5]}", got == counted)
+    check(f"{name}: every value in a bin", sum(got) == len(values))
+    inner = [b["from"] for b in bins[1:]]
+    if len(inner) >= 2 and not dates:
+        steps = {round(b - a, 9) for a, b in zip(inner, inner[1:])}
+        check(f"{name}: histogram's steps {steps}", len(steps) == 1 and nice_step(steps.pop()))
+    if len(inner) >= 2 and dates:
+        days = [day_start(e) for e in inner]
+        monthly = all(d.day == 1 for d in days)
+        steps = {(b - a).days for a, b in zip(days, days[1:])}
+        check(f"{name}: histogram's edges at month starts or even days {steps}",
+              monthly or len(steps) == 1)
+    if len(set(values)) >= 30:
+        check(f"{name}: at least 10 bins of {len(set(values))} values", len(bins) >= 10)
+
+
+def check_histogram_ends(path):
+    """A column of one value, blanks and unreadable values left out of the bins, and a greatest
+    value on an edge: in a bin of its own."""
+    fields = [("ONE", "N", 5, 0), ("DAY", "D", 8, 0), ("EDGE", "N", 5, 0)]
+    rows = [[b"5", b"20200101", b"0"], [b"5", b"20200101", b"100"], [b"", b"", b"50"],
+            [b"x?y", b"2020XX01", b"99"]]
+    Path(path).write_bytes(make_table.dbf_bytes(0x03, fields, [(False, r) for r in rows]))
+    one, day, edge = json.loads(run("profile", "--format", "json", path))
+    check(f"one value: {one['histogram']}",
+          one["histogram"] == [{"from": 5, "to": 5, "count": 2}] and one["unreadable"] == 1)
+    check(f"one date: {day['histogram']}",
+          day["histogram"] == [{"from": "2020-01-01", "to": "2020-01-01", "count": 2}])
+    check_histogram("greatest on an edge", edge, [0, 100, 50, 99])
+    check(f"greatest on an edge: {edge['histogram'][-1]}",
+          edge["histogram"][-1] == {"from": 100, "to": 100, "count": 1})
+
+
 def check_estimates(path):
     """A column of a quarter of a million distinct numbers, some of them very common, profiled
     in a megabyte: each estimate within its stated bound."""
@@ -145,6 +207,7 @@ def check_estimates(path):
     distinct = len(set(numbers))
     check(f"estimated: distinct {profile['distinct']} within 3% of {distinct}",
           abs(profile["distinct"] - distinct) <= 0.03 * distinct)
+    check_histogram("estimated", profile, numbers)
     check("estimated: min, max, sum and mean stay exact",
           (profile["min"], profile["max"]) == (min(numbers), max(numbers)) and
           close(profile["sum"], math.fsum(numbers)) and
@@ -179,6 +242,7 @@ with tempfile.TemporaryDirectory() as folder:
     check_exact(table, values, False)
     check_exact(table, values, True)
     check_estimates(os.path.join(folder, "estimated.dbf"))
+    check_histogram_ends(os.path.join(folder, "ends.dbf"))
 
 print(f"{len(failures)} failed" if failures else "every figure agrees")
 sys.exit(1 if failures else 0)

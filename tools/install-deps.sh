@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libicu-dev libsqlite3-dev sqlite3 libzip-dev libpq-dev postgresql pgdbf
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils dbus-daemon at-spi2-core python3-pyatspi xdotool
   unzip python3 python3-dbfread python3-dbf dpkg-dev desktop-file-utils appstream iso-codes
   clang libclang-rt-14-dev
 )

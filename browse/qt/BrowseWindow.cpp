@@ -937,13 +937,28 @@ void BrowseWindow::OnFilterToValues(int shown) {
         }
         return std::move(profiles.columns.front());
     };
+    // The checklist opens as the column's value filter in force has it: its
+    // members checked and the others not, or the other way round.
+    const records::Condition* inForce = m_filterBar->ValueFilterOf(column);
+    const bool excluding = inForce && inForce->kind == records::MatchKind::NotIn;
+    std::vector<std::string> members;  // their keys, in order
+    if (inForce) {
+        for (const records::Member& member : inForce->members) {
+            members.push_back(records::MemberKey(member));
+        }
+        std::sort(members.begin(), members.end());
+    }
     // What no member can name cannot be checked either.
-    const auto listed = [this](const records::ColumnProfile& profile) {
+    const auto listed = [this, inForce, excluding,
+                         &members](const records::ColumnProfile& profile) {
         std::vector<ChecklistValue> values;
         for (const records::CountedValue& counted : profile.top) {
             if (std::optional<records::Member> member =
                     records::MemberOf(counted.value, m_cache->Decoder())) {
-                values.push_back({MemberShown(*member), counted.count, std::move(*member)});
+                const bool named =
+                    std::binary_search(members.begin(), members.end(), records::MemberKey(*member));
+                values.push_back({MemberShown(*member), counted.count, std::move(*member),
+                                  !inForce || named != excluding});
             }
         }
         return values;
@@ -958,6 +973,33 @@ void BrowseWindow::OnFilterToValues(int shown) {
         counted += value.count;
     }
     const bool every = profile->exact && counted == profile->records;
+    // The filter's members past the values listed are listed after them.
+    if (inForce && !every) {
+        std::vector<std::string> shownKeys;
+        for (const ChecklistValue& value : values) {
+            shownKeys.push_back(records::MemberKey(value.member));
+        }
+        std::sort(shownKeys.begin(), shownKeys.end());
+        records::Condition unlisted;
+        unlisted.column = &column;
+        unlisted.kind = records::MatchKind::In;
+        for (const records::Member& member : inForce->members) {
+            if (!std::binary_search(shownKeys.begin(), shownKeys.end(),
+                                    records::MemberKey(member))) {
+                unlisted.members.push_back(member);
+            }
+        }
+        std::optional<records::RowFilter> holding =
+            unlisted.members.empty() ? std::nullopt
+                                     : records::RowFilter::Make(*m_table, {std::move(unlisted)},
+                                                                true, m_cache->ShownCodePage());
+        if (const std::optional<records::ColumnProfile> found =
+                holding ? count(&*holding) : std::nullopt) {
+            for (ChecklistValue& value : listed(*found)) {
+                values.push_back(std::move(value));
+            }
+        }
+    }
     const auto searchAll = [this, &column, &count, &listed](
                                const QString& text) -> std::optional<std::vector<ChecklistValue>> {
         std::optional<records::RowFilter> containing = records::RowFilter::Make(
@@ -972,14 +1014,14 @@ void BrowseWindow::OnFilterToValues(int shown) {
         return listed(*found);
     };
     ValueChecklist checklist(m_model->headerData(shown, Qt::Horizontal).toString(),
-                             std::move(values), every, searchAll, this);
+                             std::move(values), every, excluding, searchAll, this);
     if (checklist.exec() != QDialog::Accepted) {
         return;
     }
     ValueChecklist::Chosen chosen = checklist.Choice();
-    if (chosen.every && chosen.notIn.empty()) {
+    if ((chosen.every || chosen.othersShown) && chosen.notIn.empty()) {
         m_filterBar->RemoveValueFilterOf(column);
-    } else if (chosen.every && chosen.notIn.size() < chosen.in.size()) {
+    } else if (chosen.othersShown || (chosen.every && chosen.notIn.size() < chosen.in.size())) {
         FilterToValues(column, std::move(chosen.notIn), true);
     } else {
         FilterToValues(column, std::move(chosen.in), false);
@@ -1085,9 +1127,14 @@ void BrowseWindow::createProfileDock() {
             StartProfile();
         }
     });
+    // A profile made before the table was read again names a column of the
+    // reading before, which may be gone: only this reading's are filtered on.
     connect(m_profile, &ColumnProfilePane::valueChosen, this,
             [this](const Column* column, const records::Member& member) {
-                FilterToValues(*column, {member}, false);
+                const std::vector<const Column*>& columns = m_cache->Columns();
+                if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
+                    FilterToValues(*column, {member}, false);
+                }
             });
 }
 
@@ -1121,6 +1168,7 @@ void BrowseWindow::StartProfile() {
         request.filter = filter ? &*filter : nullptr;
         request.top = kProfiledValues;
         request.nullsAmongTop = true;
+        request.histograms = true;
         const records::TextCollation collation;
         // Told as a whole percent, once each.
         std::atomic<std::int64_t> told{-1};
@@ -1323,6 +1371,11 @@ void BrowseWindow::ReadTableAgain(records::TableChange change) {
         if (appended > 0) {
             statusBar()->showMessage(NewRecords(appended), 8000);
             TellCoverage(before);
+        }
+        // A profile under way is left to end, so that one of a table that
+        // keeps growing is ever shown.
+        if (!m_profiling) {
+            StartProfile();
         }
     } else {
         m_model->ShowTable(cache);

@@ -1,7 +1,6 @@
 #include "ColumnProfilePane.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +8,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "Histogram.h"
 #include "RowsTarget.h"
@@ -68,25 +66,6 @@ QString SpanShown(const CellValue& from, const CellValue& to) {
     return text;
 }
 
-// At most this many bins, fewer for fewer distinct values.
-constexpr std::int64_t kMostBins = 20;
-
-// Where a number or a date stands on the histogram's axis: dates as days.
-std::optional<double> AxisPlace(const CellValue& value) {
-    switch (value.kind) {
-        case CellValue::Kind::Number: return std::strtod(value.text.c_str(), nullptr);
-        case CellValue::Kind::Integer: return static_cast<double>(value.integer);
-        case CellValue::Kind::Currency: return static_cast<double>(value.integer) / 10000.0;
-        case CellValue::Kind::Double:
-            return std::isfinite(value.number) ? std::optional<double>(value.number) : std::nullopt;
-        case CellValue::Kind::Date:
-        case CellValue::Kind::DateTime:
-            return static_cast<double>(DaysSince1970(value.year, value.month, value.day)) +
-                   static_cast<double>(value.milliseconds) / 86'400'000.0;
-        default: return std::nullopt;
-    }
-}
-
 bool IsDate(const CellValue& value) {
     return value.kind == CellValue::Kind::Date || value.kind == CellValue::Kind::DateTime;
 }
@@ -104,6 +83,7 @@ ColumnProfilePane::ColumnProfilePane(QWidget* parent)
       m_histogram(new Histogram),
       m_chart(new ValueChart(QStringLiteral("Most frequent values"))) {
     setObjectName(QStringLiteral("columnProfile"));
+    setAccessibleName(QStringLiteral("Column profile"));
     m_heading->setObjectName(QStringLiteral("profileHeading"));
     m_heading->setTextFormat(Qt::PlainText);
     QFont bold = m_heading->font();
@@ -248,62 +228,31 @@ void ColumnProfilePane::ShowProfile(const records::ColumnProfile& profile,
         m_members.push_back(std::move(member));
     }
     m_chart->ShowBars(std::move(bars), profile.records, !profile.exact);
-    ShowHistogram(profile);
+    ShowHistogram(profile, decoder);
 }
 
-// Drawn from the values listed, and so only when they are every value.
-void ColumnProfilePane::ShowHistogram(const records::ColumnProfile& profile) {
+void ColumnProfilePane::ShowHistogram(const records::ColumnProfile& profile,
+                                      const TextDecoder& decoder) {
     const Column& column = *profile.column;
-    const bool dates = records::IsDateColumn(column);
-    const bool drawn = dates || records::IsNumberColumn(column);
+    const bool drawn = records::IsDateColumn(column) || records::IsNumberColumn(column);
     m_histogramHeading->setVisible(drawn);
-    m_histogram->setVisible(false);
+    m_histogram->setVisible(drawn && !profile.histogram.empty());
+    if (!drawn || profile.histogram.empty()) {
+        m_histogram->ShowBins({});
+    }
     if (!drawn) {
         return;
     }
-    std::int64_t listed = 0;
-    std::vector<std::pair<double, std::int64_t>> places;
-    for (const records::CountedValue& counted : profile.top) {
-        listed += counted.count;
-        if (const std::optional<double> place = AxisPlace(counted.value)) {
-            places.emplace_back(*place, counted.count);
-        }
-    }
-    if (!profile.exact || listed != profile.records) {
-        m_histogramHeading->setText(
-            QStringLiteral("No histogram: the column holds more values than are listed."));
-        return;
-    }
-    if (places.empty()) {
+    if (profile.histogram.empty()) {
         m_histogramHeading->setText(QStringLiteral("No histogram: no values to draw."));
         return;
     }
-    const auto [low, high] = std::minmax_element(places.begin(), places.end());
-    const double from = low->first;
-    const double width = high->first - from;
-    const std::int64_t binCount =
-        width > 0 ? std::min<std::int64_t>(kMostBins, static_cast<std::int64_t>(places.size())) : 1;
-    const auto shown = [dates](double place) {
-        return dates ? QDate(1970, 1, 1)
-                           .addDays(static_cast<qint64>(std::floor(place)))
-                           .toString(Qt::ISODate)
-                     : QString::number(place, 'g', 6);
-    };
-    std::vector<HistogramBin> bins(static_cast<std::size_t>(binCount));
-    for (std::int64_t bin = 0; bin < binCount; ++bin) {
-        bins[static_cast<std::size_t>(bin)].from = shown(from + width * bin / binCount);
-        bins[static_cast<std::size_t>(bin)].to = shown(from + width * (bin + 1) / binCount);
-    }
-    for (const auto& [place, count] : places) {
-        const std::int64_t bin =
-            width > 0 ? std::min(binCount - 1,
-                                 static_cast<std::int64_t>((place - from) / width * binCount))
-                      : 0;
-        bins[static_cast<std::size_t>(bin)].count += count;
+    std::vector<HistogramBin> bins;
+    for (const records::HistogramBin& bin : profile.histogram) {
+        bins.push_back({ValueShown(bin.from, decoder), ValueShown(bin.to, decoder), bin.count});
     }
     m_histogramHeading->setText(QStringLiteral("&Histogram:"));
     m_histogram->ShowBins(std::move(bins));
-    m_histogram->show();
 }
 
 QString ColumnProfilePane::Figure(const QString& name) const {

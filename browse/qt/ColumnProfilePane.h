@@ -51,7 +51,7 @@ signals:
 
 private:
     void AddFigure(const QString& name, const QString& heading, const QString& value);
-    void ShowHistogram(const records::ColumnProfile& profile);
+    void ShowHistogram(const records::ColumnProfile& profile, const TextDecoder& decoder);
 
     QComboBox* m_columnChoice;
     QLabel* m_heading;

@@ -126,7 +126,8 @@ void FilterBar::OfferMatches() {
     const QString before = m_match->currentText();
     m_match->clear();
     for (const MatchOption& match : kMatches) {
-        const bool text = match.kind == records::MatchKind::Contains || match.kind == records::MatchKind::Equals ||
+        const bool text = match.kind == records::MatchKind::Contains ||
+                          match.kind == records::MatchKind::Equals ||
                           match.kind == records::MatchKind::StartsWith;
         if (text || (column && records::KindSuitsColumn(match.kind, *column))) {
             m_match->addItem(QString::fromLatin1(match.text), static_cast<int>(match.kind));
@@ -185,6 +186,15 @@ void FilterBar::RemoveValueFilterOf(const Column& column) {
             return;
         }
     }
+}
+
+const records::Condition* FilterBar::ValueFilterOf(const Column& column) const {
+    for (const ValueFilter& filter : m_valueFilters) {
+        if (filter.condition.column == &column) {
+            return &filter.condition;
+        }
+    }
+    return nullptr;
 }
 
 void FilterBar::UseColumns(const std::vector<const Column*>& columns) {

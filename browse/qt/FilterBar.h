@@ -45,6 +45,8 @@ public:
     void RemoveValueFilter(int filter);
     // Removes the column's value filter, if it has one.
     void RemoveValueFilterOf(const Column& column);
+    // The column's value filter, none where it has none.
+    const records::Condition* ValueFilterOf(const Column& column) const;
     bool ShowsDeleted() const;
     // The table read again, its columns the same: the filters in force
     // stay, over the columns of the new reading.

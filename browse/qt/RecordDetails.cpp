@@ -3,13 +3,13 @@
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
 #include "BrowseModel.h"
+#include "RecordForm.h"
 #include "table/Table.h"
 #include "table/ValueText.h"
 
@@ -54,15 +54,16 @@ QString ValueHtml(const CellValue& value, const TextDecoder& decoder) {
         case CellValue::Kind::Unreadable:
             decoder.AppendUtf8(value.text, text);
             return QStringLiteral("<span style=\"color:#B03A00\">%1</span> <i>(unreadable: %2)</i>")
-                .arg(QString::fromStdString(text).toHtmlEscaped(),
+                .arg(RecordForm::Wrappable(QString::fromStdString(text)).toHtmlEscaped(),
                      QString::fromUtf8(value.why).toHtmlEscaped());
         case CellValue::Kind::DateTime:
             AppendDateTimeText(text, value, ' ');
             return QString::fromStdString(text);
         default:
             AppendValueText(text, value, decoder);
-            return QString::fromStdString(text).toHtmlEscaped().replace(QLatin1Char('\n'),
-                                                                        QStringLiteral("<br>")) +
+            return RecordForm::Wrappable(QString::fromStdString(text))
+                       .toHtmlEscaped()
+                       .replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
                    (value.cut ? QStringLiteral("\u2026 <i>(the memo goes on: its first %1 KiB "
                                                "are shown)</i>")
                                     .arg(kShownMemoBytes >> 10)
@@ -76,7 +77,7 @@ RecordDetails::RecordDetails(std::shared_ptr<const Table> table, QWidget* parent
     : QWidget(parent),
       m_table(std::move(table)),
       m_showBytes(new QCheckBox(QStringLiteral("Show &bytes"))),
-      m_form(new QTextBrowser) {
+      m_form(new RecordForm) {
     setObjectName(QStringLiteral("recordDetails"));
     setAccessibleName(QStringLiteral("Record details"));
     m_form->setAccessibleName(QStringLiteral("Record details form"));

@@ -29,6 +29,7 @@ void ValueChart::ShowBars(std::vector<ChartBar> bars, std::int64_t of, bool esti
     m_of = of;
     m_estimated = estimated;
     m_current = -1;
+    MeasureBars();
     SetCurrentBar(m_bars.empty() ? -1 : 0);
     updateGeometry();
     adjustSize();
@@ -95,7 +96,25 @@ void ValueChart::Choose(int bar) {
     }
 }
 
-void ValueChart::paintEvent(QPaintEvent*) {
+void ValueChart::MeasureBars() {
+    const QFontMetrics metrics = fontMetrics();
+    m_labelWidth = 0;
+    m_countWidth = 0;
+    for (int bar = 0; bar < static_cast<int>(m_bars.size()); ++bar) {
+        m_labelWidth = std::max(m_labelWidth, metrics.horizontalAdvance(m_bars[bar].label));
+        m_countWidth = std::max(m_countWidth, metrics.horizontalAdvance(CountText(bar)));
+    }
+}
+
+void ValueChart::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        MeasureBars();
+    }
+    QWidget::changeEvent(event);
+}
+
+// Of a thousand bars a scroll area shows some: only those are drawn.
+void ValueChart::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QPalette& colours = palette();
     painter.fillRect(rect(), colours.base());
@@ -106,20 +125,18 @@ void ValueChart::paintEvent(QPaintEvent*) {
         return;
     }
     const QFontMetrics metrics = fontMetrics();
-    int labelWidth = 0;
-    int countWidth = 0;
-    for (int bar = 0; bar < static_cast<int>(m_bars.size()); ++bar) {
-        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(m_bars[bar].label));
-        countWidth = std::max(countWidth, metrics.horizontalAdvance(CountText(bar)));
-    }
-    labelWidth = std::min(labelWidth, width() * kLabelPercent / 100);
+    const int labelWidth = std::min(m_labelWidth, width() * kLabelPercent / 100);
+    const int countWidth = m_countWidth;
     const int barsLeft = kMargin + labelWidth + kMargin;
     const int barsWidth = std::max(width() - barsLeft - countWidth - 2 * kMargin, 1);
     const std::int64_t largest =
         std::max_element(m_bars.begin(), m_bars.end(), [](const ChartBar& a, const ChartBar& b) {
             return a.count < b.count;
         })->count;
-    for (int bar = 0; bar < static_cast<int>(m_bars.size()); ++bar) {
+    const int first = std::max(0, (event->rect().top() - kMargin) / LineHeight());
+    const int end = std::min(static_cast<int>(m_bars.size()),
+                             (event->rect().bottom() - kMargin) / LineHeight() + 1);
+    for (int bar = first; bar < end; ++bar) {
         const QRect line = BarRect(bar);
         const ChartBar& shown = m_bars[static_cast<std::size_t>(bar)];
         const bool current = bar == m_current && hasFocus();

@@ -44,6 +44,7 @@ signals:
     void barChosen(int bar);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -53,11 +54,14 @@ private:
     int BarAt(const QPoint& point) const;
     void Choose(int bar);
     QString CountText(int bar) const;
+    // Measures the widest label and count, once for all the paints.
+    void MeasureBars();
 
     std::vector<ChartBar> m_bars;
     std::int64_t m_of = 0;
     bool m_estimated = false;
     int m_current = -1;
+    int m_labelWidth = 0, m_countWidth = 0;
 };
 
 }  // namespace tabulon::browse

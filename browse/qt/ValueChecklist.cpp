@@ -13,10 +13,11 @@
 namespace tabulon::browse {
 
 ValueChecklist::ValueChecklist(const QString& column, std::vector<ChecklistValue> values,
-                               bool every, ValueSearch searchAll, QWidget* parent)
+                               bool every, bool othersShown, ValueSearch searchAll, QWidget* parent)
     : QDialog(parent),
       m_column(column),
       m_every(every),
+      m_othersShown(othersShown && !every),
       m_searchAllValues(std::move(searchAll)),
       m_search(new QLineEdit),
       m_heading(new QLabel),
@@ -75,7 +76,7 @@ void ValueChecklist::List(std::vector<ChecklistValue> values) {
         auto* item = new QListWidgetItem(
             QStringLiteral("%1 (%2)").arg(value.label, Count(value.count)), m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
+        item->setCheckState(value.checked ? Qt::Checked : Qt::Unchecked);
     }
     ShowHeading();
     Narrow(m_search->text());
@@ -87,8 +88,12 @@ void ValueChecklist::ShowHeading() {
         m_searched ? QStringLiteral("Show the rows whose %1 is &checked, of the %2 values that "
                                     "contain \"%3\":")
                          .arg(m_column, count, m_search->text())
-        : m_every
-            ? QStringLiteral("Show the rows whose %1 is &checked:").arg(m_column)
+        : m_every ? QStringLiteral("Show the rows whose %1 is &checked:").arg(m_column)
+        : m_othersShown
+            ? QStringLiteral("Show the rows whose %1 is &checked (the %2 most frequent values "
+                             "are listed, the others shown; Search All Values looks "
+                             "among every value):")
+                  .arg(m_column, count)
             : QStringLiteral("Show the rows whose %1 is &checked (the %2 most frequent values "
                              "are listed, the others left out; Search All Values looks "
                              "among every value):")
@@ -98,6 +103,7 @@ void ValueChecklist::ShowHeading() {
 ValueChecklist::Chosen ValueChecklist::Choice() const {
     Chosen chosen;
     chosen.every = m_every && !m_searched;
+    chosen.othersShown = m_othersShown && !m_searched;
     for (int row = 0; row < m_list->count(); ++row) {
         const records::Member& member = m_values[static_cast<std::size_t>(row)].member;
         (m_list->item(row)->checkState() == Qt::Checked ? chosen.in : chosen.notIn)

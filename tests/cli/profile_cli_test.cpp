@@ -13,9 +13,7 @@ using namespace test;
 
 // The people of the records tests, and two more with a value they share.
 std::string People() {
-    return test::People()
-        .row({"Zo\xeb", "    3.50", "20240517", "F"})
-        .bytes();
+    return test::People().row({"Zo\xeb", "    3.50", "20240517", "F"}).bytes();
 }
 
 struct OutputCase {
@@ -55,7 +53,20 @@ TEST(ProfileCliTest, PrintsEachFormAsDocumented) {
          "[\n{\"name\":\"AMOUNT\",\"type\":\"N\",\"records\":6,\"nulls\":1,\"unreadable\":0,"
          "\"distinct\":4,\"exact\":true,\"min\":-12.50,\"max\":100,\"sum\":94.75,\"mean\":18.95,"
          "\"stddev\":45.785641854188306,\"median\":3.5,\"q1\":0.25,\"q3\":3.5,"
-         "\"top\":[{\"value\":3.5,\"count\":2},{\"value\":-12.50,\"count\":1}]}\n]\n"},
+         "\"top\":[{\"value\":3.5,\"count\":2},{\"value\":-12.50,\"count\":1}],"
+         "\"histogram\":["
+         "{\"from\":-12.5,\"to\":-10,\"count\":1},{\"from\":-10,\"to\":-5,\"count\":0},"
+         "{\"from\":-5,\"to\":0,\"count\":0},{\"from\":0,\"to\":5,\"count\":3},"
+         "{\"from\":5,\"to\":10,\"count\":0},{\"from\":10,\"to\":15,\"count\":0},"
+         "{\"from\":15,\"to\":20,\"count\":0},{\"from\":20,\"to\":25,\"count\":0},"
+         "{\"from\":25,\"to\":30,\"count\":0},{\"from\":30,\"to\":35,\"count\":0},"
+         "{\"from\":35,\"to\":40,\"count\":0},{\"from\":40,\"to\":45,\"count\":0},"
+         "{\"from\":45,\"to\":50,\"count\":0},{\"from\":50,\"to\":55,\"count\":0},"
+         "{\"from\":55,\"to\":60,\"count\":0},{\"from\":60,\"to\":65,\"count\":0},"
+         "{\"from\":65,\"to\":70,\"count\":0},{\"from\":70,\"to\":75,\"count\":0},"
+         "{\"from\":75,\"to\":80,\"count\":0},{\"from\":80,\"to\":85,\"count\":0},"
+         "{\"from\":85,\"to\":90,\"count\":0},{\"from\":90,\"to\":95,\"count\":0},"
+         "{\"from\":95,\"to\":100,\"count\":0},{\"from\":100,\"to\":100,\"count\":1}]}\n]\n"},
         {"a profile of a date column to read",
          {"profile", "--column", "BORN", "--top", "1", "--no-deleted", "TABLE"},
          "BORN (D 8)\n  records      5\n  blanks       1\n  unreadable   0\n  distinct     2\n"
@@ -96,8 +107,9 @@ TEST(ProfileCliTest, WhatTheTableCannotTakeIsAUsageError) {
         std::vector<std::string> arguments;
         std::string why;
     } cases[] = {
-        {{"values", "TABLE", "TOWN"}, "values TOWN: the table has no field TOWN (its fields: NAME, AMOUNT, "
-                             "BORN, ACTIVE)"},
+        {{"values", "TABLE", "TOWN"},
+         "values TOWN: the table has no field TOWN (its fields: NAME, AMOUNT, "
+         "BORN, ACTIVE)"},
         {{"profile", "--column", "TOWN", "TABLE"},
          "--column TOWN: the table has no field TOWN (its fields: NAME, AMOUNT, BORN, ACTIVE)"},
         {{"records", "--columns", "NAME,TOWN", "TABLE"},
@@ -106,12 +118,15 @@ TEST(ProfileCliTest, WhatTheTableCannotTakeIsAUsageError) {
          "--where in takes a JSON array of strings, numbers, true, false and null, not [\"a\","},
         {{"records", "--where", "NAME", "not-in", "\"a\"", "TABLE"},
          "--where not-in takes a JSON array of strings, numbers, true, false and null, not \"a\""},
-        {{"records", "--where", "AMOUNT", "in", "[1e]", "TABLE"}, "\"1e\" is not a decimal number."},
+        {{"records", "--where", "AMOUNT", "in", "[1e]", "TABLE"},
+         "\"1e\" is not a decimal number."},
         {{"profile", "--format", "csv", "TABLE"}, "--format takes table or json for profile"},
-        {{"values", "--format", "json", "TABLE", "NAME"}, "--format takes table, csv or jsonl for values"},
+        {{"values", "--format", "json", "TABLE", "NAME"},
+         "--format takes table, csv or jsonl for values"},
         {{"records", "--top", "3", "TABLE"}, "--top and --budget are profile's and values'"},
         {{"profile", "--budget", "0", "TABLE"}, "--budget takes a number of megabytes, 1 or more"},
-        {{"values", "--column", "NAME", "TABLE", "NAME"}, "--column chooses the column profile profiles"},
+        {{"values", "--column", "NAME", "TABLE", "NAME"},
+         "--column chooses the column profile profiles"},
         {{"profile", "--columns", "NAME", "TABLE"}, "--columns chooses the columns records writes"},
     };
     for (const Case& c : cases) {

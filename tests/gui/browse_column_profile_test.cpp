@@ -182,6 +182,33 @@ TEST_F(BrowseColumnProfileTest, NumberAndDateColumnsHaveAHistogramOfTheirValues)
     EXPECT_FALSE(window->Profile().Bins().isVisible());
 }
 
+// The columns a histogram is for hold more values than the bars list.
+TEST_F(BrowseColumnProfileTest, AColumnOfMoreValuesThanAreListedHasAHistogramToo) {
+    TableBuilder builder;
+    builder.field("SIZE", 'N', 6, 0);
+    for (int i = 1500; i >= 1; --i) {
+        builder.row({std::to_string(i)});
+    }
+    window->close();
+    window =
+        Frame().BrowseTable(QString::fromStdString(folder.write("sizes.dbf", builder.bytes())));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->ProfileDock().show();
+    Profile(0);
+    const browse::Histogram& histogram = window->Profile().Bins();
+    ASSERT_TRUE(histogram.isVisible());
+    const std::vector<browse::HistogramBin>& bins = histogram.Bins();
+    ASSERT_EQ(bins.size(), 16u);  // by hundreds
+    EXPECT_EQ(bins.front().from, "1");
+    EXPECT_EQ(bins.front().to, "100");
+    EXPECT_EQ(bins.front().count, 99);
+    EXPECT_EQ(bins[1].count, 100);
+    EXPECT_EQ(bins.back().from, "1500");
+    EXPECT_EQ(bins.back().to, "1500");
+    EXPECT_EQ(bins.back().count, 1);
+}
+
 TEST_F(BrowseColumnProfileTest, ABarClickedOrChosenByKeyboardFiltersTheViewToItsValue) {
     SetScreenReaderActive(true);
     Profile(0);
@@ -312,6 +339,12 @@ TEST_F(BrowseColumnProfileTest, TheChecklistOfValuesFiltersWithTheShorterList) {
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
+        // Each from every value shown: the checklist opens with a value
+        // filter in force as it has it.
+        while (!window->Filter().ValueFilters().isEmpty()) {
+            window->Filter().RemoveValueFilter(0);
+        }
+        QTRY_VERIFY(!window->Busy());
         QStringList listed;
         WhenModalShows([&](QWidget* modal) {
             auto* checklist = qobject_cast<browse::ValueChecklist*>(modal);
@@ -373,6 +406,70 @@ TEST_F(BrowseColumnProfileTest, TheChecklistSearchesAllTheValuesWhereNotAllAreLi
     EXPECT_EQ(found.front(), "K1190 (1)");
     EXPECT_EQ(Shown(), (QList<int>{1199}));
     EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"CODE = K1199"});
+}
+
+// The checklist opens as the column's value filter in force has it, and
+// what it is left with takes that filter's place.
+TEST_F(BrowseColumnProfileTest, TheChecklistOpensWithTheColumnsValueFilterInForce) {
+    // The values checked as the checklist opens, before choose changes them.
+    const auto open = [this](const std::function<void(browse::ValueChecklist&)>& choose) {
+        QStringList checked;
+        WhenModalShows([&](QWidget* modal) {
+            auto* checklist = qobject_cast<browse::ValueChecklist*>(modal);
+            ASSERT_NE(checklist, nullptr);
+            for (int row = 0; row < checklist->List()->count(); ++row) {
+                if (checklist->List()->item(row)->checkState() == Qt::Checked) {
+                    checked << checklist->List()->item(row)->text();
+                }
+            }
+            choose(*checklist);
+            checklist->accept();
+        });
+        window->OnColumnChosen(0, browse::ColumnChoice::FilterToValues);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Busy(); }));
+        QApplication::processEvents();
+        return checked;
+    };
+    const auto unchanged = [](browse::ValueChecklist&) {};
+    window->OnCellChosen({0, 0}, browse::CellChoice::ExcludeValue);  // Oslo
+    QTRY_VERIFY(!window->Busy() && Shown() == (QList<int>{1, 3, 4}));
+    EXPECT_EQ(open(unchanged), (QStringList{"Bergen (1)", "oslo (1)", "(blank) (1)"}));
+    EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"CITY \u2260 Oslo"});
+    EXPECT_EQ(Shown(), (QList<int>{1, 3, 4}));
+
+    open([](browse::ValueChecklist& list) { list.List()->item(2)->setCheckState(Qt::Unchecked); });
+    EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"CITY: 2 values"});
+    EXPECT_EQ(Shown(), (QList<int>{1, 3}));
+    EXPECT_EQ(open(unchanged), (QStringList{"Bergen (1)", "(blank) (1)"}));
+    EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"CITY: 2 values"});
+    EXPECT_EQ(Shown(), (QList<int>{1, 3}));
+
+    // Of more values than are listed, those not listed are shown as a
+    // not-in filter shows them.
+    TableBuilder builder;
+    builder.field("CODE", 'C', 8);
+    for (int i = 0; i < 1200; ++i) {
+        builder.row({QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()});
+    }
+    window->close();
+    window =
+        Frame().BrowseTable(QString::fromStdString(folder.write("codes.dbf", builder.bytes())));
+    ASSERT_NE(window, nullptr);
+    window->OnCellChosen({1, 0}, browse::CellChoice::ExcludeValue);  // K0001
+    QTRY_VERIFY(!window->Busy() && window->Model().PositionCount() == 1199);
+    const QStringList checked = open(unchanged);
+    EXPECT_EQ(checked.size(), 999);
+    EXPECT_FALSE(checked.contains("K0001 (1)"));
+    EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"CODE \u2260 K0001"});
+    EXPECT_EQ(window->Model().PositionCount(), 1199);
+    // A member past the values listed is listed after them, as it is in force.
+    window->Filter().RemoveValueFilter(0);
+    QTRY_VERIFY(!window->Busy());
+    window->OnCellChosen({1199, 0}, browse::CellChoice::FilterToValue);  // K1199
+    QTRY_VERIFY(!window->Busy() && window->Model().PositionCount() == 1);
+    EXPECT_EQ(open(unchanged), QStringList{"K1199 (1)"});
+    EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"CODE = K1199"});
+    EXPECT_EQ(window->Model().PositionCount(), 1);
 }
 
 TEST_F(BrowseColumnProfileTest, ACellsMenuFiltersToItsValueOrExcludesIt) {

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,9 +31,11 @@
 #include "browse/qt/BrowseModel.h"
 #include "browse/qt/BrowseView.h"
 #include "browse/qt/BrowseWindow.h"
+#include "browse/qt/ColumnProfilePane.h"
 #include "browse/qt/FilterBar.h"
 #include "browse/qt/NoticeBar.h"
 #include "browse/qt/RecordDetails.h"
+#include "browse/qt/ValueChart.h"
 #include "shell/CMainFrame.h"
 
 namespace tabulon::test {
@@ -308,6 +311,31 @@ TEST_F(BrowseLiveTableTest, ASortOrFilterInForceSaysWhatItCoversUntilRefreshed) 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return !window->Busy() && Rows(*window) == (QList<int>{24, 22, 21, 20});
+        },
+        kNoticed));
+}
+
+// The profile shown is made again of the table read again, and its values
+// filter the new reading's rows.
+TEST_F(BrowseLiveTableTest, TheColumnProfileIsOfTheTableAsItIsNow) {
+    BrowseWindow* window = Browse(5);
+    ASSERT_NE(window, nullptr);
+    window->View().GoToColumn(1);
+    window->ProfileDock().show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !window->Profiling() && window->Profile().Figure("records") == "5"; },
+        kNoticed));
+    Append(5, 2, "P0");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !window->Profiling() && window->Profile().Figure("records") == "7"; },
+        kNoticed));
+    browse::ValueChart& chart = window->Profile().Chart();
+    ASSERT_FALSE(chart.Bars().empty());
+    EXPECT_EQ(chart.Bars()[0].label, "P0");
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.BarRect(0).center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !window->Busy() && Rows(*window) == (QList<int>{0, 5, 6});
         },
         kNoticed));
 }

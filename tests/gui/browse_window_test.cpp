@@ -3,6 +3,7 @@
 // pane, deleted records, the session's code page, Go to Record, copying, and
 // Qt's model rules while it scrolls.
 
+#include <QAccessible>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
@@ -283,6 +284,59 @@ TEST_F(BrowseWindowTest, TheDetailPaneShowsTheCurrentRecordWithItsMemoWhole) {
     EXPECT_TRUE(window->Details().Form()->toPlainText().contains("31 30 30 30"));  // "1000"
     window->View().GoToRecord(1);
     EXPECT_TRUE(window->Details().Form()->toPlainText().contains("Record 1"));
+}
+
+// A screen reader reads the form a line for each field, its cells apart by
+// commas, with none of the document's frame marks between them.
+TEST_F(BrowseWindowTest, AScreenReaderReadsTheDetailPaneLineByLine) {
+    const std::string table =
+        folder.write("t.dbf", TableBuilder()
+                                  .field("CODE", 'C', 4)
+                                  .field("N", 'N', 3)
+                                  .row({"AB", "  7"})
+                                  .row({"CD", " 12"})
+                                  .bytes());
+    BrowseWindow* window = Frame().BrowseTable(QString::fromStdString(table));
+    ASSERT_NE(window, nullptr);
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(window->Details().Form());
+    ASSERT_NE(form, nullptr);
+    QAccessibleTextInterface* text = form->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(form->text(QAccessible::Name), QStringLiteral("Record details form"));
+    EXPECT_TRUE(form->state().readOnly);
+    const QString record0 = QStringLiteral("Record 0\nCODE, C(4), AB\nN, N(3), 7");
+    EXPECT_EQ(text->text(0, text->characterCount()), record0);
+    EXPECT_EQ(text->text(9, 13), QStringLiteral("CODE"));
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(text->textAtOffset(10, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("CODE, C(4), AB\n"));
+    window->Details().ShowBytes()->setChecked(true);
+    EXPECT_EQ(text->text(0, -1), QStringLiteral("Record 0\nCODE, C(4), AB\n41 42 20 20\nN, N(3), 7\n"
+                                                "20 20 37"));
+    window->View().GoToRecord(1);
+    EXPECT_TRUE(text->text(0, -1).startsWith(QStringLiteral("Record 1\nCODE, C(4), CD\n")));
+}
+
+// A value of many characters without a space gets places to wrap, which take
+// a long run's layout from seconds to milliseconds; what the form gives to
+// copy and to read is the value as it is.
+TEST_F(BrowseWindowTest, ALongUnbrokenValueWrapsYetCopiesAndReadsWhole) {
+    const std::string key = std::string(120, 'k') + "\xE9" + std::string(129, 'k');
+    const std::string table =
+        folder.write("t.dbf", TableBuilder().field("KEY", 'C', 250).row({key}).bytes());
+    BrowseWindow* window = Frame().BrowseTable(QString::fromStdString(table));
+    ASSERT_NE(window, nullptr);
+    const QString value = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+    QTextBrowser& form = *window->Details().Form();
+    EXPECT_EQ(form.toPlainText().count(QChar(0x200B)), 2);
+    form.selectAll();
+    form.copy();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(value) && !copied.contains(QChar(0x200B))) << copied.toStdString();
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(&form)->textInterface();
+    EXPECT_TRUE(text->text(0, -1).endsWith(QStringLiteral("KEY, C(250), ") + value));
 }
 
 // A long memo shows its start: 300 characters of its first line in its cell,
