@@ -340,7 +340,10 @@ void BrowseWindow::createActions() {
         file->addAction(QStringLiteral("&Save Rows As..."), this, &BrowseWindow::OnSaveRows);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_repairAction = file->addAction(QStringLiteral("Save &Repaired Copy..."), this,
-                                     [this] { SaveRepairedCopy(this, *m_table); });
+                                     [this] {
+                                         const LooksHeld held(*this);
+                                         SaveRepairedCopy(this, *m_table);
+                                     });
     // A compressed table, or one in an archive, is saved as a plain one.
     m_repairAction->setEnabled(Table::ReadFromCopy(m_path));
     file->addAction(QStringLiteral("Export Tables to &Database..."), this, [this] {
@@ -914,6 +917,7 @@ void BrowseWindow::OnCellChosen(TableCell cell, CellChoice choice) {
 // can be checked again; where they are more than are listed, a search looks
 // among the records whose value contains its text.
 void BrowseWindow::OnFilterToValues(int shown) {
+    const LooksHeld held(*this);
     const Column& column = *m_cache->Columns()[static_cast<std::size_t>(shown)];
     const auto count =
         [this, &column](const records::RowFilter* filter) -> std::optional<records::ColumnProfile> {
@@ -1224,6 +1228,7 @@ void BrowseWindow::OnStop() {
 }
 
 void BrowseWindow::OnSaveRows() {
+    const LooksHeld held(*this);
     if (Busy()) {
         statusBar()->showMessage(
             QStringLiteral("A sort or filter is still running: wait for it, or stop it with Esc."),
@@ -1306,7 +1311,7 @@ void BrowseWindow::WatchTable() {
 // A change found while a sort or filter runs waits for it: the job reads
 // the table as it was, and its rows are shown first.
 void BrowseWindow::LookAtTableNow() {
-    if (!WatchesTable()) {
+    if (!WatchesTable() || m_looksHeld > 0) {
         return;
     }
     const records::FileLook now = records::LookAtFile(m_path);

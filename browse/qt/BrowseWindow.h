@@ -178,6 +178,19 @@ private:
     // The columns the pane offers: those shown, in their order on screen.
     void OfferProfileColumns();
     void ShowProfile(std::uint64_t generation, const records::Profiles& profiles);
+    // A command that runs a loop of its own (a dialog, a progress) while it
+    // reads the table holds the looks at it, so that the table is not read
+    // again under it: the timer's next look finds the change.
+    class LooksHeld {
+    public:
+        explicit LooksHeld(BrowseWindow& window) : m_window(window) { ++m_window.m_looksHeld; }
+        ~LooksHeld() { --m_window.m_looksHeld; }
+        LooksHeld(const LooksHeld&) = delete;
+        LooksHeld& operator=(const LooksHeld&) = delete;
+
+    private:
+        BrowseWindow& m_window;
+    };
     void WatchTable();
     // The table opened again from its path and shown as the change asks.
     void ReadTableAgain(records::TableChange change);
@@ -229,6 +242,7 @@ private:
     QTimer* m_lookSoon = nullptr;
     // A change found while a sort or filter runs is taken once it is done.
     bool m_lookWhenSettled = false;
+    int m_looksHeld = 0;
     QTimer* m_stillTimer = nullptr;
     records::FileLook m_stillLook;
     QLabel* m_problemsText = nullptr;

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@
 #include <thread>
 
 #include "DesktopTest.h"
+#include "ModalDriver.h"
 #include "ScreenReader.h"
 #include "TableBuilder.h"
 #include "WritingProgram.h"
@@ -36,6 +38,7 @@
 #include "browse/qt/NoticeBar.h"
 #include "browse/qt/RecordDetails.h"
 #include "browse/qt/ValueChart.h"
+#include "browse/qt/ValueChecklist.h"
 #include "shell/CMainFrame.h"
 
 namespace tabulon::test {
@@ -336,6 +339,39 @@ TEST_F(BrowseLiveTableTest, TheColumnProfileIsOfTheTableAsItIsNow) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return !window->Busy() && Rows(*window) == (QList<int>{0, 5, 6});
+        },
+        kNoticed));
+}
+
+// A dialog of the window's, with the column it was opened for, is answered
+// over the table it began with; the table is read again after it.
+TEST_F(BrowseLiveTableTest, TheTableIsNotReadAgainUnderADialog) {
+    BrowseWindow* window = Browse(5);
+    ASSERT_NE(window, nullptr);
+    WhenModalShows([&](QWidget* modal) {
+        auto* checklist = qobject_cast<browse::ValueChecklist*>(modal);
+        ASSERT_NE(checklist, nullptr);
+        Append(5, 2, "P1");
+        QTest::qWait(BrowseWindow::kLookIntervalMs + 500);
+        EXPECT_EQ(window->Model().RecordCount(), 5);
+        checklist->CheckShown(false);
+        for (int row = 0; row < checklist->List()->count(); ++row) {
+            if (checklist->List()->item(row)->text() == "P1 (1)") {
+                checklist->List()->item(row)->setCheckState(Qt::Checked);
+            }
+        }
+        checklist->accept();
+    });
+    window->OnColumnChosen(1, browse::ColumnChoice::FilterToValues);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Model().RecordCount() == 7; }, kNoticed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy(); }, kNoticed));
+    EXPECT_EQ(window->Filter().ValueFilters(), QStringList{"NAME = P1"});
+    EXPECT_EQ(Rows(*window), (QList<int>{1}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->CoverageBar().isHidden(); }, kNoticed));
+    window->CoverageBar().Action()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !window->Busy() && Rows(*window) == (QList<int>{1, 5, 6});
         },
         kNoticed));
 }
