@@ -261,13 +261,7 @@ BrowseWindow::BrowseWindow(std::string path, Table table, const CodePageInfo* ch
     column->setSpacing(0);
     createProblemsBar();
     column->addWidget(m_problemsBar);
-    m_changeBar = new NoticeBar(QStringLiteral("Table changed on disk"), QString());
-    m_changeBar->setObjectName(QStringLiteral("tableChanged"));
-    column->addWidget(m_changeBar);
-    m_coverageBar = new NoticeBar(QStringLiteral("Rows shown"), QStringLiteral("&Refresh"));
-    m_coverageBar->setObjectName(QStringLiteral("rowsCoverage"));
-    connect(m_coverageBar, &NoticeBar::actionChosen, this, &BrowseWindow::Refresh);
-    column->addWidget(m_coverageBar);
+    m_bars = column;
     createCodePageBar(*column);
     QStringList names;
     for (int shown = 0; shown < m_model->columnCount(); ++shown) {
@@ -733,8 +727,7 @@ void BrowseWindow::Apply(records::RowsChange change) {
         m_view->RestartRows();
     }
     if (coversAll) {
-        m_covered.reset();
-        m_coverageBar->hide();
+        HideCoverage();
     } else if (m_covered && change.settled) {
         TellCoverage(*m_covered);
     }
@@ -1326,7 +1319,7 @@ void BrowseWindow::LookAtTableNow() {
             // back: a watch on a folder of many files can take the kernel a
             // while to set.
             m_watch->WatchFolder(true);
-            m_changeBar->Tell(QStringLiteral(
+            ChangeBar().Tell(QStringLiteral(
                 "The table is no longer on disk; the records read before are still shown."));
         }
         return;
@@ -1390,8 +1383,7 @@ void BrowseWindow::ReadTableAgain(records::TableChange change) {
         }
         m_filterBar->Reset(m_cache->Columns(), names);
         m_view->horizontalHeader()->setSortIndicatorShown(false);
-        m_covered.reset();
-        m_coverageBar->hide();
+        HideCoverage();
         // Other columns, each in its place and shown as on opening, the
         // first current.
         if (!sameColumns) {
@@ -1405,7 +1397,7 @@ void BrowseWindow::ReadTableAgain(records::TableChange change) {
                                                    m_cache->RowCount(), m_cache->Decoder()));
             RestoreColumnArrangement();
         }
-        m_changeBar->Tell(
+        ChangeBar().Tell(
             change == records::TableChange::CutShort
                 ? QStringLiteral("The table was cut short on disk and has been read again.")
                 : QStringLiteral("The table was replaced on disk and has been read again."));
@@ -1426,14 +1418,42 @@ void BrowseWindow::TellCoverage(std::int64_t before) {
     const QString how = !shown.sort     ? QStringLiteral("Filtered")
                         : shown.matches ? QStringLiteral("Filtered and sorted")
                                         : QStringLiteral("Sorted");
-    m_coverageBar->Tell(
+    CoverageBar().Tell(
         QStringLiteral("%1 over the first %2 records; %3 since.")
             .arg(how, Count(*m_covered), NewRecords(m_cache->RowCount() - *m_covered)));
 }
 
-void BrowseWindow::Refresh() {
+// The bars are made once there is something to tell, below the problems
+// bar: the table changed, then what the rows shown cover.
+NoticeBar& BrowseWindow::ChangeBar() {
+    if (!m_changeBar) {
+        m_changeBar = new NoticeBar(QStringLiteral("Table changed on disk"), QString());
+        m_changeBar->setObjectName(QStringLiteral("tableChanged"));
+        m_bars->insertWidget(m_bars->indexOf(m_problemsBar) + 1, m_changeBar);
+    }
+    return *m_changeBar;
+}
+
+NoticeBar& BrowseWindow::CoverageBar() {
+    if (!m_coverageBar) {
+        m_coverageBar = new NoticeBar(QStringLiteral("Rows shown"), QStringLiteral("&Refresh"));
+        m_coverageBar->setObjectName(QStringLiteral("rowsCoverage"));
+        connect(m_coverageBar, &NoticeBar::actionChosen, this, &BrowseWindow::Refresh);
+        QWidget* above = m_changeBar ? static_cast<QWidget*>(m_changeBar) : m_problemsBar;
+        m_bars->insertWidget(m_bars->indexOf(above) + 1, m_coverageBar);
+    }
+    return *m_coverageBar;
+}
+
+void BrowseWindow::HideCoverage() {
     m_covered.reset();
-    m_coverageBar->hide();
+    if (m_coverageBar) {
+        m_coverageBar->hide();
+    }
+}
+
+void BrowseWindow::Refresh() {
+    HideCoverage();
     if (m_rows->Shown().matches) {
         ApplyFilter();
     } else {

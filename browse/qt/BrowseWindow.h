@@ -120,10 +120,10 @@ public:
     // compressed one, one in an archive) is not, the copy never changes.
     bool WatchesTable() const { return m_lookTimer != nullptr; }
     // Says that the table was read again (cut short, replaced) or is gone.
-    NoticeBar& ChangeBar() const { return *m_changeBar; }
+    NoticeBar& ChangeBar();
     // Says that the sort or filter shown covers fewer records than there
     // are now, with a Refresh that runs it over them all.
-    NoticeBar& CoverageBar() const { return *m_coverageBar; }
+    NoticeBar& CoverageBar();
     // The sort and the filter in force run again over every record.
     void Refresh();
 
@@ -197,6 +197,7 @@ private:
     // The rows shown are those of a sort or filter over the records there
     // were before the appended ones.
     void TellCoverage(std::int64_t appended);
+    void HideCoverage();
     // The survey runs again once the file has been still for a second, so
     // that a record being written is not taken for damage.
     void SurveyWhenStill();
@@ -229,6 +230,8 @@ private:
     // while this is what it was when the job started.
     std::uint64_t m_profileGeneration = 0;
     QFrame* m_problemsBar = nullptr;
+    // Where the bars above the records go.
+    QVBoxLayout* m_bars = nullptr;
     NoticeBar* m_changeBar = nullptr;
     NoticeBar* m_coverageBar = nullptr;
     // The records the sort or filter shown was run over, while the table
