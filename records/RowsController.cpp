@@ -77,6 +77,11 @@ RowsController::RowsController(std::shared_ptr<const Table> table,
                                std::vector<const Column*> columns, const CodePageInfo& codePage)
     : m_table(std::move(table)), m_columns(std::move(columns)), m_codePage(&codePage) {}
 
+void RowsController::Continue(std::uint64_t earlierGeneration, RowsState shown) {
+    m_generation = earlierGeneration + 1;
+    m_shown = std::move(shown);
+}
+
 std::optional<SortOrder> RowsController::WantedSort() const {
     return m_coming ? m_coming->sort : m_shown.sort;
 }
@@ -131,6 +136,14 @@ RowsChange RowsController::SortBy(std::optional<SortOrder> order) {
     RowsChange change = StartSort();
     change.stopJob = true;
     return change;
+}
+
+RowsChange RowsController::SortAgain() {
+    if (!m_shown.sort || Busy()) {
+        return {};
+    }
+    m_coming = m_shown;
+    return StartSort();
 }
 
 // No filter shows every record at once, the current one kept.

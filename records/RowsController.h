@@ -118,11 +118,19 @@ public:
     // controller only while this is what it was when the job started.
     std::uint64_t Generation() const { return m_generation; }
 
+    // Takes over from the controller of an earlier reading of the same
+    // table: shown is what is shown of it, and what the earlier one's jobs
+    // still tell is dropped (generations go on past its last).
+    void Continue(std::uint64_t earlierGeneration, RowsState shown);
+
     // Sorts that start from now compare texts in this code page.
     void UseCodePage(const CodePageInfo& codePage) { m_codePage = &codePage; }
 
     // The rows in an order: sorted, or in file order for none.
     RowsChange SortBy(std::optional<SortOrder> order);
+    // The sort shown run again, over the records there are now; the rows
+    // shown stay until it is done. Nothing without a sort, or while a job runs.
+    RowsChange SortAgain();
     // The rows a filter keeps, every record for none; the current sort stays.
     RowsChange Filter(std::optional<RowFilter> filter);
     // Ends the job running; the rows shown stay, and Shown().partial says

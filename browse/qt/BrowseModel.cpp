@@ -48,7 +48,16 @@ QString DescribeColumn(const Column& column, const TextDecoder& decoder) {
 }
 
 BrowseModel::BrowseModel(std::shared_ptr<records::RowCache> cache, QObject* parent)
-    : WindowedRows(parent), m_cache(std::move(cache)) {
+    : WindowedRows(parent) {
+    ReadThrough(std::move(cache));
+}
+
+// A page the cache before still tells of is only a repaint.
+void BrowseModel::ReadThrough(std::shared_ptr<records::RowCache> cache) {
+    if (m_cache) {
+        m_cache->OnPageRead(nullptr);
+    }
+    m_cache = std::move(cache);
     m_cache->OnPageRead(
         [this] { QMetaObject::invokeMethod(this, &BrowseModel::RowsRead, Qt::QueuedConnection); });
 }
@@ -125,6 +134,22 @@ void BrowseModel::AppendRecords(const records::RecordList& records) {
     }
     m_order->insert(m_order->end(), records.begin(), records.end());
     RowsAdded();
+}
+
+void BrowseModel::UseCache(std::shared_ptr<records::RowCache> cache) {
+    ReadThrough(std::move(cache));
+    ShowRowsOf(Top(), rowCount());
+    RowsRead();
+    RowsAdded();
+}
+
+void BrowseModel::ShowTable(std::shared_ptr<records::RowCache> cache) {
+    beginResetModel();
+    ReadThrough(std::move(cache));
+    m_order.reset();
+    RestartWindow();
+    endResetModel();
+    emit positionsChanged();
 }
 
 void BrowseModel::UseCodePage(const CodePageInfo& codePage) {

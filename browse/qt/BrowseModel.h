@@ -37,6 +37,14 @@ public:
     void ShowAllRecords();
     void AppendRecords(const records::RecordList& records);
 
+    // The table read again through another cache of the same columns: the
+    // rows shown stay and show afresh; in file order, records appended are
+    // added after them.
+    void UseCache(std::shared_ptr<records::RowCache> cache);
+    // Another table at the path, through its cache: every record in file
+    // order from the first, as a reset of the model.
+    void ShowTable(std::shared_ptr<records::RowCache> cache);
+
     // Texts are shown in another code page from now on.
     void UseCodePage(const CodePageInfo& codePage);
 
@@ -47,6 +55,8 @@ public:
 
 private:
     void ReplaceOrder(std::optional<records::RecordList> order);
+    // The cache read from, told of pages on this model's thread.
+    void ReadThrough(std::shared_ptr<records::RowCache> cache);
     // The cache reads them first.
     void ShowRowsOf(std::int64_t top, int rows) override;
     void RowsRead();

@@ -13,6 +13,7 @@
 #include "records/FileIdentity.h"
 #include "records/RowCache.h"
 #include "records/RowsController.h"
+#include "records/TableChange.h"
 #include "records/TableSurvey.h"
 #include "table/CodePage.h"
 #include "table/CodePageOfTexts.h"
@@ -33,7 +34,9 @@ namespace tabulon::browse {
 class BrowseModel;
 struct BrowsedTable;
 class ColumnProfilePane;
+class FileWatch;
 class FilterBar;
+class NoticeBar;
 class RecordDetails;
 
 // A window over every record of one table, read through its own open table:
@@ -107,6 +110,23 @@ public:
     // Lists everything the survey found wrong with the table.
     void OnShowProblems();
 
+    // Looks at the table's file at once, as the window does every
+    // kLookInterval and when it gains focus, and shows what has changed: the
+    // records appended, changed in place, or the table cut short or
+    // replaced, read again from its path.
+    void LookAtTableNow();
+    static constexpr int kLookIntervalMs = 2000;
+    // Whether the table's file is watched: a table read from a copy (a
+    // compressed one, one in an archive) is not, the copy never changes.
+    bool WatchesTable() const { return m_lookTimer != nullptr; }
+    // Says that the table was read again (cut short, replaced) or is gone.
+    NoticeBar& ChangeBar();
+    // Says that the sort or filter shown covers fewer records than there
+    // are now, with a Refresh that runs it over them all.
+    NoticeBar& CoverageBar();
+    // The sort and the filter in force run again over every record.
+    void Refresh();
+
 signals:
     // Tables to browse, each in its window: dropped on the window, chosen in
     // File > Open or in File > Recent Tables.
@@ -122,6 +142,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     BrowseWindow(std::string path, Table table, const CodePageInfo* chosenCodePage);
@@ -157,6 +178,29 @@ private:
     // The columns the pane offers: those shown, in their order on screen.
     void OfferProfileColumns();
     void ShowProfile(std::uint64_t generation, const records::Profiles& profiles);
+    // A command that runs a loop of its own (a dialog, a progress) while it
+    // reads the table holds the looks at it, so that the table is not read
+    // again under it: the timer's next look finds the change.
+    class LooksHeld {
+    public:
+        explicit LooksHeld(BrowseWindow& window) : m_window(window) { ++m_window.m_looksHeld; }
+        ~LooksHeld() { --m_window.m_looksHeld; }
+        LooksHeld(const LooksHeld&) = delete;
+        LooksHeld& operator=(const LooksHeld&) = delete;
+
+    private:
+        BrowseWindow& m_window;
+    };
+    void WatchTable();
+    // The table opened again from its path and shown as the change asks.
+    void ReadTableAgain(records::TableChange change);
+    // The rows shown are those of a sort or filter over the records there
+    // were before the appended ones.
+    void TellCoverage(std::int64_t appended);
+    void HideCoverage();
+    // The survey runs again once the file has been still for a second, so
+    // that a record being written is not taken for damage.
+    void SurveyWhenStill();
 
     std::string m_path;
     // What the window reads: shared with the jobs reading it, which may
@@ -186,6 +230,24 @@ private:
     // while this is what it was when the job started.
     std::uint64_t m_profileGeneration = 0;
     QFrame* m_problemsBar = nullptr;
+    // Where the bars above the records go.
+    QVBoxLayout* m_bars = nullptr;
+    NoticeBar* m_changeBar = nullptr;
+    NoticeBar* m_coverageBar = nullptr;
+    // The records the sort or filter shown was run over, while the table
+    // has more since.
+    std::optional<std::int64_t> m_covered;
+    // The file as the window last looked at it, and where it looks.
+    records::FileLook m_seen;
+    FileWatch* m_watch = nullptr;
+    QTimer* m_lookTimer = nullptr;
+    // Watchers tell of each write: a burst of them is looked at once.
+    QTimer* m_lookSoon = nullptr;
+    // A change found while a sort or filter runs is taken once it is done.
+    bool m_lookWhenSettled = false;
+    int m_looksHeld = 0;
+    QTimer* m_stillTimer = nullptr;
+    records::FileLook m_stillLook;
     QLabel* m_problemsText = nullptr;
     QPushButton* m_problemsDetails = nullptr;
     QAction* m_problemsAction = nullptr;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -194,6 +195,31 @@ const records::Condition* FilterBar::ValueFilterOf(const Column& column) const {
         }
     }
     return nullptr;
+}
+
+void FilterBar::UseColumns(const std::vector<const Column*>& columns) {
+    for (ValueFilter& filter : m_valueFilters) {
+        const auto at = std::find(m_columns.begin(), m_columns.end(), filter.condition.column);
+        filter.condition.column = columns[static_cast<std::size_t>(at - m_columns.begin())];
+    }
+    m_columns = columns;
+}
+
+// Nothing is told: the window shows the new table as it is.
+void FilterBar::Reset(const std::vector<const Column*>& columns, const QStringList& names) {
+    {
+        const QSignalBlocker quiet(this);
+        m_columns = columns;
+        m_valueFilters.clear();
+        ShowValueFilters();
+        m_text->clear();
+        m_column->clear();
+        m_column->addItem(QStringLiteral("All columns"));
+        m_column->addItems(names);
+        m_ignoreAccents->setChecked(false);
+        m_showDeleted->setChecked(true);
+    }
+    m_pause->stop();
 }
 
 void FilterBar::ShowValueFilters() {

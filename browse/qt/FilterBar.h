@@ -48,6 +48,11 @@ public:
     // The column's value filter, none where it has none.
     const records::Condition* ValueFilterOf(const Column& column) const;
     bool ShowsDeleted() const;
+    // The table read again, its columns the same: the filters in force
+    // stay, over the columns of the new reading.
+    void UseColumns(const std::vector<const Column*>& columns);
+    // Another table: no filter, as the bar opens, over its columns.
+    void Reset(const std::vector<const Column*>& columns, const QStringList& names);
 
 signals:
     void filterChanged();

@@ -24,6 +24,9 @@ public:
     explicit RecordDetails(std::shared_ptr<const Table> table, QWidget* parent = nullptr);
 
     void ShowRecord(std::int64_t record, const TextDecoder& decoder);
+    // The table read again from its file: records are read from it from the
+    // next ShowRecord on.
+    void UseTable(std::shared_ptr<const Table> table) { m_table = std::move(table); }
     // Wide enough for the longest field name and type, and a value of up to a
     // few dozen characters beside them; longer values wrap.
     int FittingWidth(const TextDecoder& decoder) const;

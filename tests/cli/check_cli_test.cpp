@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "CliRun.h"
 #include "TableBuilder.h"
 #include "TempFolder.h"
+#include "WritingProgram.h"
 
 namespace tabulon {
 namespace {
@@ -37,6 +40,36 @@ TEST(CheckCliTest, PrintsEachFindingAsItsKindATabAndItsSentence) {
               "date\tThe header's last-update date is no date: year byte 124, month 2, day 30.\n"
               "field-name\tField 2 repeats the name \"name\" of field 1.\n");
     EXPECT_EQ(result.err, "");
+}
+
+// A program appending records leaves a last record half written and a count
+// not yet raised between its writes: check waits for it to stop and tells
+// what the table is then.
+TEST(CheckCliTest, ATableBeingWrittenIsCheckedOnceItIsStill) {
+    using namespace std::chrono_literals;
+    TempFolder folder;
+    const std::string path =
+        folder.write("growing.dbf", TableBuilder().field("CODE", 'C', 4).row({"A1"}).bytes());
+    const WritingProgram program(path);
+    const auto writeHalf = [&] { program.Write(" W", program.RecordOffset(program.Count())); };
+    writeHalf();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(300ms);
+        for (int i = 0; i < 10; ++i) {
+            program.Append(" W0  ");
+            program.RaiseCount(1);
+            std::this_thread::sleep_for(60ms);
+            writeHalf();
+            std::this_thread::sleep_for(60ms);
+        }
+        program.Append(" W1  ");
+        program.RaiseCount(1);
+    });
+    const CliResult result = RunCli({"check", path});
+    writer.join();
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(program.Count(), 12u);
 }
 
 TEST(CheckCliTest, ExitsZeroOnlyWhenNothingIsFound) {

@@ -242,5 +242,34 @@ TEST(RowsControllerTest, StepsThatNeedNoJobShowAtOnce) {
     EXPECT_FALSE(controller.Shown().sort);
 }
 
+// A table read again once records were appended: the rows shown stay those
+// of the earlier reading until the sort is run again, over every record now;
+// what the earlier reading's jobs still tell is not taken for this one's.
+TEST(RowsControllerTest, ATableReadAgainKeepsItsRowsUntilSortedAgain) {
+    RowsController earlier = Controller();
+    const RowsChange sorted = RunJobsHere(earlier, earlier.SortBy(kDown));
+    ASSERT_EQ(sorted.rows.size(), 20u);
+
+    static const TempFolder folder;
+    TableBuilder builder;
+    builder.field("N", 'N', 4);
+    for (int i = 0; i < 23; ++i) {
+        builder.row({std::to_string(i)});
+    }
+    const std::shared_ptr<const Table> grown = std::make_shared<const Table>(
+        std::move(*Table::Open(folder.write("grown.dbf", builder.bytes()))));
+    RowsController again(grown, {&grown->Columns().front()}, *FindCodePage("UTF-8"));
+    EXPECT_TRUE(again.SortAgain().show == RowsChange::Show::Kept && !again.Busy());
+    again.Continue(earlier.Generation(), earlier.Shown());
+    EXPECT_GT(again.Generation(), earlier.Generation());
+    EXPECT_EQ(again.Shown().sort, kDown);
+
+    const RowsChange resorted = RunJobsHere(again, again.SortAgain());
+    EXPECT_EQ(resorted.show, RowsChange::Show::Sorted);
+    EXPECT_EQ(resorted.rows.size(), 23u);
+    EXPECT_EQ(resorted.rows.front(), 22);
+    EXPECT_EQ(again.Shown().sort, kDown);
+}
+
 }  // namespace
 }  // namespace tabulon::records
