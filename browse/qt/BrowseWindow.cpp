@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -26,7 +25,6 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <algorithm>
@@ -36,19 +34,17 @@
 
 #include "ArchiveTableChoice.h"
 #include "BrowseModel.h"
+#include "BrowsedTable.h"
 #include "CodePageBar.h"
 #include "ColumnProfilePane.h"
 #include "DroppedTables.h"
 #include "ExportTablesToDatabase.h"
-#include "FileWatch.h"
 #include "FilterBar.h"
 #include "FocusMark.h"
-#include "NoticeBar.h"
 #include "RecordDetails.h"
-#include "SaveRepairedCopy.h"
 #include "RowsTarget.h"
+#include "SaveRepairedCopy.h"
 #include "StatusPane.h"
-#include "ValueChecklist.h"
 #include "export/RepairedCopy.h"
 #include "export/RowsExport.h"
 #include "export/qt/ExportProgressDialog.h"
@@ -56,10 +52,8 @@
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
-#include "platform/QuestionBox.h"
 #include "records/ColumnSample.h"
 #include "records/RowFilter.h"
-#include "records/ValueMember.h"
 #include "table/ArchiveTable.h"
 #include "table/FieldType.h"
 #include "table/ValueText.h"
@@ -68,29 +62,15 @@ namespace tabulon::browse {
 
 namespace {
 
-// How many of a column's most frequent values its profile lists.
-constexpr std::size_t kProfiledValues = 1000;
-// How long the user stays on a column before it is profiled.
-constexpr int kProfileWaitMs = 300;
-
-// Watchers tell of every write of a burst: the look waits for the burst.
-constexpr int kBurstMs = 100;
-// How long a file is still before the survey reads it again.
-constexpr int kStillMs = 1000;
-
 // A copy of more cells than this would make a clipboard no program pastes.
 constexpr std::int64_t kLargestCopy = 1000000;
 
-const QString kTableFilter =
-    QStringLiteral("dBase,FoxPro,xBase Files (*.dbf)|*.dbf|"
-                   "Compressed and Zipped Tables (*.dbc *.zip)|*.dbc;*.zip|All Files (*)|*||");
+const QString kTableFilter = QStringLiteral(
+    "dBase,FoxPro,xBase Files (*.dbf)|*.dbf|"
+    "Compressed and Zipped Tables (*.dbc *.zip)|*.dbc;*.zip|All Files (*)|*||");
 
 // Where the width the user gives the detail pane is kept, for every table.
 const QString kDetailsWidthKey = QStringLiteral("Browse/DetailsWidth");
-
-// Where the columns' order and the hidden ones are kept, under each
-// table's path.
-const QString kColumnsKey = QStringLiteral("Browse/Columns/");
 
 // Of the window's width, what the detail pane takes at most until the user
 // widens it: wider values wrap.
@@ -150,37 +130,7 @@ private:
     std::int64_t m_last;
 };
 
-// Whether the rows of one reading of a table are rows of another: the same
-// fields in the same places.
-bool SameColumns(const Table& one, const Table& other) {
-    const auto same = [](const Column& a, const Column& b) {
-        return a.name == b.name && a.type == b.type && a.length == b.length &&
-               a.decimals == b.decimals && a.flags == b.flags && a.offset == b.offset &&
-               a.hidden == b.hidden;
-    };
-    return one.Format() == other.Format() &&
-           std::equal(one.Columns().begin(), one.Columns().end(), other.Columns().begin(),
-                      other.Columns().end(), same);
-}
-
-QString NewRecords(std::int64_t count) {
-    return count == 1 ? QStringLiteral("1 new record")
-                      : QStringLiteral("%1 new records").arg(Count(count));
-}
-
 }  // namespace
-
-// The table a window reads, the rows it keeps of it and their order.
-struct BrowsedTable {
-    BrowsedTable(Table opened, const CodePageInfo& codePage)
-        : table(std::make_shared<const Table>(std::move(opened))),
-          cache(table, codePage),
-          rows(table, cache.Columns(), codePage) {}
-
-    std::shared_ptr<const Table> table;
-    records::RowCache cache;
-    records::RowsController rows;
-};
 
 QString BrowseTitle(const std::string& path) {
     return QStringLiteral("Browse - ") + QFileInfo(QFile::decodeName(path.c_str())).fileName();
@@ -333,16 +283,14 @@ void BrowseWindow::createActions() {
     QAction* save =
         file->addAction(QStringLiteral("&Save Rows As..."), this, &BrowseWindow::OnSaveRows);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    m_repairAction = file->addAction(QStringLiteral("Save &Repaired Copy..."), this,
-                                     [this] {
-                                         const LooksHeld held(*this);
-                                         SaveRepairedCopy(this, *m_table);
-                                     });
+    m_repairAction = file->addAction(QStringLiteral("Save &Repaired Copy..."), this, [this] {
+        const LooksHeld held(*this);
+        SaveRepairedCopy(this, *m_table);
+    });
     // A compressed table, or one in an archive, is saved as a plain one.
     m_repairAction->setEnabled(Table::ReadFromCopy(m_path));
-    file->addAction(QStringLiteral("Export Tables to &Database..."), this, [this] {
-        ExportTablesToDatabase(this, m_path, m_cache->ShownCodePage());
-    });
+    file->addAction(QStringLiteral("Export Tables to &Database..."), this,
+                    [this] { ExportTablesToDatabase(this, m_path, m_cache->ShownCodePage()); });
     file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
@@ -413,10 +361,12 @@ void BrowseWindow::createEncodingMenu(QMenu& view) {
         m_encodingMenu->addAction(action);
     };
     const bool guessed = m_tableCodePage.source == CodePageSource::Guessed;
-    add((guessed ? QStringLiteral("&Guessed From the Texts (%1)") : QStringLiteral("&Table's Own (%1)"))
+    add((guessed ? QStringLiteral("&Guessed From the Texts (%1)")
+                 : QStringLiteral("&Table's Own (%1)"))
             .arg(QString::fromLatin1(m_tableCodePage.info->menuName)),
-        guessed ? QStringLiteral("Show the texts in the code page they read best in")
-                : QStringLiteral("Show the texts in the code page the table names, else Windows-1252"),
+        guessed
+            ? QStringLiteral("Show the texts in the code page they read best in")
+            : QStringLiteral("Show the texts in the code page the table names, else Windows-1252"),
         nullptr);
     m_encodingMenu->addSeparator();
     for (const CodePageInfo& codePage : KnownCodePages()) {
@@ -469,7 +419,8 @@ void BrowseWindow::createStatusBar() {
 }
 
 void BrowseWindow::createCodePageBar(QVBoxLayout& column) {
-    if (!m_codePageOfTexts.guess || m_codePageOfTexts.guess->ranked.size() < 2 || m_chosenCodePage) {
+    if (!m_codePageOfTexts.guess || m_codePageOfTexts.guess->ranked.size() < 2 ||
+        m_chosenCodePage) {
         return;
     }
     auto* bar = new CodePageBar(*m_codePageOfTexts.guess, m_tableCodePage);
@@ -606,8 +557,8 @@ void BrowseWindow::OnCopy() {
 void BrowseWindow::StartSurvey() {
     m_surveyJob.Start([table = m_browsed->table, mailbox = m_mailbox,
                        window = this](const std::atomic<bool>& stop) {
-        std::optional<records::TableSurvey> survey =
-            records::SurveyTable(*table, [&stop](std::int64_t, std::int64_t) { return !stop.load(); });
+        std::optional<records::TableSurvey> survey = records::SurveyTable(
+            *table, [&stop](std::int64_t, std::int64_t) { return !stop.load(); });
         if (survey) {
             mailbox->Post([window, result = std::move(*survey)] { window->ShowSurvey(result); });
         }
@@ -692,23 +643,18 @@ void BrowseWindow::Apply(records::RowsChange change) {
         m_job.Stop();
     }
     switch (change.show) {
-    case records::RowsChange::Show::Kept:
-        break;
-    case records::RowsChange::Show::FileOrder:
-        ShowUnsorted();
-        break;
-    case records::RowsChange::Show::Sorted: {
-        m_model->ShowRecords(std::move(change.rows));
-        const records::SortOrder sort = *m_rows->Shown().sort;
-        QHeaderView& header = *m_view->horizontalHeader();
-        header.setSortIndicatorShown(true);
-        header.setSortIndicator(static_cast<int>(sort.column),
-                                sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-        break;
-    }
-    case records::RowsChange::Show::Appended:
-        m_model->AppendRecords(change.rows);
-        break;
+        case records::RowsChange::Show::Kept: break;
+        case records::RowsChange::Show::FileOrder: ShowUnsorted(); break;
+        case records::RowsChange::Show::Sorted: {
+            m_model->ShowRecords(std::move(change.rows));
+            const records::SortOrder sort = *m_rows->Shown().sort;
+            QHeaderView& header = *m_view->horizontalHeader();
+            header.setSortIndicatorShown(true);
+            header.setSortIndicator(static_cast<int>(sort.column),
+                                    sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+            break;
+        }
+        case records::RowsChange::Show::Appended: m_model->AppendRecords(change.rows); break;
     }
     // A sort or filter short of memory ends as a stop does, saying why.
     if (change.job) {
@@ -776,12 +722,12 @@ void BrowseWindow::StartJob(records::RowsJob job) {
 
     private:
         void Post(std::function<void(BrowseWindow&)> act) {
-            m_mailbox->Post([window = m_window, generation = m_generation,
-                             act = std::move(act)]() mutable {
-                if (generation == window->m_rows->Generation()) {
-                    act(*window);
-                }
-            });
+            m_mailbox->Post(
+                [window = m_window, generation = m_generation, act = std::move(act)]() mutable {
+                    if (generation == window->m_rows->Generation()) {
+                        act(*window);
+                    }
+                });
         }
 
         std::shared_ptr<JobMailbox> m_mailbox;
@@ -822,385 +768,6 @@ void BrowseWindow::ApplyFilter() {
     StartProfile();
 }
 
-namespace {
-
-// A member as the filter bar says it.
-QString MemberShown(const records::Member& member) {
-    switch (member.kind) {
-        case records::Member::Kind::Null: return QStringLiteral("(blank)");
-        case records::Member::Kind::Logical:
-            return member.logical ? QStringLiteral("true") : QStringLiteral("false");
-        case records::Member::Kind::Text:
-        case records::Member::Kind::Number: break;
-    }
-    return QString::fromStdString(member.text);
-}
-
-}  // namespace
-
-void BrowseWindow::FilterToValues(const Column& column, std::vector<records::Member> members,
-                                  bool exclude) {
-    const QString name = QString::fromStdString(m_cache->Decoder().ToUtf8(column.name));
-    const QString said =
-        members.size() == 1
-            ? QStringLiteral("%1 %2 %3")
-                  .arg(name, exclude ? QStringLiteral("\u2260") : QStringLiteral("="),
-                       MemberShown(members.front()))
-            : QStringLiteral("%1: %2%3 values")
-                  .arg(name, exclude ? QStringLiteral("not ") : QString(),
-                       Count(static_cast<std::int64_t>(members.size())));
-    records::Condition condition;
-    condition.column = &column;
-    condition.kind = exclude ? records::MatchKind::NotIn : records::MatchKind::In;
-    condition.members = std::move(members);
-    m_filterBar->AddValueFilter(std::move(condition), said);
-}
-
-void BrowseWindow::OnColumnChosen(int column, ColumnChoice choice) {
-    QHeaderView& header = *m_view->horizontalHeader();
-    switch (choice) {
-        case ColumnChoice::FilterToValues: OnFilterToValues(column); break;
-        case ColumnChoice::Hide:
-            // One column stays, for the view to show the records in.
-            if (header.count() - header.hiddenSectionCount() > 1) {
-                header.hideSection(column);
-            }
-            KeepColumnArrangement();
-            OfferProfileColumns();
-            break;
-        case ColumnChoice::ShowAll:
-            for (int shown = 0; shown < header.count(); ++shown) {
-                header.showSection(shown);
-            }
-            KeepColumnArrangement();
-            OfferProfileColumns();
-            break;
-        case ColumnChoice::Profile:
-            m_view->GoToColumn(column);
-            m_profileDock->show();
-            m_profileDock->raise();
-            StartProfile();
-            break;
-    }
-}
-
-void BrowseWindow::OnCellChosen(TableCell cell, CellChoice choice) {
-    if (choice == CellChoice::Copy) {
-        OnCopy();
-        return;
-    }
-    const Column& column = *m_cache->Columns()[static_cast<std::size_t>(cell.column)];
-    std::vector<char> buffer;
-    const std::optional<std::string_view> record =
-        m_table->RecordAt(m_model->RecordOf(cell.position), buffer);
-    if (!record) {
-        return;
-    }
-    const std::optional<records::Member> member =
-        records::MemberOf(DecodeField(column, *record, m_table->Decoding()), m_cache->Decoder());
-    if (!member) {
-        statusBar()->showMessage(
-            QStringLiteral("Binary and unreadable values cannot be filtered to."), 8000);
-        return;
-    }
-    FilterToValues(column, {*member}, choice == CellChoice::ExcludeValue);
-}
-
-// The values are counted over every record, so that a value filtered out
-// can be checked again; where they are more than are listed, a search looks
-// among the records whose value contains its text.
-void BrowseWindow::OnFilterToValues(int shown) {
-    const LooksHeld held(*this);
-    const Column& column = *m_cache->Columns()[static_cast<std::size_t>(shown)];
-    const auto count =
-        [this, &column](const records::RowFilter* filter) -> std::optional<records::ColumnProfile> {
-        records::ProfileRequest request;
-        request.columns = {&column};
-        request.filter = filter;
-        request.top = kProfiledValues;
-        request.nullsAmongTop = true;
-        const records::TextCollation collation;
-        records::Profiles profiles;
-        {
-            ExportProgressDialog progress(this, QStringLiteral("Counting the values"));
-            profiles = records::ProfileColumns(*m_table, request, collation,
-                                               m_cache->ShownCodePage(), progress.AsProgress());
-        }
-        if (profiles.end == records::JobEnd::OutOfMemory) {
-            statusBar()->showMessage(QStringLiteral("Not enough memory to count the values"), 8000);
-        }
-        if (profiles.end != records::JobEnd::Done) {
-            return std::nullopt;
-        }
-        return std::move(profiles.columns.front());
-    };
-    // The checklist opens as the column's value filter in force has it: its
-    // members checked and the others not, or the other way round.
-    const records::Condition* inForce = m_filterBar->ValueFilterOf(column);
-    const bool excluding = inForce && inForce->kind == records::MatchKind::NotIn;
-    std::vector<std::string> members;  // their keys, in order
-    if (inForce) {
-        for (const records::Member& member : inForce->members) {
-            members.push_back(records::MemberKey(member));
-        }
-        std::sort(members.begin(), members.end());
-    }
-    // What no member can name cannot be checked either.
-    const auto listed = [this, inForce, excluding,
-                         &members](const records::ColumnProfile& profile) {
-        std::vector<ChecklistValue> values;
-        for (const records::CountedValue& counted : profile.top) {
-            if (std::optional<records::Member> member =
-                    records::MemberOf(counted.value, m_cache->Decoder())) {
-                const bool named =
-                    std::binary_search(members.begin(), members.end(), records::MemberKey(*member));
-                values.push_back({MemberShown(*member), counted.count, std::move(*member),
-                                  !inForce || named != excluding});
-            }
-        }
-        return values;
-    };
-    const std::optional<records::ColumnProfile> profile = count(nullptr);
-    if (!profile) {
-        return;
-    }
-    std::vector<ChecklistValue> values = listed(*profile);
-    std::int64_t counted = 0;
-    for (const ChecklistValue& value : values) {
-        counted += value.count;
-    }
-    const bool every = profile->exact && counted == profile->records;
-    // The filter's members past the values listed are listed after them.
-    if (inForce && !every) {
-        std::vector<std::string> shownKeys;
-        for (const ChecklistValue& value : values) {
-            shownKeys.push_back(records::MemberKey(value.member));
-        }
-        std::sort(shownKeys.begin(), shownKeys.end());
-        records::Condition unlisted;
-        unlisted.column = &column;
-        unlisted.kind = records::MatchKind::In;
-        for (const records::Member& member : inForce->members) {
-            if (!std::binary_search(shownKeys.begin(), shownKeys.end(),
-                                    records::MemberKey(member))) {
-                unlisted.members.push_back(member);
-            }
-        }
-        std::optional<records::RowFilter> holding =
-            unlisted.members.empty() ? std::nullopt
-                                     : records::RowFilter::Make(*m_table, {std::move(unlisted)},
-                                                                true, m_cache->ShownCodePage());
-        if (const std::optional<records::ColumnProfile> found =
-                holding ? count(&*holding) : std::nullopt) {
-            for (ChecklistValue& value : listed(*found)) {
-                values.push_back(std::move(value));
-            }
-        }
-    }
-    const auto searchAll = [this, &column, &count, &listed](
-                               const QString& text) -> std::optional<std::vector<ChecklistValue>> {
-        std::optional<records::RowFilter> containing = records::RowFilter::Make(
-            *m_table,
-            {records::Condition{&column, records::MatchKind::Contains, text.toStdString()}}, true,
-            m_cache->ShownCodePage());
-        const std::optional<records::ColumnProfile> found =
-            containing ? count(&*containing) : std::nullopt;
-        if (!found) {
-            return std::nullopt;
-        }
-        return listed(*found);
-    };
-    ValueChecklist checklist(m_model->headerData(shown, Qt::Horizontal).toString(),
-                             std::move(values), every, excluding, searchAll, this);
-    if (checklist.exec() != QDialog::Accepted) {
-        return;
-    }
-    ValueChecklist::Chosen chosen = checklist.Choice();
-    if ((chosen.every || chosen.othersShown) && chosen.notIn.empty()) {
-        m_filterBar->RemoveValueFilterOf(column);
-    } else if (chosen.othersShown || (chosen.every && chosen.notIn.size() < chosen.in.size())) {
-        FilterToValues(column, std::move(chosen.notIn), true);
-    } else {
-        FilterToValues(column, std::move(chosen.in), false);
-    }
-}
-
-namespace {
-
-// A table's key among the kept arrangements: its whole path, as one key.
-QString ArrangementKey(const std::string& path) {
-    return kColumnsKey + QString::fromLatin1(QUrl::toPercentEncoding(
-                             QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()));
-}
-
-}  // namespace
-
-// The columns by their names as stored, in their order on screen, the
-// hidden ones marked with a leading "-".
-void BrowseWindow::KeepColumnArrangement() const {
-    const QHeaderView& header = *m_view->horizontalHeader();
-    QStringList kept;
-    for (int visual = 0; visual < header.count(); ++visual) {
-        const int logical = header.logicalIndex(visual);
-        kept << (header.isSectionHidden(logical) ? QStringLiteral("-") : QString()) +
-                    QString::fromLatin1(
-                        m_cache->Columns()[static_cast<std::size_t>(logical)]->name);
-    }
-    platform::ProgramProfile().Open()->setValue(ArrangementKey(m_path), kept);
-}
-
-// Kept for a table of other columns, the arrangement is left unused.
-void BrowseWindow::RestoreColumnArrangement() {
-    const QStringList kept =
-        platform::ProgramProfile().Open()->value(ArrangementKey(m_path)).toStringList();
-    const std::vector<const Column*>& columns = m_cache->Columns();
-    if (kept.size() != static_cast<qsizetype>(columns.size())) {
-        return;
-    }
-    std::vector<int> order;
-    for (const QString& name : kept) {
-        const QString plain = name.startsWith(QLatin1Char('-')) ? name.mid(1) : name;
-        const auto column = std::find_if(columns.begin(), columns.end(), [&plain](const Column* c) {
-            return QString::fromLatin1(c->name) == plain;
-        });
-        if (column == columns.end() ||
-            std::find(order.begin(), order.end(), column - columns.begin()) != order.end()) {
-            return;
-        }
-        order.push_back(static_cast<int>(column - columns.begin()));
-    }
-    QHeaderView& header = *m_view->horizontalHeader();
-    for (int visual = 0; visual < static_cast<int>(order.size()); ++visual) {
-        header.moveSection(header.visualIndex(order[static_cast<std::size_t>(visual)]), visual);
-        header.setSectionHidden(order[static_cast<std::size_t>(visual)],
-                                kept[visual].startsWith(QLatin1Char('-')));
-    }
-}
-
-std::vector<int> BrowseWindow::ShownOrder() const {
-    std::vector<int> order;
-    const QHeaderView& header = *m_view->horizontalHeader();
-    for (int visual = 0; visual < header.count(); ++visual) {
-        if (!header.isSectionHidden(header.logicalIndex(visual))) {
-            order.push_back(header.logicalIndex(visual));
-        }
-    }
-    return order;
-}
-
-// The columns as the screen shows them.
-void BrowseWindow::OfferProfileColumns() {
-    QStringList names;
-    int chosen = -1;
-    for (const int offered : ShownOrder()) {
-        chosen = offered == m_view->Current().column ? static_cast<int>(names.size()) : chosen;
-        names << m_model->headerData(offered, Qt::Horizontal).toString();
-    }
-    m_profile->OfferColumns(names, chosen);
-}
-
-void BrowseWindow::createProfileDock() {
-    m_profile = new ColumnProfilePane;
-    m_profileDock = new QDockWidget(QStringLiteral("Column Profile"), this);
-    m_profileDock->setObjectName(QStringLiteral("columnProfileDock"));
-    m_profileDock->setAccessibleName(QStringLiteral("Column profile"));
-    m_profileDock->setWidget(m_profile);
-    addDockWidget(Qt::RightDockWidgetArea, m_profileDock);
-    m_profileDock->hide();
-    m_profileWait = new QTimer(this);
-    m_profileWait->setSingleShot(true);
-    m_profileWait->setInterval(kProfileWaitMs);
-    connect(m_profileWait, &QTimer::timeout, this, &BrowseWindow::StartProfile);
-    connect(m_view, &BrowseView::currentColumnChanged, m_profileWait, qOverload<>(&QTimer::start));
-    connect(m_profileDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (visible) {
-            StartProfile();
-        }
-    });
-    connect(m_profile, &ColumnProfilePane::columnChosen, this, [this](int offered) {
-        const std::vector<int> order = ShownOrder();
-        if (offered >= 0 && offered < static_cast<int>(order.size())) {
-            m_view->GoToColumn(order[static_cast<std::size_t>(offered)]);
-            StartProfile();
-        }
-    });
-    // A profile made before the table was read again names a column of the
-    // reading before, which may be gone: only this reading's are filtered on.
-    connect(m_profile, &ColumnProfilePane::valueChosen, this,
-            [this](const Column* column, const records::Member& member) {
-                const std::vector<const Column*>& columns = m_cache->Columns();
-                if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
-                    FilterToValues(*column, {member}, false);
-                }
-            });
-}
-
-// The job holds the table and the filter itself; the columns point into
-// the table it holds. What it tells reaches the pane only while no other
-// profile has started since.
-void BrowseWindow::StartProfile() {
-    m_profileWait->stop();
-    m_profileJob.Stop();
-    const std::uint64_t generation = ++m_profileGeneration;
-    m_profiling = false;
-    if (!m_profileDock->isVisible() || m_model->columnCount() == 0) {
-        return;
-    }
-    std::optional<records::RowFilter> filter;
-    std::string why;
-    if (!BarFilter(filter, why)) {
-        filter.reset();
-    }
-    const int shown = m_view->Current().column;
-    const Column* column = m_cache->Columns()[static_cast<std::size_t>(shown)];
-    const QString name = m_model->headerData(shown, Qt::Horizontal).toString();
-    OfferProfileColumns();
-    m_profile->ShowWorking(name, 0, 0);
-    m_profiling = true;
-    m_profileJob.Start([table = m_browsed->table, column, filter = std::move(filter),
-                        codePage = &m_cache->ShownCodePage(), mailbox = m_mailbox, window = this,
-                        generation, name](const std::atomic<bool>& stop) {
-        records::ProfileRequest request;
-        request.columns = {column};
-        request.filter = filter ? &*filter : nullptr;
-        request.top = kProfiledValues;
-        request.nullsAmongTop = true;
-        request.histograms = true;
-        const records::TextCollation collation;
-        // Told as a whole percent, once each.
-        std::atomic<std::int64_t> told{-1};
-        records::Profiles profiles = records::ProfileColumns(
-            *table, request, collation, *codePage, [&](std::int64_t done, std::int64_t total) {
-                const std::int64_t percent = total > 0 ? done * 100 / total : 0;
-                if (told.exchange(percent) != percent) {
-                    mailbox->Post([window, generation, name, done, total] {
-                        if (generation == window->m_profileGeneration) {
-                            window->m_profile->ShowWorking(name, done, total);
-                        }
-                    });
-                }
-                return !stop.load();
-            });
-        mailbox->Post([window, generation, profiles = std::move(profiles)] {
-            window->ShowProfile(generation, profiles);
-        });
-    });
-}
-
-void BrowseWindow::ShowProfile(std::uint64_t generation, const records::Profiles& profiles) {
-    if (generation != m_profileGeneration) {
-        return;
-    }
-    m_profiling = false;
-    switch (profiles.end) {
-        case records::JobEnd::Done:
-            m_profile->ShowProfile(profiles.columns.front(), m_cache->Decoder());
-            break;
-        case records::JobEnd::Stopped: m_profile->ShowStopped(); break;
-        case records::JobEnd::OutOfMemory: m_profile->ShowOutOfMemory(); break;
-    }
-}
-
 // The view keeps what it shows: the rows before the sort or filter, or the
 // matches a filter had shown as it found them, said to be partial.
 void BrowseWindow::OnStop() {
@@ -1239,9 +806,9 @@ void BrowseWindow::OnSaveRows() {
     writers::RowsExportOutcome outcome;
     {
         ExportProgressDialog progress(this);
-        outcome = writers::ExportRows(*m_table, columns, m_model->Order(), target->format,
-                                      target->path, m_cache->ShownCodePage(),
-                                      progress.AsProgress());
+        outcome =
+            writers::ExportRows(*m_table, columns, m_model->Order(), target->format, target->path,
+                                m_cache->ShownCodePage(), progress.AsProgress());
     }
     TellRowsSaved(outcome, *target, this);
 }
@@ -1258,220 +825,6 @@ void BrowseWindow::OnShowProblems() {
                          QString::fromStdString(finding.text));
     }
     platform::ShowMessageBox(text, this);
-}
-
-// A watch follows the file it was set on: a file renamed over the table or
-// deleted is told of (its link count drops) but watched no more, so the
-// watch is set again on the file that is there now. Watchers miss changes on
-// network shares: the file is looked at on a timer as well, and whenever the
-// window or the program gains focus.
-void BrowseWindow::WatchTable() {
-    if (Table::ReadFromCopy(m_path)) {
-        return;
-    }
-    if (!m_watch) {
-        m_watch = new FileWatch(this);
-        m_lookSoon = new QTimer(this);
-        m_lookSoon->setSingleShot(true);
-        m_lookSoon->setInterval(kBurstMs);
-        connect(m_lookSoon, &QTimer::timeout, this, &BrowseWindow::LookAtTableNow);
-        connect(m_watch, &FileWatch::changed, m_lookSoon, qOverload<>(&QTimer::start));
-        m_lookTimer = new QTimer(this);
-        m_lookTimer->setInterval(kLookIntervalMs);
-        connect(m_lookTimer, &QTimer::timeout, this, &BrowseWindow::LookAtTableNow);
-        m_lookTimer->start();
-        m_stillTimer = new QTimer(this);
-        m_stillTimer->setSingleShot(true);
-        m_stillTimer->setInterval(kStillMs);
-        connect(m_stillTimer, &QTimer::timeout, this, [this] {
-            if (records::LookAtFile(m_path).SameAs(m_seen)) {
-                StartSurvey();
-            } else {
-                m_stillTimer->start();
-            }
-        });
-        connect(qApp, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState state) {
-                    if (state == Qt::ApplicationActive) {
-                        LookAtTableNow();
-                    }
-                });
-    }
-    m_watch->Watch(QFile::decodeName(m_path.c_str()));
-    m_watch->WatchFolder(false);
-}
-
-// A change found while a sort or filter runs waits for it: the job reads
-// the table as it was, and its rows are shown first.
-void BrowseWindow::LookAtTableNow() {
-    if (!WatchesTable() || m_looksHeld > 0) {
-        return;
-    }
-    const records::FileLook now = records::LookAtFile(m_path);
-    const records::TableChange change = records::CompareLooks(m_seen, now, m_cache->RowCount());
-    if (change == records::TableChange::Unchanged) {
-        return;
-    }
-    if (change == records::TableChange::Gone) {
-        if (m_seen.present) {
-            m_seen = now;
-            // Watched while the table is gone from it, to tell when it is
-            // back: a watch on a folder of many files can take the kernel a
-            // while to set.
-            m_watch->WatchFolder(true);
-            ChangeBar().Tell(QStringLiteral(
-                "The table is no longer on disk; the records read before are still shown."));
-        }
-        return;
-    }
-    if (m_rows->Busy()) {
-        m_lookWhenSettled = true;
-        return;
-    }
-    ReadTableAgain(change);
-}
-
-// The file may have changed again between the look and the open: the file
-// opened says what became of the table. One that cannot be opened now is
-// tried again at the next look. The table read before goes once the jobs
-// reading it have ended, and with it its descriptor.
-void BrowseWindow::ReadTableAgain(records::TableChange change) {
-    Result<Table> table = Table::Open(m_path);
-    if (!table) {
-        return;
-    }
-    const records::FileLook seen = records::LookAtOpenFile(table->Descriptor());
-    const std::int64_t before = m_cache->RowCount();
-    change = records::CompareLooks(m_seen, seen, before);
-    if (change == records::TableChange::Unchanged || change == records::TableChange::Gone) {
-        return;
-    }
-    const bool sameColumns = SameColumns(*m_table, *table);
-    const bool kept = sameColumns && (change == records::TableChange::Appended ||
-                                      change == records::TableChange::ChangedInPlace);
-    if (!sameColumns) {
-        change = records::TableChange::Replaced;
-    }
-    auto browsed = std::make_shared<BrowsedTable>(std::move(*table), m_cache->ShownCodePage());
-    browsed->rows.Continue(m_rows->Generation(), kept ? m_rows->Shown() : records::RowsState{});
-    m_browsed = std::move(browsed);
-    m_table = m_browsed->table.get();
-    m_cache = &m_browsed->cache;
-    m_rows = &m_browsed->rows;
-    m_identity = seen.identity;
-    m_seen = seen;
-    m_details->UseTable(m_browsed->table);
-    const std::shared_ptr<records::RowCache> cache(m_browsed, m_cache);
-    if (kept) {
-        m_filterBar->UseColumns(m_cache->Columns());
-        m_model->UseCache(cache);
-        const std::int64_t appended = m_cache->RowCount() - before;
-        if (appended > 0) {
-            statusBar()->showMessage(NewRecords(appended), 8000);
-            TellCoverage(before);
-        }
-        // A profile under way is left to end, so that one of a table that
-        // keeps growing is ever shown.
-        if (!m_profiling) {
-            StartProfile();
-        }
-    } else {
-        m_model->ShowTable(cache);
-        QStringList names;
-        for (int shown = 0; shown < m_model->columnCount(); ++shown) {
-            names << m_model->headerData(shown, Qt::Horizontal).toString();
-        }
-        m_filterBar->Reset(m_cache->Columns(), names);
-        m_view->horizontalHeader()->setSortIndicatorShown(false);
-        HideCoverage();
-        // Other columns, each in its place and shown as on opening, the
-        // first current.
-        if (!sameColumns) {
-            QHeaderView& header = *m_view->horizontalHeader();
-            for (int logical = 0; logical < header.count(); ++logical) {
-                header.moveSection(header.visualIndex(logical), logical);
-                header.showSection(logical);
-            }
-            m_view->GoToColumn(0);
-            m_view->FitColumns(records::SampleRows(*m_table, m_cache->Columns(),
-                                                   m_cache->RowCount(), m_cache->Decoder()));
-            RestoreColumnArrangement();
-        }
-        ChangeBar().Tell(
-            change == records::TableChange::CutShort
-                ? QStringLiteral("The table was cut short on disk and has been read again.")
-                : QStringLiteral("The table was replaced on disk and has been read again."));
-        StartProfile();
-    }
-    WatchTable();
-    ShowRowCount();
-    ShowCurrentRecord(m_view->CurrentRecord());
-    SurveyWhenStill();
-}
-
-void BrowseWindow::TellCoverage(std::int64_t before) {
-    const records::RowsState& shown = m_rows->Shown();
-    if (!shown.matches && !shown.sort) {
-        return;
-    }
-    m_covered = m_covered.value_or(before);
-    const QString how = !shown.sort     ? QStringLiteral("Filtered")
-                        : shown.matches ? QStringLiteral("Filtered and sorted")
-                                        : QStringLiteral("Sorted");
-    CoverageBar().Tell(
-        QStringLiteral("%1 over the first %2 records; %3 since.")
-            .arg(how, Count(*m_covered), NewRecords(m_cache->RowCount() - *m_covered)));
-}
-
-// The bars are made once there is something to tell, below the problems
-// bar: the table changed, then what the rows shown cover.
-NoticeBar& BrowseWindow::ChangeBar() {
-    if (!m_changeBar) {
-        m_changeBar = new NoticeBar(QStringLiteral("Table changed on disk"), QString());
-        m_changeBar->setObjectName(QStringLiteral("tableChanged"));
-        m_bars->insertWidget(m_bars->indexOf(m_problemsBar) + 1, m_changeBar);
-    }
-    return *m_changeBar;
-}
-
-NoticeBar& BrowseWindow::CoverageBar() {
-    if (!m_coverageBar) {
-        m_coverageBar = new NoticeBar(QStringLiteral("Rows shown"), QStringLiteral("&Refresh"));
-        m_coverageBar->setObjectName(QStringLiteral("rowsCoverage"));
-        connect(m_coverageBar, &NoticeBar::actionChosen, this, &BrowseWindow::Refresh);
-        QWidget* above = m_changeBar ? static_cast<QWidget*>(m_changeBar) : m_problemsBar;
-        m_bars->insertWidget(m_bars->indexOf(above) + 1, m_coverageBar);
-    }
-    return *m_coverageBar;
-}
-
-void BrowseWindow::HideCoverage() {
-    m_covered.reset();
-    if (m_coverageBar) {
-        m_coverageBar->hide();
-    }
-}
-
-void BrowseWindow::Refresh() {
-    HideCoverage();
-    if (m_rows->Shown().matches) {
-        ApplyFilter();
-    } else {
-        Apply(m_rows->SortAgain());
-    }
-}
-
-void BrowseWindow::SurveyWhenStill() {
-    m_surveyJob.Stop();
-    m_survey.reset();
-    m_stillTimer->start();
-}
-
-bool BrowseWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) {
-        LookAtTableNow();
-    }
-    return QMainWindow::event(event);
 }
 
 void BrowseWindow::dragEnterEvent(QDragEnterEvent* event) {
