@@ -405,6 +405,8 @@ void BrowseWindow::createStatusBar() {
     m_countPane->setText(QStringLiteral("%1 records").arg(Count(m_model->RecordCount())));
     m_deletedPane = new StatusPane(QStringLiteral("Deleted records"));
     m_deletedPane->hide();
+    m_newRecordsPane = new StatusPane(QStringLiteral("New records"));
+    m_newRecordsPane->hide();
     m_codePagePane = new StatusPane(QStringLiteral("Code page"));
     m_jobPane = new StatusPane(QStringLiteral("Progress"));
     m_recordPane->setObjectName(QStringLiteral("recordPane"));
@@ -412,7 +414,9 @@ void BrowseWindow::createStatusBar() {
     m_deletedPane->setObjectName(QStringLiteral("deletedPane"));
     m_codePagePane->setObjectName(QStringLiteral("codePagePane"));
     m_jobPane->setObjectName(QStringLiteral("jobPane"));
-    for (QLabel* pane : {m_recordPane, m_countPane, m_deletedPane, m_codePagePane, m_jobPane}) {
+    m_newRecordsPane->setObjectName(QStringLiteral("newRecordsPane"));
+    for (QLabel* pane :
+         {m_recordPane, m_countPane, m_newRecordsPane, m_deletedPane, m_codePagePane, m_jobPane}) {
         statusBar()->addWidget(pane);
     }
     UseChosenCodePage(m_chosenCodePage);

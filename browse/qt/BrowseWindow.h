@@ -201,6 +201,7 @@ private:
     // The survey runs again once the file has been still for a second, so
     // that a record being written is not taken for damage.
     void SurveyWhenStill();
+    void ShowNewRecords(std::int64_t appended);
 
     std::string m_path;
     // What the window reads: shared with the jobs reading it, which may
@@ -257,6 +258,10 @@ private:
     QLabel* m_deletedPane = nullptr;
     QLabel* m_codePagePane = nullptr;
     QLabel* m_jobPane = nullptr;
+    // Says for a while how many records the table gained on disk: a pane of
+    // its own, since a status message would hide the others as they change.
+    QLabel* m_newRecordsPane = nullptr;
+    QTimer* m_newRecordsShown = nullptr;
     FilterBar* m_filterBar = nullptr;
     const CodePageInfo* m_chosenCodePage = nullptr;
     std::optional<records::TableSurvey> m_survey;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,6 +25,8 @@ namespace {
 constexpr int kBurstMs = 100;
 // How long a file is still before the survey reads it again.
 constexpr int kStillMs = 1000;
+// How long the status bar says how many records came.
+constexpr int kNewRecordsShownMs = 8000;
 
 // Whether the rows of one reading of a table are rows of another: the same
 // fields in the same places.
@@ -152,7 +155,7 @@ void BrowseWindow::ReadTableAgain(records::TableChange change) {
         m_model->UseCache(cache);
         const std::int64_t appended = m_cache->RowCount() - before;
         if (appended > 0) {
-            statusBar()->showMessage(NewRecords(appended), 8000);
+            ShowNewRecords(appended);
             TellCoverage(before);
         }
         // A profile under way is left to end, so that one of a table that
@@ -250,6 +253,17 @@ void BrowseWindow::SurveyWhenStill() {
     m_surveyJob.Stop();
     m_survey.reset();
     m_stillTimer->start();
+}
+
+void BrowseWindow::ShowNewRecords(std::int64_t appended) {
+    if (!m_newRecordsShown) {
+        m_newRecordsShown = new QTimer(this);
+        m_newRecordsShown->setSingleShot(true);
+        connect(m_newRecordsShown, &QTimer::timeout, m_newRecordsPane, &QWidget::hide);
+    }
+    m_newRecordsPane->setText(NewRecords(appended));
+    m_newRecordsPane->show();
+    m_newRecordsShown->start(kNewRecordsShownMs);
 }
 
 bool BrowseWindow::event(QEvent* event) {

@@ -50,6 +50,17 @@ using browse::BrowseWindow;
 // The window looks every two seconds; a loaded machine is given more.
 constexpr int kNoticed = 5000;
 
+// What the status bar says of the records the table gained, beside its other
+// panes, none of which it hides.
+QString NewRecordsSaid(const BrowseWindow& window) {
+    const auto* said = window.findChild<QLabel*>(QStringLiteral("newRecordsPane"));
+    const auto* count = window.findChild<QLabel*>(QStringLiteral("countPane"));
+    if (!said || !count || said->isHidden() || count->isHidden()) {
+        return {};
+    }
+    return said->text();
+}
+
 // Records of N (N, 7) and NAME (C, 10): 18 bytes each.
 std::string Record(int n, const std::string& name) {
     std::string number = std::to_string(n);
@@ -130,7 +141,7 @@ TEST_F(BrowseLiveTableTest, RecordsAppendedAppearAtTheEndWithThePositionKept) {
 
     Append(300, 3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Model().RecordCount() == 303; }, kNoticed));
-    EXPECT_EQ(window->statusBar()->currentMessage(), "3 new records");
+    EXPECT_EQ(NewRecordsSaid(*window), "3 new records");
     EXPECT_EQ(view.CurrentRecord(), 152);
     EXPECT_EQ(view.SelectionStart().position, 150);
     EXPECT_EQ(view.SelectionEnd().position, 152);
@@ -156,7 +167,7 @@ TEST_F(BrowseLiveTableTest, ARecordAppendedToAShortTableIsARowInserted) {
     QSignalSpy inserted(&window->Model(), &QAbstractItemModel::rowsInserted);
     Append(3, 1, "LAST");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Model().rowCount() == 4; }, kNoticed));
-    EXPECT_EQ(window->statusBar()->currentMessage(), "1 new record");
+    EXPECT_EQ(NewRecordsSaid(*window), "1 new record");
     EXPECT_EQ(resets.count(), 0);
     EXPECT_GE(inserted.count(), 1);
     EXPECT_EQ(Shown(*window, 3, 1), "LAST");
