@@ -360,14 +360,8 @@ void BrowseWindow::createEncodingMenu(QMenu& view) {
         });
         m_encodingMenu->addAction(action);
     };
-    const bool guessed = m_tableCodePage.source == CodePageSource::Guessed;
-    add((guessed ? QStringLiteral("&Guessed From the Texts (%1)")
-                 : QStringLiteral("&Table's Own (%1)"))
-            .arg(QString::fromLatin1(m_tableCodePage.info->menuName)),
-        guessed
-            ? QStringLiteral("Show the texts in the code page they read best in")
-            : QStringLiteral("Show the texts in the code page the table names, else Windows-1252"),
-        nullptr);
+    add(QString(), QString(), nullptr);
+    NameTablesOwnCodePage();
     m_encodingMenu->addSeparator();
     for (const CodePageInfo& codePage : KnownCodePages()) {
         add(QString::fromLatin1(codePage.menuName),
@@ -457,6 +451,18 @@ void BrowseWindow::createProblemsBar() {
 // In this order: the one chosen in this window, the table's own (a .cpg file,
 // then the header's language driver), the one its texts tell with
 // confidence, Windows-1252.
+void BrowseWindow::NameTablesOwnCodePage() {
+    QAction& own = *m_encodingActions->actions().front();
+    const bool guessed = m_tableCodePage.source == CodePageSource::Guessed;
+    own.setText((guessed ? QStringLiteral("&Guessed From the Texts (%1)")
+                         : QStringLiteral("&Table's Own (%1)"))
+                    .arg(QString::fromLatin1(m_tableCodePage.info->menuName)));
+    own.setStatusTip(
+        guessed
+            ? QStringLiteral("Show the texts in the code page they read best in")
+            : QStringLiteral("Show the texts in the code page the table names, else Windows-1252"));
+}
+
 CodePage BrowseWindow::ShownCodePage() const {
     return m_chosenCodePage ? CodePage{m_chosenCodePage, CodePageSource::Chosen} : m_tableCodePage;
 }

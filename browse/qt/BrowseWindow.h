@@ -150,6 +150,9 @@ private:
     void createActions();
     void createEncodingMenu(QMenu& view);
     CodePage ShownCodePage() const;
+    // View > Encoding's first choice: the code page the table names, or the
+    // one its texts tell.
+    void NameTablesOwnCodePage();
     void createStatusBar();
     void createProblemsBar();
     void createCodePageBar(QVBoxLayout& column);

@@ -140,7 +140,14 @@ void BrowseWindow::ReadTableAgain(records::TableChange change) {
     if (!sameColumns) {
         change = records::TableChange::Replaced;
     }
-    auto browsed = std::make_shared<BrowsedTable>(std::move(*table), m_cache->ShownCodePage());
+    if (!kept) {
+        // Another file may name another code page, or its texts tell another.
+        m_codePageOfTexts = ReadCodePageOfTexts(*table);
+        m_tableCodePage = m_codePageOfTexts.Confident();
+        NameTablesOwnCodePage();
+        m_codePagePane->setText(QString::fromStdString(DescribeCodePage(ShownCodePage())));
+    }
+    auto browsed = std::make_shared<BrowsedTable>(std::move(*table), *ShownCodePage().info);
     browsed->rows.Continue(m_rows->Generation(), kept ? m_rows->Shown() : records::RowsState{});
     m_browsed = std::move(browsed);
     m_table = m_browsed->table.get();

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -213,6 +214,24 @@ TEST_F(BrowseLiveTableTest, ATableCutShortIsReadAgainWithABar) {
 
 // The window lets go of the file renamed over: its descriptor is closed,
 // and the watch is on the new file.
+// A table replaced by one that names another code page shows its texts in
+// that one, as a table opened afresh does.
+TEST_F(BrowseLiveTableTest, ATableReplacedShowsItsTextsInTheCodePageItNames) {
+    BrowseWindow* window = Browse(3);
+    ASSERT_NE(window, nullptr);
+    // "Мир" in code page 866.
+    const std::string other =
+        TableBuilder().languageDriver(0x65).field("NAME", 'C', 10).row({"\x8C\xA8\xE0"}).bytes();
+    std::filesystem::rename(folder.write("staged.dbf", other), path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Model().columnCount() == 1; }, kNoticed));
+    EXPECT_EQ(Shown(*window, 0, 0), QStringLiteral("\u041C\u0438\u0440"));
+    const auto* pane = window->findChild<QLabel*>(QStringLiteral("codePagePane"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->text().contains("866")) << pane->text().toStdString();
+    EXPECT_TRUE(window->EncodingMenu()->actions().front()->text().contains("CP866"))
+        << window->EncodingMenu()->actions().front()->text().toStdString();
+}
+
 TEST_F(BrowseLiveTableTest, ATableReplacedIsReadAgainFromItsPath) {
     BrowseWindow* window = Browse(10);
     ASSERT_NE(window, nullptr);
