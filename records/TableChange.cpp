@@ -7,23 +7,9 @@
 #include <algorithm>
 #include <thread>
 
+#include "table/DbfHeader.h"
+
 namespace tabulon::records {
-
-namespace {
-
-// The header's count, its length and the record length, as the full
-// reading takes them: all unsigned.
-constexpr std::size_t kHeaderBytes = 12;
-
-std::int64_t Little(const unsigned char* bytes, int count) {
-    std::int64_t value = 0;
-    for (int i = count - 1; i >= 0; --i) {
-        value = value << 8 | bytes[i];
-    }
-    return value;
-}
-
-}  // namespace
 
 std::int64_t FileLook::WholeRecords() const {
     if (recordLength == 0 || size <= headerLength) {
@@ -41,18 +27,20 @@ bool FileLook::SameAs(const FileLook& other) const {
 FileLook LookAtOpenFile(int descriptor) {
     FileLook look;
     struct stat status {};
-    unsigned char header[kHeaderBytes];
+    unsigned char bytes[DbfHeader::kSize];
     if (::fstat(descriptor, &status) != 0 ||
-        ::pread(descriptor, header, kHeaderBytes, 0) != static_cast<ssize_t>(kHeaderBytes)) {
+        ::pread(descriptor, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
         return look;
     }
+    // The count and lengths as the full reading takes them: unsigned.
+    const DbfHeader header = DbfHeader::FromBytes(bytes);
     look.present = true;
     look.identity = FileIdentity{status.st_dev, status.st_ino};
     look.size = status.st_size;
     look.modifiedNs = std::int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
-    look.recordCount = Little(header + 4, 4);
-    look.headerLength = Little(header + 8, 2);
-    look.recordLength = Little(header + 10, 2);
+    look.recordCount = static_cast<std::uint32_t>(header.recordCount);
+    look.headerLength = static_cast<std::uint16_t>(header.headerLength);
+    look.recordLength = header.RecordLengthForReading();
     return look;
 }
 
