@@ -22,6 +22,11 @@ namespace {
 
 constexpr std::string_view kMemoMarks[] = {"#memo.dbt#", "#memo.fpt#"};
 
+// Each input's work is bounded, so that the fuzzer tries many: thousands of
+// one-byte records under hundreds of fields are millions of values to
+// decode, seconds under the coverage tracing, and no other path.
+constexpr std::int64_t kMostValues = 200000;
+
 const std::string& WorkFolder() {
     static const std::string folder = [] {
         char pattern[] = "/tmp/tabulon-fuzz-read-XXXXXX";
@@ -101,12 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         WriteFile(memoPath, memo);
     }
 
-    if (const Result<std::vector<Finding>> findings = CheckTableFile(tablePath)) {
-        ExpectPrintable(*findings);
-    }
-    if (const Result<Table> opened = Table::Open(tablePath)) {
-        ReadEveryRecord(*opened);
-        ExpectPrintable(CheckTable(*opened, [](std::int64_t, std::int64_t) { return false; }));
+    const Result<Table> opened = Table::Open(tablePath);
+    if (!opened ||
+        opened->WholeRecordCount() * static_cast<std::int64_t>(opened->Columns().size()) <=
+            kMostValues) {
+        if (const Result<std::vector<Finding>> findings = CheckTableFile(tablePath)) {
+            ExpectPrintable(*findings);
+        }
+        if (opened) {
+            ReadEveryRecord(*opened);
+            ExpectPrintable(CheckTable(*opened, [](std::int64_t, std::int64_t) { return false; }));
+        }
     }
 
     unlink(tablePath.c_str());
